@@ -1,0 +1,28 @@
+// The PC's parallel printer ports LPT1-LPT3, as the BIOS printer service offered
+// them: send one byte, read the status. A port's host sink is MERIDA_LPTn (a device,
+// a FIFO or a regular file, appended), by default LPTn.PRN in the folder where the
+// program started. Bytes of one call are collected and reach the sink at flush.
+#pragma once
+
+#include <cstdint>
+
+namespace merida::bios {
+
+// Status bits as the BIOS reports them in AH.
+inline constexpr std::uint8_t kPrinterNotBusy = 0x80;
+inline constexpr std::uint8_t kPrinterSelected = 0x10;
+inline constexpr std::uint8_t kPrinterReady = 0x90;      // not busy, selected
+inline constexpr std::uint8_t kPrinterTimeout = 0x01;
+
+// Function 00h: send a byte to printer port (0 = LPT1). Failures are the BIOS's
+// business; the byte is lost and nothing is reported.
+void printerSend(std::uint8_t port, std::uint8_t byte);
+
+// Function 02h: the status byte of the port.
+std::uint8_t printerStatus(std::uint8_t port);
+
+// Writes what was sent since the last flush to the sinks. The driver core calls it
+// at the end of every call.
+void printerFlush();
+
+}  // namespace merida::bios
