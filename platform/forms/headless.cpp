@@ -1,0 +1,61 @@
+// The headless backend for tests: keys from a queue, cells stay in the virtual screen.
+#include "platform/forms/headless.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "platform/forms/backend.h"
+
+namespace merida::forms::headless {
+
+namespace {
+
+class Headless : public Backend {
+public:
+    std::deque<int> keys;
+    std::function<int()> wait;
+    int read = 0, shown = 0;
+
+    void present(const ScreenImage&) override { ++shown; }
+    int readKey() override {
+        ++read;
+        if (!keys.empty()) {
+            int k = keys.front();
+            keys.pop_front();
+            return k;
+        }
+        if (wait) return wait();
+        std::fprintf(stderr, "headless backend: a key was wanted but none was fed\n");
+        std::abort();
+    }
+};
+
+Headless& hb() {
+    static Headless h;
+    return h;
+}
+
+}  // namespace
+
+void start(int rows) {
+    initScreen(rows, 80);
+    hb().keys.clear();
+    hb().wait = nullptr;
+    hb().read = hb().shown = 0;
+    setBackend(&hb());
+}
+
+void feedKeys(std::initializer_list<int> keys) {
+    for (int k : keys) hb().keys.push_back(k);
+}
+
+void feedText(std::string_view cp437) {
+    for (char c : cp437) hb().keys.push_back(static_cast<unsigned char>(c));
+}
+
+void onWait(std::function<int()> handler) { hb().wait = std::move(handler); }
+int keysRead() { return hb().read; }
+int presents() { return hb().shown; }
+
+}  // namespace merida::forms::headless

@@ -1,0 +1,113 @@
+// DOS error texts and the critical-error dialogue.
+#include "setup/shell/fehler.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/forms/keys.h"
+#include "platform/text/cp437.h"
+#include "setup/shell/meldung.h"
+
+namespace merida::setup {
+
+namespace forms = merida::forms;
+
+std::int16_t abbruch = 0;
+
+namespace {
+
+template <auto T>
+constexpr auto kText = T;  // keeps a _cp literal alive as static storage
+
+#define CP(s) kText<s##_cp>.bytes.data()
+
+struct Eintrag {
+    int nummer;
+    const char* text;
+};
+
+const char* const kGeraeteFehler[13] = {
+    CP("Diskette schreibgeschützt"),    CP("Falsche Laufwerksbezeichnung"),
+    CP("Gerät nicht bereit"),           CP("Unbekannter Befehl"),
+    CP("CRC Fehler"),                   CP("Falsche Befehlsstrukturlänge"),
+    CP("Seek Fehler"),                  CP("Unbekanntes Diskettenformat"),
+    CP("Sektor nicht gefunden"),        CP("Drucker ohne Papier"),
+    CP("Schreib Fehler"),               CP("Lese Fehler"),
+    CP("Allgemeine Fehlerbedingung"),
+};
+
+const Eintrag kFehler[] = {
+    {0, CP("Kein Fehler")},
+    {2, CP("Datei nicht gefunden")},
+    {3, CP("Pfad nicht gefunden")},
+    {4, CP("Zuviele Dateien bereits offen")},
+    {5, CP("Zugriff verweigert")},
+    {6, CP("Zugriff nicht definiert oder ungültig")},
+    {8, CP("Nicht genügend Platz im Speichermedium")},
+    {10, CP("Ungültige Umgebungsparameter")},
+    {11, CP("Ungültiges Befehlsformat")},
+    {12, CP("Ungültiger Dateimodus")},
+    {15, CP("Laufwerksnummer unzulässig")},
+    {17, CP("Rename kann nicht kopieren")},
+    {18, CP("Keine weiteren Dateieinträge")},
+    {100, CP("Typisierte Datei ist zu klein")},
+    {101, CP("Nicht genügend Platz auf Diskette/Platte")},
+    {102, CP("Datei-Variable ist keiner Datei zugeordnet")},
+    {103, CP("Datei ist nicht offen")},
+    {104, CP("Datei wurde nicht für Leseoperation eröffnet")},
+    {105, CP("Datei wurde nicht für Schreiboperation eröffnet")},
+    {106, CP("Ungültiges numerisches Format")},
+    {150, CP("Diskette ist schreibgeschützt")},
+    {151, CP("Peripheriegerät nicht bekannt")},
+    {152, CP("Laufwerk/Drucker nicht bereit")},
+    {153, CP("Ungültiger DOS-Funktionscode")},
+    {154, CP("Prüfsummenfehler beim Lesen von der Diskette/Platte")},
+    {155, CP("Ungültiger Disk-Parameterblock")},
+    {156, CP("Kopf-Positionierungsfehler auf der Diskette/Platte")},
+    {157, CP("Unbekanntes Sektorformat")},
+    {158, CP("Disksektor nicht lokalisierbar")},
+    {159, CP("Kein Papier im Drucker")},
+    {160, CP("Schreibfehler beim Zugriff auf ein Peripheriegerät")},
+    {161, CP("Lesefehler beim Zugriff auf ein Peripheriegerät")},
+    {162, CP("Nicht genau bestimmbarer Hardware-Fehler")},
+};
+
+#undef CP
+
+}  // namespace
+
+const char* fehlerText(int nummer) {
+    for (const Eintrag& e : kFehler)
+        if (e.nummer == nummer) return e.text;
+    static char unbekannt[48];
+    std::snprintf(unbekannt, sizeof unbekannt, "Fehlernummer %d nicht gefunden", nummer);
+    return unbekannt;
+}
+
+const char* geraeteFehlerText(int code) {
+    return code >= 0 && code <= 12 ? kGeraeteFehler[code] : "Unbek. Fehler";
+}
+
+char kritischerFehler(std::uint16_t ax, std::uint16_t di) {
+    Fenster box = nullptr;
+    fehlerFenster(box, 5, 50);
+    if (ax & 0x8000) {
+        fensterText(box, 1, -1, "Non-Disk Error");
+    } else {
+        char zeile[16];
+        std::snprintf(zeile, sizeof zeile, "Laufwerk %c:", 'A' + (ax & 0xFF));
+        fensterText(box, 1, -1, zeile);
+    }
+    fensterText(box, 2, -1, geraeteFehlerText(di & 0xFF));
+    fensterText(box, 4, -1, "Wiederholen oder Abbrechen? (W/A)");
+    char antwort = 0;
+    while (antwort != 'A' && antwort != 'W') {
+        int k = forms::readKey();
+        if (k >= 0 && k <= 255) antwort = text::asciiUpper(static_cast<char>(k));
+    }
+    if (antwort == 'A') abbruch = 1;
+    fensterSchliessen(box);
+    return antwort == 'A' ? 'C' : 'R';
+}
+
+}  // namespace merida::setup
