@@ -10,14 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/interrupts.h"
+
 namespace merida::driver {
 
 // The caller's registers as the interrupt entry saves them. A driver answers only by
 // writing the saved CX and DX; everything else goes back as it came.
-struct RegisterFrame {
-    std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, ds = 0, es = 0, bp = 0;
-    friend bool operator==(const RegisterFrame&, const RegisterFrame&) = default;
-};
+using RegisterFrame = merida::dos::RegisterFrame;
 
 // The caller's memory at DS:SI: the bytes the caller handed over (up to CX of them);
 // memory past what it sent reads as zero.
@@ -93,17 +92,17 @@ struct StartResult {
 };
 
 // Parses the parameters (argv without the program name) exactly as the DOS driver did.
-StartResult parseCommandLine(const DriverSpec& spec, int count, const char* const* params);
+StartResult parseCommandLine(const DriverSpec& driver, int count, const char* const* params);
 
 // The six lines printed at a successful start, CP437, without line ends.
-std::array<std::string, 6> bannerLines(const DriverSpec& spec, const DriverSettings& s);
+std::array<std::string, 6> bannerLines(const DriverSpec& driver, const DriverSettings& s);
 
 // The whole program: parse, test the vector, hook it, print the banner, stay
 // resident. Returns the process exit code (always 0, as on DOS).
-int driverMain(const DriverSpec& spec, int argc, char** argv);
+int driverMain(const DriverSpec& driver, int argc, char** argv);
 
 // One call as the interrupt entry makes it: dispatch, then the end-of-call step and
 // the printer flush. Used by the resident loop and by in-process tests.
-void serveCall(const DriverSpec& spec, RegisterFrame& regs, const CallerBytes& data);
+void serveCall(const DriverSpec& driver, RegisterFrame& regs, const CallerBytes& data);
 
 }  // namespace merida::driver

@@ -4,6 +4,7 @@
 // program started. Bytes of one call are collected and reach the sink at flush.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace merida::bios {
@@ -18,11 +19,18 @@ inline constexpr std::uint8_t kPrinterTimeout = 0x01;
 // business; the byte is lost and nothing is reported.
 void printerSend(std::uint8_t port, std::uint8_t byte);
 
+// A counted text, byte by byte as function 00h would send it.
+void printerSendText(std::uint8_t port, const std::uint8_t* bytes, std::size_t n);
+
 // Function 02h: the status byte of the port.
 std::uint8_t printerStatus(std::uint8_t port);
 
 // Writes what was sent since the last flush to the sinks. The driver core calls it
 // at the end of every call.
 void printerFlush();
+
+// Forgets the sinks and closes them, so the next send looks at MERIDA_LPTn again.
+// For tests that point the ports at fresh files.
+void printerReset();
 
 }  // namespace merida::bios

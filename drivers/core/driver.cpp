@@ -1,0 +1,197 @@
+// Start-up and residency shared by all twelve drivers: the command line, the vector
+// test, the banner, and the interrupt entry that hands every call to the driver's
+// dispatcher.
+#include "drivers/core/driver.h"
+
+#include <cstdio>
+
+#include "platform/bios/printer_port.h"
+#include "platform/text/cp437.h"
+
+namespace merida::driver {
+namespace {
+
+DriverSettings gSettings;
+const DriverSpec* gDriver = nullptr;
+
+constexpr auto kTooMany = "Unzulässige Anzahl von Parametern!"_cp;
+constexpr auto kFirstBad = "Der 1.Parameter konnte nicht interpretiert werden!"_cp;
+constexpr auto kFirstBadFile = "1.Parameter konnte nicht interpretiert werden!"_cp;
+constexpr auto kNoSerial = "Dieser Treiber unterstützt keine serielle Ausgabe!"_cp;
+constexpr auto kNoParallel = "Dieser Treiber unterstützt keine parallele Ausgabe!"_cp;
+constexpr auto kNoFile = "Dieser Treiber unterstützt keine Datei-Ausgabe!"_cp;
+constexpr auto kHexBad = "2.Parameter kann nicht als Hex-Zahl interpretiert werden!"_cp;
+constexpr auto kHexBadFile = "2.Parameter konnte nicht als Hex-Zahl interpretiert werden!"_cp;
+
+constexpr auto kFrameTop = "╔═══════════════════════════════════════════════════════════╗"_cp;
+constexpr auto kFrameBottom = "╚═══════════════════════════════════════════════════════════╝"_cp;
+constexpr auto kProduct = "║ MERIDA V 4.0  Linux-Ausgabe 1.0"_cp;
+constexpr auto kBar = "║"_cp;
+constexpr std::size_t kBannerWidth = 61;
+
+void setChannel(DriverSettings& s, std::string_view name) {
+    s.channelName = {};
+    for (std::size_t k = 0; k < name.size() && k < 5; ++k) s.channelName[k] = name[k];
+}
+
+bool isHpglFile(const DriverSpec& driver) { return driver.channels == ChannelRule::FileOnly; }
+
+// Parameter 1, upper-cased as a whole. False ends the program (message may be empty).
+bool parseChannel(const DriverSpec& driver, std::string param, DriverSettings& s, std::string& message) {
+    for (char& c : param) c = text::asciiUpper(c);
+    std::string_view p = param;
+    auto starts = [&](std::string_view w) { return p.substr(0, w.size()) == w; };
+    switch (driver.channels) {
+    case ChannelRule::FileOnly:
+        if (p == "DATEI") {
+            setChannel(s, "DATEI");
+            return true;
+        }
+        message = kFirstBadFile;
+        return false;
+    case ChannelRule::Com:
+        if (starts("COM")) {
+            if (p.size() < 4 || (p[3] != '1' && p[3] != '2')) return false;
+            s.portIndex = static_cast<std::uint8_t>(p[3] - '0');
+            setChannel(s, p.substr(0, 4));
+            return true;
+        }
+        message = starts("LPT") ? std::string(kNoParallel) : starts("DATEI") ? std::string(kNoFile) : std::string(kFirstBad);
+        return false;
+    case ChannelRule::Lpt:
+    case ChannelRule::LptOrFile:
+        if (starts("LPT")) {
+            if (p.size() < 4 || p[3] < '1' || p[3] > '3') return false;
+            s.portIndex = static_cast<std::uint8_t>(p[3] - '1');
+            setChannel(s, p.substr(0, 4));
+            return true;
+        }
+        if (starts("COM")) {
+            message = kNoSerial;
+            return false;
+        }
+        if (starts("DATEI")) {
+            if (driver.channels == ChannelRule::LptOrFile) {
+                setChannel(s, "DATEI");
+                return true;
+            }
+            message = kNoFile;
+            return false;
+        }
+        message = kFirstBad;
+        return false;
+    }
+    return false;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void entry(RegisterFrame& regs, const std::uint8_t* data, std::size_t size) {
+    serveCall(*gDriver, regs, CallerBytes(data, size));
+}
+
+void prepareThunk(void* context) {
+    const auto* driver = static_cast<const DriverSpec*>(context);
+    if (driver->prepare) driver->prepare(gSettings);
+}
+
+void printLine(std::string_view cp437) {
+    std::string out = text::toUtf8(cp437);
+    out += '\n';
+    std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+}  // namespace
+
+const DriverSettings& settings() { return gSettings; }
+
+StartResult parseCommandLine(const DriverSpec& driver, int count, const char* const* params) {
+    StartResult r;
+    DriverSettings& s = r.settings;
+    bool plotter = driver.kind == DriverKind::Plotter;
+    s.vectorNumber = plotter ? 0x78 : 0x79;
+    s.vectorText = plotter ? std::array<char, 3>{'7', '8', 0} : std::array<char, 3>{'7', '9', 0};
+    s.portIndex = 0;  // hpglplot: COM1 is preselected, as on the PC
+    setChannel(s, driver.channels == ChannelRule::Com ? "COM1" : driver.channels == ChannelRule::FileOnly ? "DATEI" : "LPT1");
+    if (count > 2) {
+        r.message = kTooMany;
+        return r;
+    }
+    if (count >= 1 && !parseChannel(driver, params[0], s, r.message)) return r;
+    if (count == 2) {
+        std::string_view v = params[1];
+        int hi = v.size() > 0 ? hexDigit(v[0]) : -1;
+        int lo = v.size() > 1 ? hexDigit(v[1]) : -1;
+        if (hi < 0 || lo < 0) {
+            s.vectorNumber = 0;
+            r.message = isHpglFile(driver) ? std::string(kHexBadFile) : std::string(kHexBad);
+            return r;
+        }
+        s.vectorNumber = static_cast<std::uint8_t>(16 * hi + lo);
+        s.vectorText = {v[0], v[1], 0};
+    }
+    r.ok = true;
+    return r;
+}
+
+std::array<std::string, 6> bannerLines(const DriverSpec& driver, const DriverSettings& s) {
+    std::string product(kProduct);
+    product.append(kBannerWidth - 1 - product.size(), ' ');
+    product += kBar;
+    std::string installed;
+    if (driver.kind == DriverKind::Printer)
+        installed = "*** Drucker-Interrupt auf ";
+    else if (driver.name == "hpgllj")
+        installed = "*** Plotter - Interrupt auf ";
+    else
+        installed = "*** Plotter-Interrupt auf ";
+    installed += s.vector();
+    installed += "H installiert ***";
+    std::string output = s.toFile() ? std::string("*** Ausgabe erfolgt in eine Datei ***")
+                                    : "*** Ausgabe erfolgt auf: " + std::string(s.channel()) + " ***";
+    return {std::string(kFrameTop), product, std::string(driver.description), std::string(kFrameBottom),
+            installed, output};
+}
+
+void serveCall(const DriverSpec& driver, RegisterFrame& regs, const CallerBytes& data) {
+    driver.dispatch(regs, data);
+    if (driver.endOfCall) driver.endOfCall();
+    bios::printerFlush();
+}
+
+int driverMain(const DriverSpec& driver, int argc, char** argv) {
+    StartResult r = parseCommandLine(driver, argc - 1, argv + 1);
+    if (!r.ok) {
+        if (!r.message.empty()) printLine(r.message);
+        return 0;
+    }
+    gSettings = r.settings;
+    gDriver = &driver;
+
+    std::string error;
+    std::string pc = dos::pcFolder(error);
+    if (pc.empty()) {
+        printLine(text::fromUtf8("MERIDA_PC: " + error));
+        return 0;
+    }
+    dos::HookedVector hooked;
+    switch (dos::hookVector(pc, gSettings.vectorNumber, prepareThunk, const_cast<DriverSpec*>(&driver),
+                            hooked, error)) {
+    case dos::HookResult::InUse:
+        return 0;
+    case dos::HookResult::Failed:
+        printLine(text::fromUtf8(error));
+        return 0;
+    case dos::HookResult::Hooked:
+        break;
+    }
+    for (const std::string& line : bannerLines(driver, gSettings)) printLine(line);
+    dos::stayResident(hooked);
+    dos::serveVector(hooked, entry);
+}
+
+}  // namespace merida::driver

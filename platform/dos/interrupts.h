@@ -1,0 +1,86 @@
+// Software interrupts between processes of the emulated PC. A hooked vector is a
+// Unix-domain socket $MERIDA_PC/vectors/XX; the resident driver accepts on it, a
+// caller connects and makes calls that carry the nine registers and the bytes at
+// DS:SI. Testing and hooking a vector is one step under the vector's lock, so two
+// drivers started at once never both win it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace merida::dos {
+
+// The caller's registers as the interrupt entry saves them.
+struct RegisterFrame {
+    std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, ds = 0, es = 0, bp = 0;
+    friend bool operator==(const RegisterFrame&, const RegisterFrame&) = default;
+};
+
+// The most a call can carry at DS:SI (CX is 16 bits).
+inline constexpr std::size_t kMaxCallBytes = 65535;
+
+// The folder of the PC's shared state (MERIDA_PC, else $XDG_RUNTIME_DIR/merida-pc, else
+// /tmp/merida-pc-<uid>), created 0700. Refused (empty result, error set) when another
+// user owns it or group or others may write to it.
+std::string pcFolder(std::string& error);
+
+// The socket path of a vector inside the PC folder.
+std::string vectorPath(const std::string& pc, std::uint8_t vector);
+
+enum class HookResult { Hooked, InUse, Failed };
+
+// A vector this process has hooked: its socket, bound but not yet listening, and the
+// vector's lock, held until the resident process listens (so that the owner a caller
+// sees is the resident process itself).
+struct HookedVector {
+    int listenFd = -1;
+    int lockFd = -1;
+    std::uint8_t vector = 0;
+    std::string path;
+};
+
+// Get-and-set vector as one step: in use when a live driver accepts on the socket
+// (a socket nobody listens on is stale and replaced). `between` runs after the test
+// and before the hook, still under the lock; it may be null.
+HookResult hookVector(const std::string& pc, std::uint8_t vector, void (*between)(void*),
+                      void* context, HookedVector& out, std::string& error);
+
+// Terminate and stay resident: the foreground process exits 0 once the detached child
+// listens on the vector and has let go of the output (it keeps standard output only
+// when that is a terminal). Returns in the child only.
+void stayResident(HookedVector& hooked);
+
+// The handler of the resident side: one call with its registers and the caller's bytes.
+using CallHandler = void (*)(RegisterFrame& regs, const std::uint8_t* data, std::size_t size);
+
+// Serves the hooked vector until the process is told to end (SIGTERM). One caller at a
+// time; only callers of our own user; a malformed request drops its connection.
+[[noreturn]] void serveVector(HookedVector& hooked, CallHandler handler);
+
+// Serves one accepted connection until the caller hangs up or sends garbage. Returns
+// the number of calls served. Exposed for tests of the transport.
+int serveConnection(int fd, CallHandler handler);
+
+// The caller's side: a connection to a vector, kept for any number of calls.
+class InterruptLine {
+public:
+    InterruptLine() = default;
+    InterruptLine(const InterruptLine&) = delete;
+    InterruptLine& operator=(const InterruptLine&) = delete;
+    ~InterruptLine();
+
+    // Connects to the driver on the vector; false (error set) when the vector is free.
+    bool open(const std::string& pc, std::uint8_t vector, std::string& error);
+    // One call: sends the registers and the bytes, waits for the registers back.
+    bool call(RegisterFrame& regs, const void* data, std::size_t size, std::string& error);
+    void close();
+
+private:
+    int fd_ = -1;
+};
+
+// The process id of the driver serving a vector, or -1 when the vector is free.
+int vectorOwner(const std::string& pc, std::uint8_t vector);
+
+}  // namespace merida::dos

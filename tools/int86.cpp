@@ -1,0 +1,166 @@
+// int86: make software-interrupt calls to the resident drivers from a shell, as the
+// CAD program does.
+//
+//   int86 VEC [AX=n] [BX=n] [CX=n] [DX=n] [TEXT]   one call, registers printed after it
+//   int86 VEC --plot FILE                           one plotter call per line of FILE
+//   int86 VEC --print IMAGE.pbm                     one page through the printer functions
+//   int86 VEC --text FILE                           text start, one text line per line, text end
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/dos/interrupts.h"
+#include "platform/text/cp437.h"
+#include "tools/pbm.h"
+
+using merida::dos::InterruptLine;
+using merida::dos::RegisterFrame;
+
+namespace {
+
+void printRegisters(const RegisterFrame& r) {
+    std::printf("AX=%04X BX=%04X CX=%04X DX=%04X SI=%04X DI=%04X DS=%04X ES=%04X BP=%04X\n", r.ax, r.bx,
+                r.cx, r.dx, r.si, r.di, r.ds, r.es, r.bp);
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "int86: %s\n", merida::text::toUtf8(merida::text::fromUtf8(message)).c_str());
+    return 1;
+}
+
+int usage() {
+    return fail("Aufruf: int86 VEC [AX=n] [BX=n] [CX=n] [DX=n] [TEXT] | VEC --plot DATEI | "
+                "VEC --print BILD.pbm | VEC --text DATEI");
+}
+
+// Decimal, or hexadecimal with a trailing h ("0107h").
+bool parseNumber(std::string_view s, std::uint16_t& out) {
+    bool hex = !s.empty() && (s.back() == 'h' || s.back() == 'H');
+    if (hex) s.remove_suffix(1);
+    if (s.empty() || s.size() > 5) return false;
+    unsigned long v = 0;
+    for (char c : s) {
+        int d = c >= '0' && c <= '9' ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (d < 0) return false;
+        v = v * (hex ? 16 : 10) + static_cast<unsigned>(d);
+    }
+    if (v > 0xFFFF) return false;
+    out = static_cast<std::uint16_t>(v);
+    return true;
+}
+
+bool readLines(const std::string& path, std::vector<std::string>& lines) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t start = 0;
+    while (start < s.size()) {
+        std::size_t end = s.find('\n', start);
+        std::string line = s.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return true;
+}
+
+struct Caller {
+    InterruptLine line;
+    std::string error;
+    bool call(RegisterFrame& r, const void* data = nullptr, std::size_t size = 0) {
+        return line.call(r, data, size, error);
+    }
+    bool function(std::uint16_t ax, RegisterFrame* out = nullptr, const void* data = nullptr,
+                  std::size_t size = 0) {
+        RegisterFrame r;
+        r.ax = ax;
+        r.cx = static_cast<std::uint16_t>(size);
+        if (!call(r, data, size)) return false;
+        if (out) *out = r;
+        return true;
+    }
+};
+
+int printPage(Caller& c, const std::string& path) {
+    merida::tools::Bitmap image;
+    std::string error;
+    if (!merida::tools::readPbm(path, image, error)) return fail(error);
+    RegisterFrame geometry;
+    if (!c.function(4) || !c.function(5, &geometry) || !c.function(1)) return fail(c.error);
+    int width = geometry.dx + 1;
+    int bands = geometry.cx / 8;
+    for (int b = 0; b < bands; ++b) {
+        std::vector<std::uint8_t> bytes = merida::tools::bandBytes(image, b, width);
+        if (!c.function(6) || !c.function(2, nullptr, bytes.data(), bytes.size())) return fail(c.error);
+    }
+    if (!c.function(3)) return fail(c.error);
+    return 0;
+}
+
+int printText(Caller& c, const std::string& path) {
+    std::vector<std::string> lines;
+    if (!readLines(path, lines)) return fail(path + ": kann nicht gelesen werden");
+    if (!c.function(7)) return fail(c.error);
+    for (const std::string& l : lines)
+        if (!c.function(11, nullptr, l.data(), l.size())) return fail(c.error);
+    if (!c.function(10)) return fail(c.error);
+    return 0;
+}
+
+int plot(Caller& c, const std::string& path) {
+    std::vector<std::string> lines;
+    if (!readLines(path, lines)) return fail(path + ": kann nicht gelesen werden");
+    for (const std::string& l : lines) {
+        RegisterFrame r;
+        r.cx = static_cast<std::uint16_t>(l.size());
+        if (!c.call(r, l.data(), l.size())) return fail(c.error);
+        if (!l.empty() && (l[0] == 'f' || l[0] == 'z' || l[0] == 'd')) printRegisters(r);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    std::uint16_t vector;
+    std::string_view v = argv[1];
+    if (v.size() != 2 || !parseNumber(std::string(v) + "h", vector) || vector > 0xFF) return usage();
+
+    Caller c;
+    std::string pc = merida::dos::pcFolder(c.error);
+    if (pc.empty()) return fail("MERIDA_PC: " + c.error);
+    if (!c.line.open(pc, static_cast<std::uint8_t>(vector), c.error)) return fail(c.error);
+
+    if (argc == 4 && std::strcmp(argv[2], "--plot") == 0) return plot(c, argv[3]);
+    if (argc == 4 && std::strcmp(argv[2], "--print") == 0) return printPage(c, argv[3]);
+    if (argc == 4 && std::strcmp(argv[2], "--text") == 0) return printText(c, argv[3]);
+
+    RegisterFrame r;
+    std::string text;
+    bool cxGiven = false, textGiven = false;
+    for (int k = 2; k < argc; ++k) {
+        std::string_view a = argv[k];
+        std::uint16_t* reg = a.starts_with("AX=") ? &r.ax : a.starts_with("BX=") ? &r.bx
+                           : a.starts_with("CX=") ? &r.cx : a.starts_with("DX=") ? &r.dx : nullptr;
+        if (reg && !textGiven) {
+            if (!parseNumber(a.substr(3), *reg)) return fail("Zahl nicht lesbar: " + std::string(a));
+            cxGiven |= reg == &r.cx;
+        } else if (!textGiven) {
+            text = merida::text::fromUtf8(a);  // the shell speaks UTF-8, the driver CP437
+            textGiven = true;
+        } else {
+            return usage();
+        }
+    }
+    if (textGiven && !cxGiven) r.cx = static_cast<std::uint16_t>(text.size());
+    std::size_t size = text.size() < r.cx ? text.size() : r.cx;
+    if (!c.call(r, text.data(), size)) return fail(c.error);
+    printRegisters(r);
+    return 0;
+}
