@@ -16,10 +16,8 @@ std::int16_t abbruch = 0;
 
 namespace {
 
-template <auto T>
-constexpr auto kText = T;  // keeps a _cp literal alive as static storage
-
-#define CP(s) kText<s##_cp>.bytes.data()
+// A _cp literal kept in static storage, as a NUL-terminated CP437 text.
+#define CP(s) ([]() -> const char* { static constexpr auto t = s##_cp; return t.bytes.data(); }())
 
 struct Eintrag {
     int nummer;

@@ -1,0 +1,55 @@
+// Choice lists: the memory copy of "setup.cl", lookups and the argument pick list.
+#include "setup/config/auswahl.h"
+
+#include "platform/forms/picklist.h"
+
+namespace merida::setup {
+
+merida::forms::MemoryFile auswahlDatei(200, 80);
+
+bool auswahlLesen(const std::string& hostPfad) { return auswahlDatei.readFile(hostPfad); }
+
+void abschnittWaehlen(merida::forms::MemoryFile& datei, std::string_view name) { datei.select(name); }
+
+void auswahlSuchen(std::string& ergebnis, std::string_view schluessel, const merida::forms::MemoryFile& datei) {
+    ergebnis.clear();
+    if (schluessel.empty()) return;
+    for (int i = 0; i < datei.count(); ++i) {
+        std::string_view e = datei.entry(i);
+        if (e.size() >= schluessel.size() && e.substr(0, schluessel.size()) == schluessel) {
+            ergebnis = std::string(e);
+            return;
+        }
+    }
+}
+
+std::string nameAusEintrag(std::string_view eintrag) {
+    if (eintrag.size() <= kNamensOffset) return {};
+    std::string name(eintrag.substr(kNamensOffset, 12));
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r' || name.back() == '\n'))
+        name.pop_back();
+    return name;
+}
+
+std::string abschnittAusEintrag(std::string_view eintrag) {
+    return eintrag.size() > kAbschnittsOffset ? std::string(eintrag.substr(kAbschnittsOffset)) : std::string();
+}
+
+bool argumenteWaehlen(std::string_view abschnitt, std::string& ziel) {
+    // A missing section behaves as an empty one: no list, ziel unchanged, picked.
+    std::vector<std::string_view> eintraege = auswahlDatei.section(abschnitt);
+    if (eintraege.empty()) return true;
+    merida::forms::PickList liste;
+    liste.row = 10;
+    liste.col = 50;
+    liste.rows = 9;
+    liste.width = 15;
+    liste.attr = 25;
+    liste.highlight = 24;
+    int aktuell = 0;
+    int gewaehlt = merida::forms::runPickList(liste, eintraege, &aktuell);
+    ziel = std::string(eintraege[static_cast<std::size_t>(aktuell)].substr(0, 15));
+    return gewaehlt >= 0;
+}
+
+}  // namespace merida::setup
