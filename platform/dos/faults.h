@@ -1,0 +1,41 @@
+// The fault seam of the DOS layer: tests make the nth call of a file operation fail
+// with a chosen host error, as if the disk had answered so. The failure then takes
+// the same road a real one would (a critical error for EIO or EROFS, a short write
+// for ENOSPC, an ordinary DOS error otherwise).
+//
+// Whole programs get faults from the environment, read once at the first file call:
+//   MERIDA_DOS_FAULTS="write:40:EIO:MR40;create:1:EROFS"
+// Each item is op:n:error[:text]: the nth call of op (counted among the calls whose DOS
+// path contains text, case-insensitively) fails with error (a name such as EIO or a
+// number). "n+" keeps failing from the nth call on. Ops: open create read write close
+// seek rename delete mkdir rmdir chdir attrib datetime commit.
+// Because the layer calls the host's open, read, write and rename directly, libfiu's
+// fiu-run -x (posix/io/...) injects faults into the same places.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace merida::dos {
+
+enum class FaultOp : std::uint8_t {
+    Open, Create, Read, Write, Close, Seek, Rename, Delete, MakeDir, RemoveDir, ChangeDir,
+    Attributes, DateTime, Commit,
+};
+
+// Arms a fault: the nth call (1 = the next) of op whose DOS path contains pathPart
+// fails with hostErrno; with sticky, every later one fails too.
+void injectFault(FaultOp op, int nth, int hostErrno, std::string_view pathPart = {},
+                 bool sticky = false);
+
+// Disarms every fault, those from the environment included.
+void clearFaults();
+
+// Parses a fault list in the form of MERIDA_DOS_FAULTS and arms it. False (and nothing
+// armed) when the text is malformed.
+bool injectFaults(std::string_view list);
+
+// Used by the layer: the host error to pretend for this call of op, or 0.
+int takeFault(FaultOp op, std::string_view dosPath);
+
+}  // namespace merida::dos

@@ -1,0 +1,429 @@
+// Files and directories with DOS results on host files: the handle table, the
+// mapping of host failures to DOS errors and critical errors, date, time and
+// attributes.
+#include "platform/dos/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <ctime>
+#include <utility>
+
+#include "platform/dos/faults.h"
+
+namespace merida::dos {
+namespace {
+
+constexpr Handle kFirstHandle = 5;  // 0-4 are the standard devices on DOS
+constexpr std::size_t kHandles = 64;
+constexpr const char* kAttributeName = "user.DOSATTRIB";
+
+struct OpenFile {
+    int fd = -1;
+    int drive = 0;
+    int mode = 0;
+    std::string dos;
+    bool written = false;      // written since the time was set
+    bool timeSet = false;
+    timespec mtime{};
+};
+
+std::array<OpenFile, kHandles> files;
+
+OpenFile* fileOf(Handle h) {
+    if (h < kFirstHandle || h >= kFirstHandle + static_cast<Handle>(kHandles)) return nullptr;
+    OpenFile& f = files[static_cast<std::size_t>(h - kFirstHandle)];
+    return f.fd >= 0 ? &f : nullptr;
+}
+
+// An ordinary host failure as a DOS error.
+int dosErrorOf(int e) {
+    switch (e) {
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return kPathNotFound;
+    case EMFILE: case ENFILE: return kTooManyOpenFiles;
+    case EBADF: return kInvalidHandle;
+    case ENOMEM: return kInsufficientMemory;
+    case EXDEV: return kNotSameDevice;
+    case EINVAL: return kInvalidFunction;
+    default: return kAccessDenied;
+    }
+}
+
+// How one host step ended after the critical-error rules.
+struct Outcome {
+    int error = 0;         // 0 or the DOS error to return
+    bool ignored = false;  // the handler answered Ignore
+};
+
+// Runs call (returning 0 or a host errno) until it succeeds, fails with an ordinary
+// error, or the critical-error handler stops it. pendingFault, when set, stands in
+// for the first host call.
+template <class Call>
+Outcome guarded(int& pendingFault, int drive, bool writing, Call call) {
+    for (;;) {
+        int e = pendingFault ? std::exchange(pendingFault, 0) : call();
+        if (e == 0) return {};
+        if (e == EINTR) continue;
+        int code = criticalCodeOf(e, writing);
+        if (code < 0) return {dosErrorOf(e), false};
+        switch (raiseCriticalError(code, drive, writing)) {
+        case CriticalAnswer::Retry: continue;
+        case CriticalAnswer::Ignore: return {0, true};
+        case CriticalAnswer::Fail: return {criticalErrorValue(code), false};
+        }
+    }
+}
+
+int statError(const std::string& host, struct stat& st) {
+    return ::stat(host.c_str(), &st) == 0 ? 0 : errno;
+}
+
+bool writable(const struct stat& st) { return (st.st_mode & S_IWUSR) != 0; }
+
+int freeSlot() {
+    for (std::size_t k = 0; k < kHandles; ++k)
+        if (files[k].fd < 0) return static_cast<int>(k);
+    return -1;
+}
+
+Handle takeSlot(int slot, int fd, const ResolvedPath& r, int mode) {
+    OpenFile& f = files[static_cast<std::size_t>(slot)];
+    f = OpenFile{};
+    f.fd = fd;
+    f.drive = r.drive;
+    f.mode = mode;
+    f.dos = r.dos;
+    return kFirstHandle + slot;
+}
+
+// The error of a path that was not found: 3 when a directory above it is missing.
+int missing(const ResolvedPath& r) { return r.parentExists ? kFileNotFound : kPathNotFound; }
+
+std::uint8_t storedAttributes(const std::string& host) {
+    std::array<char, 64> value{};
+    ssize_t n = ::getxattr(host.c_str(), kAttributeName, value.data(), value.size() - 1);
+    if (n < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return 0;
+    unsigned bits = 0;
+    std::from_chars(value.data() + 2, value.data() + n, bits, 16);
+    return static_cast<std::uint8_t>(bits & (kHidden | kSystem | kArchive));
+}
+
+// Stores hidden, system and archive (and read-only, as the other users of the
+// attribute expect it there too). File systems without extended attributes drop them.
+void storeAttributes(const std::string& host, std::uint8_t attributes) {
+    if ((attributes & (kHidden | kSystem | kArchive)) == 0) {
+        ::removexattr(host.c_str(), kAttributeName);
+        return;
+    }
+    std::array<char, 8> value{'0', 'x'};
+    auto [end, ec] = std::to_chars(value.data() + 2, value.data() + value.size(), attributes & 0x27, 16);
+    (void)ec;
+    ::setxattr(host.c_str(), kAttributeName, value.data(), static_cast<std::size_t>(end - value.data()), 0);
+}
+
+}  // namespace
+
+int createFile(std::string_view dosPath, Handle& h) {
+    ResolvedPath r;
+    if (int e = resolvePath(dosPath, r, true)) return e;
+    if (!r.parentExists) return kPathNotFound;
+    int fault = takeFault(FaultOp::Create, r.dos);
+    if (r.exists) {
+        struct stat st{};
+        if (statError(r.host, st) == 0 && (S_ISDIR(st.st_mode) || !writable(st))) return kAccessDenied;
+    }
+    int slot = freeSlot();
+    if (slot < 0) return kTooManyOpenFiles;
+    int fd = -1;
+    Outcome o = guarded(fault, r.drive, true, [&] {
+        fd = ::open(r.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+        return fd < 0 ? errno : 0;
+    });
+    if (o.ignored) o.error = criticalErrorValue(kGeneralFailure);  // there is no file to go on with
+    if (o.error) return o.error;
+    h = takeSlot(slot, fd, r, kReadWrite);
+    return 0;
+}
+
+int openFile(std::string_view dosPath, int mode, Handle& h) {
+    int access = mode & 0x07;
+    if (access > kReadWrite) return kInvalidAccess;
+    ResolvedPath r;
+    if (int e = resolvePath(dosPath, r, access != kRead)) return e;
+    int fault = takeFault(FaultOp::Open, r.dos);
+    if (!r.exists && !fault) return missing(r);
+    if (r.exists) {
+        struct stat st{};
+        if (statError(r.host, st) == 0 && (S_ISDIR(st.st_mode) || (access != kRead && !writable(st))))
+            return kAccessDenied;
+    }
+    int slot = freeSlot();
+    if (slot < 0) return kTooManyOpenFiles;
+    int flags = (access == kRead ? O_RDONLY : access == kWrite ? O_WRONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY;
+    int fd = -1;
+    Outcome o = guarded(fault, r.drive, access != kRead, [&] {
+        fd = ::open(r.host.c_str(), flags);
+        return fd < 0 ? errno : 0;
+    });
+    if (o.ignored) o.error = criticalErrorValue(kGeneralFailure);
+    if (o.error) return o.error;
+    h = takeSlot(slot, fd, r, access);
+    return 0;
+}
+
+int readFile(Handle h, void* buf, std::size_t n, std::size_t& got) {
+    got = 0;
+    OpenFile* f = fileOf(h);
+    if (!f) return kInvalidHandle;
+    if (f->mode == kWrite) return kAccessDenied;
+    int fault = takeFault(FaultOp::Read, f->dos);
+    auto* p = static_cast<char*>(buf);
+    while (got < n) {
+        ssize_t k = 0;
+        Outcome o = guarded(fault, f->drive, false, [&] {
+            k = ::read(f->fd, p + got, n - got);
+            return k < 0 ? errno : 0;
+        });
+        if (o.error) return o.error;
+        if (o.ignored || k == 0) break;
+        got += static_cast<std::size_t>(k);
+    }
+    return 0;
+}
+
+int writeFile(Handle h, const void* buf, std::size_t n, std::size_t& written) {
+    written = 0;
+    OpenFile* f = fileOf(h);
+    if (!f) return kInvalidHandle;
+    if (f->mode == kRead) return kAccessDenied;
+    int fault = takeFault(FaultOp::Write, f->dos);
+    f->written = true;
+    if (n == 0) {
+        Outcome o = guarded(fault, f->drive, true, [&] {
+            off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
+            return pos < 0 || ::ftruncate(f->fd, pos) != 0 ? errno : 0;
+        });
+        return o.error;
+    }
+    const auto* p = static_cast<const char*>(buf);
+    while (written < n) {
+        ssize_t k = 0;
+        bool full = false;
+        Outcome o = guarded(fault, f->drive, true, [&] {
+            k = ::write(f->fd, p + written, n - written);
+            if (k >= 0) return 0;
+            // A full disk ends the write short; DOS reports no error for it.
+            if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
+                full = true;
+                return 0;
+            }
+            return errno;
+        });
+        if (o.error) return o.error;
+        if (o.ignored || full || k == 0) break;
+        written += static_cast<std::size_t>(k);
+    }
+    return 0;
+}
+
+int seekFile(Handle h, std::int64_t offset, int origin, std::uint32_t& pos) {
+    OpenFile* f = fileOf(h);
+    if (!f) return kInvalidHandle;
+    if (origin < 0 || origin > 2) return kInvalidFunction;
+    int fault = takeFault(FaultOp::Seek, f->dos);
+    off_t result = 0;
+    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
+    Outcome o = guarded(fault, f->drive, false, [&] {
+        result = ::lseek(f->fd, static_cast<off_t>(offset), whence);
+        return result < 0 ? errno : 0;
+    });
+    if (o.error) return o.error;
+    pos = static_cast<std::uint32_t>(result);
+    return 0;
+}
+
+int commitFile(Handle h) {
+    OpenFile* f = fileOf(h);
+    if (!f) return kInvalidHandle;
+    int fault = takeFault(FaultOp::Commit, f->dos);
+    Outcome o = guarded(fault, f->drive, true, [&] { return ::fsync(f->fd) != 0 ? errno : 0; });
+    return o.error;
+}
+
+int closeFile(Handle h) {
+    OpenFile* f = fileOf(h);
+    if (!f) return kInvalidHandle;
+    int fault = takeFault(FaultOp::Close, f->dos);
+    if (f->timeSet && f->written) {
+        timespec times[2] = {{0, UTIME_OMIT}, f->mtime};
+        ::futimens(f->fd, times);
+    }
+    // The handle is gone after close whatever happens, so there is nothing to retry:
+    // a failing close is reported as a write fault without asking.
+    int e = fault ? fault : (::close(f->fd) == 0 ? 0 : errno);
+    if (fault) ::close(f->fd);
+    *f = OpenFile{};
+    if (e == 0 || e == EINTR) return 0;
+    int code = criticalCodeOf(e, true);
+    return code < 0 ? dosErrorOf(e) : criticalErrorValue(code);
+}
+
+int deleteFile(std::string_view dosPath) {
+    ResolvedPath r;
+    if (int e = resolvePath(dosPath, r, true)) return e;
+    int fault = takeFault(FaultOp::Delete, r.dos);
+    if (!r.exists) return missing(r);
+    struct stat st{};
+    if (::lstat(r.host.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && !writable(st))))
+        return kAccessDenied;
+    return guarded(fault, r.drive, true, [&] { return ::unlink(r.host.c_str()) != 0 ? errno : 0; }).error;
+}
+
+int renameFile(std::string_view from, std::string_view to) {
+    ResolvedPath a, b;
+    if (int e = resolvePath(from, a, true)) return e;
+    if (int e = resolvePath(to, b, true)) return e;
+    if (a.drive != b.drive) return kNotSameDevice;
+    int fault = takeFault(FaultOp::Rename, a.dos);
+    if (!a.exists) return missing(a);
+    if (!b.parentExists) return kPathNotFound;
+    if (b.exists) return kAccessDenied;
+    return guarded(fault, a.drive, true, [&] {
+        return ::rename(a.host.c_str(), b.host.c_str()) != 0 ? errno : 0;
+    }).error;
+}
+
+int replaceFile(std::string_view from, std::string_view to) {
+    ResolvedPath a, b;
+    if (int e = resolvePath(from, a, true)) return e;
+    if (int e = resolvePath(to, b, true)) return e;
+    if (a.drive != b.drive) return kNotSameDevice;
+    int fault = takeFault(FaultOp::Rename, a.dos);
+    if (!a.exists) return missing(a);
+    if (!b.parentExists) return kPathNotFound;
+    if (b.exists) {
+        struct stat st{};
+        if (statError(b.host, st) == 0 && (S_ISDIR(st.st_mode) || !writable(st))) return kAccessDenied;
+    }
+    return guarded(fault, a.drive, true, [&] {
+        return ::rename(a.host.c_str(), b.host.c_str()) != 0 ? errno : 0;
+    }).error;
+}
+
+int makeDirectory(std::string_view dosPath) {
+    ResolvedPath r;
+    if (int e = resolvePath(dosPath, r, true)) return e;
+    int fault = takeFault(FaultOp::MakeDir, r.dos);
+    if (!r.parentExists) return kPathNotFound;
+    if (r.exists) return kAccessDenied;
+    return guarded(fault, r.drive, true, [&] { return ::mkdir(r.host.c_str(), 0777) != 0 ? errno : 0; }).error;
+}
+
+int removeDirectory(std::string_view dosPath) {
+    ResolvedPath r;
+    if (int e = resolvePath(dosPath, r, true)) return e;
+    int fault = takeFault(FaultOp::RemoveDir, r.dos);
+    struct stat st{};
+    if (!r.exists || statError(r.host, st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
+    std::string current;
+    if (currentDirectory(static_cast<char>('A' + r.drive), current) == 0 && current == r.dos)
+        return kCurrentDirectory;
+    return guarded(fault, r.drive, true, [&] { return ::rmdir(r.host.c_str()) != 0 ? errno : 0; }).error;
+}
+
+int getFileDateTime(Handle h, std::uint16_t& date, std::uint16_t& time) {
+    OpenFile* f = fileOf(h);
+    if (!f) return kInvalidHandle;
+    int fault = takeFault(FaultOp::DateTime, f->dos);
+    struct stat st{};
+    Outcome o = guarded(fault, f->drive, false, [&] { return ::fstat(f->fd, &st) != 0 ? errno : 0; });
+    if (o.error) return o.error;
+    std::time_t t = st.st_mtim.tv_sec;
+    std::tm tm{};
+    ::localtime_r(&t, &tm);
+    if (tm.tm_year < 80) {  // DOS dates begin in 1980
+        tm = std::tm{};
+        tm.tm_year = 80;
+        tm.tm_mday = 1;
+    } else if (tm.tm_year > 207) {  // and end in 2107
+        tm = std::tm{};
+        tm.tm_year = 207;
+        tm.tm_mon = 11;
+        tm.tm_mday = 31;
+        tm.tm_hour = 23;
+        tm.tm_min = 59;
+        tm.tm_sec = 58;
+    }
+    date = static_cast<std::uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    time = static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+    return 0;
+}
+
+int setFileDateTime(Handle h, std::uint16_t date, std::uint16_t time) {
+    OpenFile* f = fileOf(h);
+    if (!f) return kInvalidHandle;
+    int fault = takeFault(FaultOp::DateTime, f->dos);
+    std::tm tm{};
+    tm.tm_year = 80 + (date >> 9);
+    tm.tm_mon = ((date >> 5) & 0x0F) - 1;
+    tm.tm_mday = date & 0x1F;
+    tm.tm_hour = time >> 11;
+    tm.tm_min = (time >> 5) & 0x3F;
+    tm.tm_sec = (time & 0x1F) * 2;
+    tm.tm_isdst = -1;
+    timespec mtime{std::mktime(&tm), 0};
+    timespec times[2] = {{0, UTIME_OMIT}, mtime};
+    Outcome o = guarded(fault, f->drive, true, [&] { return ::futimens(f->fd, times) != 0 ? errno : 0; });
+    if (o.error) return o.error;
+    f->timeSet = true;
+    f->written = false;
+    f->mtime = mtime;
+    return 0;
+}
+
+int getFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
+    ResolvedPath r;
+    if (int e = resolvePath(dosPath, r)) return e;
+    int fault = takeFault(FaultOp::Attributes, r.dos);
+    if (!r.exists && !fault) return missing(r);
+    struct stat st{};
+    Outcome o = guarded(fault, r.drive, false, [&] { return statError(r.host, st); });
+    if (o.error) return o.error == kFileNotFound ? missing(r) : o.error;
+    if (o.ignored) return missing(r);
+    attributes = storedAttributes(r.host);
+    if (S_ISDIR(st.st_mode)) attributes |= kDirectory;
+    if (!writable(st)) attributes |= kReadOnly;
+    return 0;
+}
+
+int setFileAttributes(std::string_view dosPath, std::uint8_t attributes) {
+    if (attributes & (kVolume | kDirectory | 0xC0)) return kAccessDenied;
+    ResolvedPath r;
+    if (int e = resolvePath(dosPath, r, true)) return e;
+    int fault = takeFault(FaultOp::Attributes, r.dos);
+    if (!r.exists) return missing(r);
+    struct stat st{};
+    if (int e = statError(r.host, st)) return dosErrorOf(e);
+    mode_t mode = st.st_mode & 07777;
+    bool readOnly = attributes & kReadOnly;
+    mode = readOnly ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
+    // The extended attribute needs a writable file: store it while the file still is one.
+    if (readOnly) storeAttributes(r.host, attributes);
+    Outcome o = guarded(fault, r.drive, true, [&] { return ::chmod(r.host.c_str(), mode) != 0 ? errno : 0; });
+    if (o.error) return o.error;
+    if (!readOnly) storeAttributes(r.host, attributes);
+    return 0;
+}
+
+std::string_view handlePath(Handle h) {
+    OpenFile* f = fileOf(h);
+    return f ? std::string_view(f->dos) : std::string_view();
+}
+
+}  // namespace merida::dos

@@ -1,0 +1,86 @@
+// Files and directories with DOS results: every operation returns 0 or a DOS error
+// number (never throws) and keeps a file's bytes exactly as written. Paths are DOS
+// paths (see drives.h). Device failures go through the critical-error hook
+// (critical.h) while the operation runs; a full disk is a short write, not an error.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/critical.h"
+#include "platform/dos/drives.h"
+
+namespace merida::dos {
+
+using Handle = int;
+
+// DOS error numbers the layer returns (critical errors add 19 + code, 19-31).
+inline constexpr int kInvalidFunction = 1;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+inline constexpr int kInsufficientMemory = 8;
+inline constexpr int kInvalidAccess = 12;
+inline constexpr int kInvalidDrive = 15;
+inline constexpr int kCurrentDirectory = 16;
+inline constexpr int kNotSameDevice = 17;
+
+// File attributes.
+inline constexpr std::uint8_t kReadOnly = 0x01;
+inline constexpr std::uint8_t kHidden = 0x02;
+inline constexpr std::uint8_t kSystem = 0x04;
+inline constexpr std::uint8_t kVolume = 0x08;
+inline constexpr std::uint8_t kDirectory = 0x10;
+inline constexpr std::uint8_t kArchive = 0x20;
+
+// Open modes.
+inline constexpr int kRead = 0;
+inline constexpr int kWrite = 1;
+inline constexpr int kReadWrite = 2;
+
+// Creates the file or truncates an existing one; opens it for reading and writing.
+// A read-only file is refused (5).
+int createFile(std::string_view dosPath, Handle& h);
+// Opens an existing file: mode 0 read, 1 write, 2 read/write (sharing bits above
+// bit 2 are ignored). Writing to a read-only file is refused (5).
+int openFile(std::string_view dosPath, int mode, Handle& h);
+// Reads up to n bytes; got < n only at the end of the file.
+int readFile(Handle h, void* buf, std::size_t n, std::size_t& got);
+// Writes n bytes; written < n with result 0 when the disk is full. n = 0 truncates
+// the file at the current position, as DOS does.
+int writeFile(Handle h, const void* buf, std::size_t n, std::size_t& written);
+// Moves the file position: origin 0 start, 1 current, 2 end. pos = the new position.
+int seekFile(Handle h, std::int64_t offset, int origin, std::uint32_t& pos);
+// Flushes the file's data to the disk (DOS commit file).
+int commitFile(Handle h);
+int closeFile(Handle h);
+
+int deleteFile(std::string_view dosPath);
+// DOS rename: both on one drive (17 otherwise); the target must not exist (5).
+int renameFile(std::string_view from, std::string_view to);
+// Replaces `to` with `from` in one step (the host's atomic rename); a read-only `to`
+// is refused (5). For writing a file through a temporary name.
+int replaceFile(std::string_view from, std::string_view to);
+int makeDirectory(std::string_view dosPath);
+int removeDirectory(std::string_view dosPath);
+
+// File date and time in the packed DOS form (date: year-1980 << 9 | month << 5 | day;
+// time: hour << 11 | minute << 5 | second / 2), local time. A time set on a handle
+// stays in force when the file is written to and closed afterwards.
+int getFileDateTime(Handle h, std::uint16_t& date, std::uint16_t& time);
+int setFileDateTime(Handle h, std::uint16_t date, std::uint16_t time);
+
+// Attributes: read-only is the owner's write permission; hidden, system and archive
+// live in the extended attribute user.DOSATTRIB where the file system has them.
+int getFileAttributes(std::string_view dosPath, std::uint8_t& attributes);
+// Sets read-only, hidden, system and archive; volume or directory bits are refused (5).
+int setFileAttributes(std::string_view dosPath, std::uint8_t attributes);
+
+// The DOS path a handle was opened with (normalised), empty for a bad handle.
+std::string_view handlePath(Handle h);
+
+}  // namespace merida::dos
