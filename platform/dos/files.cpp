@@ -215,15 +215,20 @@ int writeFile(Handle h, const void* buf, std::size_t n, std::size_t& written) {
     while (written < n) {
         ssize_t k = 0;
         bool full = false;
-        Outcome o = guarded(fault, f->drive, true, [&] {
-            k = ::write(f->fd, p + written, n - written);
-            if (k >= 0) return 0;
+        int none = 0;
+        Outcome o = guarded(none, f->drive, true, [&] {
+            int e = std::exchange(fault, 0);
+            if (e == 0) {
+                k = ::write(f->fd, p + written, n - written);
+                if (k >= 0) return 0;
+                e = errno;
+            }
             // A full disk ends the write short; DOS reports no error for it.
-            if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) {
+            if (e == ENOSPC || e == EDQUOT || e == EFBIG) {
                 full = true;
                 return 0;
             }
-            return errno;
+            return e;
         });
         if (o.error) return o.error;
         if (o.ignored || full || k == 0) break;

@@ -1,6 +1,7 @@
 // Tests of the DOS layer on real host folders: each case maps its own drives into a
 // fresh temporary folder and works in it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -400,7 +401,7 @@ TEST_F(DosTest, MissingDriveFolderIsDriveNotReady) {
     // "Retry" after the user put the diskette in: the folder appears, the file is
     // looked up and is missing.
     calls.clear();
-    answers = "RR";
+    answers = "R";
     createOnCall = floppy;
     EXPECT_EQ(openFile("A:\\DISK#2", kRead, h), kFileNotFound);
     EXPECT_EQ(calls.size(), 1u);
