@@ -109,6 +109,8 @@ void printLine(std::string_view cp437) {
 
 const DriverSettings& settings() { return gSettings; }
 
+void useSettings(const DriverSettings& s) { gSettings = s; }
+
 StartResult parseCommandLine(const DriverSpec& driver, int count, const char* const* params) {
     StartResult r;
     DriverSettings& s = r.settings;

@@ -83,6 +83,9 @@ struct DriverSpec {
 // The settings of the running driver (valid once start-up parsed the command line).
 const DriverSettings& settings();
 
+// In-process callers (tests, benchmarks) set what start-up would have set.
+void useSettings(const DriverSettings& s);
+
 // Outcome of parsing the command line: ok, or a failure with its one German line
 // (CP437; empty for the failures that end silently).
 struct StartResult {

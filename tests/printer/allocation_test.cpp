@@ -1,0 +1,57 @@
+// A resident driver allocates nothing after start-up: a whole page and a text page
+// through each printer dispatcher, with every operator new of the process counted.
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "tests/printer/printer_fixture.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+void* operator new(std::size_t n) {
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace merida::printer {
+namespace {
+
+TEST_F(PrinterTest, NoHeapInAnyCall) {
+    const std::string band(2448, '\x5A');
+    const driver::CallerBytes bytes(band);
+    auto page = [&](const DriverSpec& d) {
+        RegisterFrame r;
+        for (std::uint16_t ax : {4, 5, 1}) {
+            r = {.ax = ax};
+            driver::serveCall(d, r, {});
+        }
+        for (int b = 0; b < 255; ++b) {
+            r = {.ax = 6};
+            driver::serveCall(d, r, {});
+            r = {.ax = 2, .cx = static_cast<std::uint16_t>(band.size())};
+            driver::serveCall(d, r, bytes);
+        }
+        for (std::uint16_t ax : {3, 7, 8, 9, 13, 12, 10, 0, 14}) {
+            r = {.ax = ax};
+            driver::serveCall(d, r, {});
+        }
+        r = {.ax = 11, .cx = 40};
+        driver::serveCall(d, r, bytes);
+    };
+    for (const DriverSpec* d : kAllPrinters) page(*d);  // the ports open their sinks once
+    long before = gAllocations;
+    for (const DriverSpec* d : kAllPrinters) page(*d);
+    EXPECT_EQ(gAllocations - before, 0);
+    EXPECT_GT(test::readFile(pc.lpt(1)).size(), 2u * 1000000);  // the pages did go out
+}
+
+}  // namespace
+}  // namespace merida::printer
