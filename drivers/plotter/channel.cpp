@@ -1,0 +1,155 @@
+// The plotter channels. One driver process has exactly one sink, chosen at start-up;
+// its state (the ready flag, the XOFF flag, the output file) lives here as static
+// storage and follows the calls.
+#include "drivers/plotter/channel.h"
+
+#include <array>
+#include <cstdio>
+
+#include "platform/bios/printer_port.h"
+#include "platform/bios/uart.h"
+#include "platform/dos/files.h"
+
+namespace merida::plotter {
+
+namespace {
+
+enum class Resolved : std::uint8_t { Printer, GatedPrinter, Serial, File };
+
+struct OutputFile {
+    dos::Handle handle = 0;
+    bool handleOpen = false;     // the DOS file is open now
+    bool open = false;           // the open flag: 'd' succeeded (stays set after the close)
+    bool closeAfterSend = false; // set by 'h', cleared by 'd'
+    std::array<std::uint8_t, 128> buffer{};
+    std::size_t buffered = 0;
+};
+
+struct ChannelState {
+    Resolved sink = Resolved::Printer;
+    std::uint8_t port = 0;
+    bool printerReady = false;   // hpgllj: decided at 'i'
+    std::uint16_t serialBase = bios::kCom2Base;
+    bool stopped = false;        // hpglplot: XOFF received
+    OutputFile file;
+};
+
+ChannelState g_state;
+
+// The BEL of a not-ready printer or a file that could not be created. The console
+// stream was set up by the banner, so this writes without allocating.
+void ringBell() {
+    std::fputc('\a', stdout);
+    std::fflush(stdout);
+}
+
+void flushFile() {
+    OutputFile& f = g_state.file;
+    if (f.buffered == 0) return;
+    std::size_t written = 0;
+    dos::writeFile(f.handle, f.buffer.data(), f.buffered, written);  // errors are not reported
+    f.buffered = 0;
+}
+
+void closeFile() {
+    OutputFile& f = g_state.file;
+    if (!f.handleOpen) return;
+    flushFile();
+    dos::closeFile(f.handle);
+    f.handleOpen = false;
+}
+
+void fileWriteByte(std::uint8_t b) {
+    OutputFile& f = g_state.file;
+    f.buffer[f.buffered++] = b;
+    if (f.buffered == f.buffer.size()) flushFile();
+}
+
+void send(std::string_view line) {
+    switch (g_state.sink) {
+    case Resolved::GatedPrinter:
+        if (!g_state.printerReady) break;
+        [[fallthrough]];
+    case Resolved::Printer:
+        for (char c : line) bios::printerSend(g_state.port, static_cast<std::uint8_t>(c));
+        break;
+    case Resolved::Serial:
+        for (char c : line) serialSendByte(static_cast<std::uint8_t>(c));
+        break;
+    case Resolved::File:
+        if (g_state.file.open && g_state.file.handleOpen)
+            for (char c : line) fileWriteByte(static_cast<std::uint8_t>(c));
+        break;
+    }
+    if (g_state.file.closeAfterSend) closeFile();
+}
+
+bool openFile(std::string_view name, bool bellOnFailure) {
+    OutputFile& f = g_state.file;
+    closeFile();  // a drawing left open is completed, not lost
+    f.closeAfterSend = false;
+    f.buffered = 0;
+    int err = dos::createFile(name, f.handle);
+    f.open = err == 0;
+    f.handleOpen = f.open;
+    if (!f.open && bellOnFailure) ringBell();
+    return f.open;
+}
+
+void drawingStarts() {
+    if (g_state.sink == Resolved::GatedPrinter) {
+        g_state.printerReady = (bios::printerStatus(g_state.port) & 0xB0) == bios::kPrinterReady;
+        if (!g_state.printerReady) ringBell();
+    }
+    g_state.stopped = false;
+}
+
+void drawingEnds() { g_state.file.closeAfterSend = true; }
+
+}  // namespace
+
+void serialSelect(std::uint8_t portIndex) { g_state.serialBase = portIndex == 1 ? bios::kCom1Base : bios::kCom2Base; }
+
+void serialInitialise() {
+    std::uint16_t b = g_state.serialBase;
+    bios::portOut(b + bios::kUartLineControl, 0x80);
+    bios::portOut(b + bios::kUartData, 0x0C);
+    bios::portOut(b + bios::kUartInterruptEnable, 0x00);
+    bios::portOut(b + bios::kUartLineControl, 0x00);
+    bios::portOut(b + bios::kUartInterruptEnable, 0x00);
+    bios::portOut(b + bios::kUartLineControl, 0x1A);
+    bios::portOut(b + bios::kUartModemControl, 0x00);
+}
+
+void serialSendByte(std::uint8_t byte) {
+    std::uint16_t b = g_state.serialBase;
+    for (;;) {
+        if (bios::portIn(b + bios::kUartLineStatus) & bios::kLineStatusDataReady) {
+            std::uint8_t got = bios::portIn(b + bios::kUartData);
+            if (got == 0x13) g_state.stopped = true;
+            else if (got == 0x11) g_state.stopped = false;
+        }
+        bool ready = bios::portIn(b + bios::kUartLineStatus) & bios::kLineStatusTransmitEmpty;
+        if (ready && !g_state.stopped) break;
+    }
+    bios::portOut(b + bios::kUartData, byte);
+}
+
+void bindChannel(const PlotterModel& model, const driver::DriverSettings& settings) {
+    closeFile();
+    g_state = ChannelState{};
+    g_state.port = settings.portIndex;
+    switch (model.sink) {
+    case Sink::Printer: g_state.sink = Resolved::Printer; break;
+    case Sink::GatedPrinter: g_state.sink = Resolved::GatedPrinter; break;
+    case Sink::Serial:
+        g_state.sink = Resolved::Serial;
+        serialSelect(settings.portIndex);
+        break;
+    case Sink::File: g_state.sink = Resolved::File; break;
+    case Sink::FileOrPrinter: g_state.sink = settings.toFile() ? Resolved::File : Resolved::Printer; break;
+    }
+    bindPlotter(ChannelOps{send, openFile, drawingStarts, drawingEnds}, settings);
+}
+
+}  // namespace merida::plotter

@@ -1,0 +1,54 @@
+// The PC's serial ports COM1 and COM2 as 8250 UART registers. A driver writes and
+// reads the registers at base 3F8h (COM1) or 2F8h (COM2) exactly as on the PC; this
+// model turns them into a host tty (MERIDA_COM1 / MERIDA_COM2, by default /dev/ttyS0
+// and /dev/ttyS1):
+//   line control and divisor latch  -> termios speed, data bits, parity, stop bits
+//                                      (raw, no kernel flow control: the driver sees
+//                                      XON and XOFF itself)
+//   modem control bits 0 and 1      -> DTR and RTS
+//   line status bit 0, receive buffer -> bytes read from the tty
+//   line status bit 5               -> the last character has had its time on the line
+//   transmit holding register       -> one byte written to the tty
+// The tty is opened at the first access to a port; a tty that cannot be opened
+// behaves like a port with nothing attached (always empty, bytes lost).
+#pragma once
+
+#include <cstdint>
+
+namespace merida::bios {
+
+inline constexpr std::uint16_t kCom1Base = 0x3F8;
+inline constexpr std::uint16_t kCom2Base = 0x2F8;
+
+// Register offsets from the base.
+inline constexpr std::uint16_t kUartData = 0;          // transmit holding / receive buffer; divisor low with DLAB
+inline constexpr std::uint16_t kUartInterruptEnable = 1;  // divisor high with DLAB
+inline constexpr std::uint16_t kUartLineControl = 3;
+inline constexpr std::uint16_t kUartModemControl = 4;
+inline constexpr std::uint16_t kUartLineStatus = 5;
+inline constexpr std::uint16_t kUartModemStatus = 6;
+
+inline constexpr std::uint8_t kLineControlDlab = 0x80;
+inline constexpr std::uint8_t kLineStatusDataReady = 0x01;
+inline constexpr std::uint8_t kLineStatusTransmitEmpty = 0x20;
+
+// OUT and IN on the I/O addresses of the two UARTs. Other addresses are ignored and
+// read as FFh, as on a PC with nothing at that address.
+void portOut(std::uint16_t address, std::uint8_t value);
+std::uint8_t portIn(std::uint16_t address);
+
+// The line settings the model last gave the port's tty (termios as passed to the
+// kernel: a pseudo-terminal keeps the speed but reports 8 data bits, no parity).
+struct UartLineSettings {
+    unsigned baud = 0;
+    int dataBits = 0;
+    char parity = 'N';  // 'N', 'E', 'O'
+    int stopBits = 0;
+    bool kernelFlowControl = false;  // IXON, IXOFF or RTS/CTS
+};
+UartLineSettings uartLineSettings(std::uint16_t base);
+
+// Closes the ttys and forgets the register state (for tests that start over).
+void uartReset();
+
+}  // namespace merida::bios
