@@ -1,0 +1,36 @@
+// The library file loader: reads a forms library (setup.vvd, format in
+// data/setup.vvd.md) and builds a menu tree by name, binding callbacks and data
+// buffers by exact, case-sensitive name. A name that is not found leaves its callback
+// or buffer unset; a buffer whose fields do not fill exactly its size is a load error.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/forms/forms.h"
+
+namespace merida::forms {
+
+struct Library;
+
+// Opens and parses a library file (host path); null when it cannot be read.
+// A file that cannot be parsed opens, and every load from it fails (see libraryError).
+Library* openLibrary(const std::string& hostPath);
+// Same from text in memory (tests).
+Library* openLibraryText(std::string_view utf8);
+void closeLibrary(Library* lib);
+
+// Builds the menu tree named `name` with every sub-menu and form it reaches. mode 1
+// loads everything at once (the only mode). functions must be sorted by name in byte
+// order; data ends with a null name. Null on failure (libraryError tells why).
+Menu* loadMenu(Library* lib, std::string_view name, int mode, const FunctionEntry* functions,
+               const DataEntry* data);
+// Frees a tree made by loadMenu with its forms.
+void freeMenuTree(Menu* root);
+// Why the last open or load failed ("" when it did not).
+const std::string& libraryError();
+
+// Exact lookup in a sorted function table (binary search, byte order); null if absent.
+Callback findFunction(const FunctionEntry* table, std::string_view name);
+
+}  // namespace merida::forms

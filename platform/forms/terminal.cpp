@@ -1,0 +1,231 @@
+// The ncurses backend.
+#include "platform/forms/terminal.h"
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <ncurses.h>
+
+#include "platform/forms/backend.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/screen.h"
+#include "platform/text/cp437.h"
+
+namespace merida::forms {
+
+namespace {
+
+volatile std::sig_atomic_t active = 0;
+SCREEN* term = nullptr;
+
+void restoreTerminal() {
+    if (!active) return;
+    active = 0;
+    endwin();
+}
+
+void onSignal(int sig) {
+    restoreTerminal();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void installSignals() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    std::atexit(restoreTerminal);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        struct sigaction sa;
+        std::memset(&sa, 0, sizeof sa);
+        sa.sa_handler = onSignal;
+        sigemptyset(&sa.sa_mask);
+        sigaction(sig, &sa, nullptr);
+    }
+}
+
+// PC colour number (0-7) to the curses colour.
+constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                                  COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+class Terminal : public Backend {
+public:
+    bool colour = false;
+    bool bright16 = false;
+    ScreenImage last{};
+    std::vector<Cell> copy;
+
+    bool start() {
+        if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+        std::setlocale(LC_ALL, "");
+        term = newterm(nullptr, stdout, stdin);
+        if (!term) return false;
+        set_term(term);
+        installSignals();
+        active = 1;
+        raw();  // Ctrl-S and Ctrl-C arrive as keys; Ctrl-C is turned into SIGINT below
+        noecho();
+        keypad(stdscr, TRUE);
+        set_escdelay(25);
+        const char* noColour = std::getenv("NO_COLOR");
+        colour = has_colors() && !(noColour && *noColour);
+        if (colour) {
+            start_color();
+            bright16 = COLORS >= 16;
+        }
+        useMonochrome(!colour);
+        return true;
+    }
+
+    attr_t cursesAttr(int logical, short& pair) {
+        int phys = physicalAttribute(logical);
+        int fg = phys & 0x0F, bg = (phys >> 4) & 0x07;
+        pair = 0;
+        if (!colour) {
+            attr_t a = A_NORMAL;
+            if (bg == 7 && (fg & 7) == 0) a |= A_REVERSE;
+            if (fg & 8) a |= A_BOLD;
+            if ((fg & 7) == 1 && bg == 0) a |= A_UNDERLINE;
+            return a;
+        }
+        attr_t a = A_NORMAL;
+        short f = kPcToCurses[fg & 7];
+        if (fg & 8) {
+            if (bright16) f = static_cast<short>(f + 8);
+            else a |= A_BOLD;
+        }
+        int index = bg * 16 + fg + 1;
+        if (index < COLOR_PAIRS) {
+            pair = static_cast<short>(index);
+            init_pair(pair, f, kPcToCurses[bg]);
+        }
+        return a;
+    }
+
+    void draw() {
+        if (copy.empty()) return;
+        erase();
+        int top = (LINES - last.rows) / 2, left = (COLS - last.cols) / 2;
+        if (top < 0 || left < 0) {
+            std::string msg = "Das Terminal ist zu klein: " + std::to_string(last.cols) + " x " +
+                              std::to_string(last.rows) + " Zeichen werden gebraucht.";
+            mvaddnstr(LINES / 2, std::max(0, (COLS - static_cast<int>(msg.size())) / 2), msg.c_str(), COLS);
+            curs_set(0);
+            wnoutrefresh(stdscr);
+            doupdate();
+            return;
+        }
+        for (int r = 0; r < last.rows; ++r)
+            for (int c = 0; c < last.cols; ++c) {
+                const Cell& cell = copy[static_cast<std::size_t>(r * last.cols + c)];
+                short pair = 0;
+                attr_t a = cursesAttr(cell.attr, pair);
+                unsigned char ch = cell.ch;
+                wchar_t wc[2] = {static_cast<wchar_t>(ch < 32 ? (ch == 0 ? U' ' : text::detail::kLowGlyphs[ch])
+                                                              : text::kCp437ToUnicode[ch]), 0};
+                cchar_t cc;
+                setcchar(&cc, wc, a, pair, nullptr);
+                mvadd_wch(top + r, left + c, &cc);
+            }
+        if (last.cursorOn) {
+            curs_set(1);
+            move(top + last.cursorRow, left + last.cursorCol);
+        } else {
+            curs_set(0);
+        }
+        wnoutrefresh(stdscr);
+        doupdate();
+    }
+
+    void present(const ScreenImage& image) override {
+        last = image;
+        copy.assign(image.cells, image.cells + image.rows * image.cols);
+        last.cells = copy.data();
+        draw();
+    }
+
+    int readKey() override {
+        for (;;) {
+            wint_t ch = 0;
+            int kind = wget_wch(stdscr, &ch);
+            if (kind == ERR) continue;
+            if (kind == KEY_CODE_YES) {
+                switch (ch) {
+                case KEY_RESIZE: draw(); continue;
+                case KEY_UP: return kUp;
+                case KEY_DOWN: return kDown;
+                case KEY_LEFT: return kLeft;
+                case KEY_RIGHT: return kRight;
+                case KEY_HOME: return kHome;
+                case KEY_END: return kEnd;
+                case KEY_PPAGE: return kPgUp;
+                case KEY_NPAGE: return kPgDn;
+                case KEY_IC: return kInsert;
+                case KEY_DC: return kDelete;
+                case KEY_BTAB: return kShiftTab;
+                case KEY_BACKSPACE: return kBackspace;
+                case KEY_ENTER: return kEnter;
+                default:
+                    if (ch >= static_cast<wint_t>(KEY_F(1)) && ch <= static_cast<wint_t>(KEY_F(10)))
+                        return kF1 + static_cast<int>(ch - KEY_F(1));
+                    continue;
+                }
+            }
+            if (ch == 3) {  // Ctrl-C in raw mode: end as the signal would
+                std::raise(SIGINT);
+                continue;
+            }
+            if (ch == '\r' || ch == '\n') return kEnter;
+            if (ch == 127 || ch == 8) return kBackspace;
+            if (ch == 27) return kEsc;
+            if (ch == '\t') return kTab;
+            if (ch < 32) {
+                if (ch == kAltF10 || ch == kAltF1 || ch == kAltF2) return static_cast<int>(ch);
+                continue;
+            }
+            int b = text::unicodeToCp437(static_cast<char32_t>(ch));
+            if (b >= 32) return b;
+        }
+    }
+
+    void release() override {
+        restoreTerminal();
+        if (term) {
+            delscreen(term);
+            term = nullptr;
+        }
+    }
+};
+
+Terminal* theTerminal = nullptr;
+
+Backend* makeTerminal() {
+    static Terminal t;
+    if (!t.start()) {
+        std::fputs("setup: Die Bildschirmmasken brauchen ein Terminal.\n", stderr);
+        std::exit(1);
+    }
+    theTerminal = &t;
+    return &t;
+}
+
+}  // namespace
+
+void useTerminal() { setBackendFactory(makeTerminal); }
+
+void endScreen() {
+    if (theTerminal && backend() == theTerminal) {
+        theTerminal->release();
+        setBackend(nullptr);
+    }
+}
+
+}  // namespace merida::forms
