@@ -1,0 +1,140 @@
+// The plotter programs end to end: real resident drivers on a private PC, called
+// through int86 --plot as the CAD program would, their output checked byte for byte.
+#include <gtest/gtest.h>
+#include <termios.h>
+
+#include <chrono>
+#include <thread>
+
+#include "tests/plotter/process.h"
+#include "tests/plotter/pty.h"
+
+namespace merida::plotter {
+namespace {
+
+using test::binary;
+using test::PrivatePc;
+using test::readHostFile;
+
+std::string startDriver(const PrivatePc& pc, const std::string& program, std::vector<std::string> params) {
+    params.insert(params.begin(), binary(program));
+    std::string out;
+    EXPECT_EQ(pc.run(params, out), 0);
+    return out;
+}
+
+TEST(PlotterEndToEnd, HpglfileDrawingIntoAFile) {
+    PrivatePc pc;
+    std::filesystem::create_directories(pc.root / "c" / "PROJ.1");
+    std::string banner = startDriver(pc, "hpglfile", {"DATEI", "78"});
+    EXPECT_NE(banner.find("*** Ausgabe erfolgt in eine Datei ***"), std::string::npos) << banner;
+    std::string replies = pc.plot("78",
+                                  "f\nz\ndC:\\PROJ.1\\HAUS.DWG\ni\nsp1\np1\nm100,200\nl300,400\n"
+                                  "k1000,1000,100\nb5000,3000,2500,0,900\ng100,150\nn10,0\nt10,20,HAUS\nh\nm9,9\n");
+    EXPECT_EQ(replies,
+              "AX=0000 BX=0000 CX=0001 DX=0000 SI=0000 DI=0000 DS=0000 ES=0000 BP=0000\n"
+              "AX=0000 BX=0000 CX=09C4 DX=0028 SI=0000 DI=0000 DS=0000 ES=0000 BP=0000\n"
+              "AX=0000 BX=0000 CX=0001 DX=0000 SI=0000 DI=0000 DS=0000 ES=0000 BP=0000\n");
+    std::string file = readHostFile(pc.c("PROJ.HP"));  // cut at the dot of the folder
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file.substr(0, 58), "IN;SC;IP 603,521,10603,7721;SP1;PU100,200;PD300,400;PU  11");
+    EXPECT_NE(file.find("PA  1100,  1000 PU;PU  7500,  3000 PD;PA  7490,  3218;"), std::string::npos);
+    EXPECT_NE(file.find("PA  5000,  5500 PU;SI      0.25,      0.25;DI  1.0,  0.0;PU10,20LBHAUS\003;PU 0,0 SP;"),
+              std::string::npos);
+    EXPECT_EQ(file.substr(file.size() - 10), "PU 0,0 SP;");  // nothing after 'h'
+    // 25 lines of the circle and 19 of the arc.
+    std::size_t corners = 0;
+    for (std::size_t at = file.find("PA"); at != std::string::npos; at = file.find("PA", at + 1)) ++corners;
+    EXPECT_EQ(corners, 24u + 18u);
+}
+
+TEST(PlotterEndToEnd, PsplotIntoAFile) {
+    PrivatePc pc;
+    startDriver(pc, "psplot", {"DATEI"});
+    pc.plot("78", "f\ndC:\\PLAN.DWG\ni\np 6\ns3\nm100,200\nl300,400\nk1000,1000,100\nb1000,1000,100,455,1354\nh\n");
+    EXPECT_EQ(readHostFile(pc.c("PLAN.PS")),
+              "% POSTSCRIPT\n14 815 translate -90 rotate 2 setlinejoin\n"
+              "/m {moveto} def /l {lineto} def /s {stroke} def /n {newpath} def\n"
+              "0.25 0.25 scale n\n"
+              "0 0 m 0 2212 l 3176 2212 l 3176 0 l\n"
+              "closepath clip\n"
+              "n\n10 setlinewidth\n"
+              "s n\n[20 12] 0 setdash\n"
+              "s n\n100 200 m\n300 400 l\n"
+              "s n\n1000 1000 100 0 360 arc\n"
+              "s n\n1000 1000 100    46   135 arc\n"
+              "s showpage\r\n");
+}
+
+TEST(PlotterEndToEnd, Hi80IntoAFileWithTheExtensionCut) {
+    PrivatePc pc;
+    startDriver(pc, "hi80", {"datei"});
+    // 40 characters, the first dot at position 38: ".PLT" becomes ".PL".
+    std::string replies = pc.plot("78", "z\ndC:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567.XY\ni\np 2\ns1\nm1,2\nl3,4\nk1000,1500,250\nh\nl5,5\n");
+    EXPECT_EQ(replies.substr(0, 24), "AX=0000 BX=0000 CX=2710 ");
+    EXPECT_EQ(readHostFile(pc.c("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567.PL")),
+              "df\ror\rsi35\rsp 2\r\nlp 15\r\nlt 3\r\nma 1 2\r\nda 3 4\r\nca 1000 1500 250 0 3600\r\nho\r\n");
+}
+
+// Starts a driver whose standard output is a terminal (the resident driver keeps it
+// for the BEL); returns the terminal's master.
+TEST(PlotterEndToEnd, HpglljNotReadyDropsTheDrawingAndRingsOnce) {
+    PrivatePc pc;
+    auto sink = pc.root / "spool" / "lj.prn";
+    setenv("MERIDA_LPT1", sink.c_str(), 1);
+    test::Pty screen;
+    int slave = ::open(screen.slaveName.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    std::string unused;
+    ASSERT_EQ(pc.run({binary("hpgllj"), "LPT1"}, unused, slave), 0);
+    ::close(slave);
+    std::string banner = screen.readFor(300);
+    EXPECT_NE(banner.find("Plotter - Interrupt auf 78H"), std::string::npos) << banner;
+
+    pc.plot("78", "f\ni\np 3\nm1,2\nl3,4\nk10,10,5\nh\n");
+    std::string rang = screen.readFor(300);
+    EXPECT_EQ(rang, "\a");
+    EXPECT_FALSE(std::filesystem::exists(sink) && std::filesystem::file_size(sink) > 0);
+
+    std::filesystem::create_directories(sink.parent_path());  // printer switched on
+    pc.plot("78", "i\nm1,2\nh\n");
+    EXPECT_EQ(screen.readFor(300), "");
+    EXPECT_EQ(readHostFile(sink), "\033E\033&l1O\033%0BIN;SC;IP 603,521,10603,7721;SP1;LA1,4,2,4;PW.1;pu 1,2;\033%0A\033E");
+}
+
+TEST(PlotterEndToEnd, HpglplotStopsOnXoffInTheMiddleOfALineAndResumesOnXon) {
+    PrivatePc pc;
+    test::Pty plotter;
+    setenv("MERIDA_COM1", plotter.slaveName.c_str(), 1);
+    startDriver(pc, "hpglplot", {"COM1"});
+    {
+        // The resident driver set 9600 baud on the tty (a pseudo-terminal always
+        // reports 8 data bits without parity; 7E1 is checked in-process).
+        termios t{};
+        int fd = ::open(plotter.slaveName.c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(tcgetattr(fd, &t), 0);
+        ::close(fd);
+        EXPECT_EQ(cfgetospeed(&t), B9600);
+        EXPECT_FALSE(t.c_iflag & (IXON | IXOFF));
+        EXPECT_FALSE(t.c_cflag & CRTSCTS);
+    }
+    const std::string init = "\033.(;\033.I81;;17:\033.N;19:IN;SC;IP 603,521,10603,7721;";
+    std::string replies;
+    std::thread cad([&] { replies = pc.plot("78", "i\nm100,200\n"); });
+
+    std::string got = plotter.readBytes(10, 3000);
+    plotter.send(0x13);  // XOFF after the tenth byte
+    got += plotter.readFor(300);
+    std::size_t stoppedAt = got.size();
+    EXPECT_LT(stoppedAt, init.size()) << "did not stop in the line";
+    EXPECT_LE(stoppedAt, 13u) << "bytes after the XOFF: " << stoppedAt - 10;
+    EXPECT_EQ(plotter.readFor(300), "");  // stays stopped
+    plotter.send(0x11);
+    got += plotter.readBytes(init.size() + 11 - got.size(), 3000);
+    cad.join();
+    EXPECT_EQ(got, init + "pu 100,200;");
+}
+
+}  // namespace
+}  // namespace merida::plotter
