@@ -70,7 +70,7 @@ void paint(Form* f, const Editor& ed) {
     }
     if (f->current >= 0 && f->current < static_cast<int>(f->fields.size())) {
         const Field& fd = f->fields[static_cast<std::size_t>(f->current)];
-        setCursor(w->row + fd.row, w->col + fd.col + std::min(ed.pos - ed.scroll, fd.width - 1));
+        setCursor(w->row + fd.row, w->col + fd.col + std::clamp(ed.pos - ed.scroll, 0, fd.width - 1));
         showCursor();
     }
 }
@@ -154,8 +154,9 @@ int edit(Form* f) {
         if (f->current >= 0) {
             Field& fd = f->fields[static_cast<std::size_t>(f->current)];
             ed.pos = std::clamp(ed.pos, 0, static_cast<int>(fd.value.size()));
-            if (ed.pos < ed.scroll) ed.scroll = ed.pos;
-            if (ed.pos >= ed.scroll + fd.width) ed.scroll = ed.pos - fd.width + 1;
+            int shown = std::min(ed.pos, fd.length - 1);  // a full field keeps its last column
+            if (shown < ed.scroll) ed.scroll = shown;
+            if (shown >= ed.scroll + fd.width) ed.scroll = shown - fd.width + 1;
         } else {
             hideCursor();
         }

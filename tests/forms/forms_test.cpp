@@ -1,0 +1,295 @@
+// Forms, menus and the library loader on the headless screen: binding by name, buffer
+// sizes, editing keys, F2 lists, F10/Esc with the runtime's questions, 32013, menus.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/forms/forms.h"
+#include "platform/forms/headless.h"
+#include "platform/forms/library.h"
+
+namespace forms = merida::forms;
+namespace hl = merida::forms::headless;
+using forms::Form;
+
+namespace {
+
+struct Puffer {
+    char name[11];
+    char ja;
+    char zahl[6];
+};
+
+int begins = 0, ends = 0, fieldEnds = 0, actions = 0;
+int lastEndCode = 0;
+int keepOpenOnce = 0;
+std::string seenField;
+
+int bfmTest(Form* f) {
+    ++begins;
+    EXPECT_EQ(forms::findForm("Test"), f);
+    return 1;
+}
+int efmTest(Form* f) {
+    ++ends;
+    lastEndCode = forms::exitCode(f);
+    seenField = forms::fieldText(f, 0);
+    if (lastEndCode == forms::kAccepted) {
+        EXPECT_EQ(forms::storeFields(f), -1);
+        if (keepOpenOnce-- > 0) forms::setExitCode(f, forms::kKeepOpen);
+    }
+    return 1;
+}
+int eflTest(Form*) { ++fieldEnds; return 1; }
+int eflAbort(Form* f) {
+    if (forms::exitCode(f) != forms::kAborted) forms::setExitCode(f, forms::kAborted);
+    return 1;
+}
+int actEnde(Form*) { ++actions; return -2; }
+int actZaehlen(Form*) { ++actions; return 0; }
+int actSchliessen(Form*) { ++actions; return 1; }
+
+// sorted by name in byte order
+const forms::FunctionEntry kFunktionen[] = {
+    {"actEnde", actEnde}, {"actSchliessen", actSchliessen}, {"actZaehlen", actZaehlen},
+    {"bfmTest", bfmTest}, {"eflAbort", eflAbort},           {"eflTest", eflTest},
+    {"efmTest", efmTest}, {nullptr, nullptr},
+};
+
+const char* kLibrary = R"(# a small library
+menu haupt bar
+  item "~Datei" submenu datei
+  item "~Test" form Test
+  item "~Ende" action actEnde
+end
+menu datei
+  item "~Zaehlen" action actZaehlen
+  item "~Gesperrt" action actZaehlen needs=offen
+  item "~Mehr" submenu mehr
+end
+menu mehr
+  item "~Schliessen" action actSchliessen
+  item "~Unbekannt" action actFehlt
+end
+form Test
+  window 5 10 8 50 28
+  title " Test "
+  buffer puffer
+  begin bfmTest
+  finish efmTest
+  label 1 2 "Name:"
+  field 1 10 text 10 10 name pick="*LISTE" efl=eflTest help="Hilfe zum Namen"
+  label 2 2 "Ja:"
+  field 2 10 yesno ja
+  label 3 2 "Zahl:"
+  field 3 10 number 5 5 zahl
+end
+)";
+
+class FormsTest : public ::testing::Test {
+protected:
+    Puffer puffer{};
+    forms::MemoryFile liste;
+    forms::DataEntry daten[2] = {{"puffer", &puffer, sizeof(Puffer), kFunktionen, &liste},
+                                 {nullptr, nullptr, 0, nullptr, nullptr}};
+    forms::Library* lib = nullptr;
+    forms::Menu* root = nullptr;
+
+    void SetUp() override {
+        hl::start(25);
+        begins = ends = fieldEnds = actions = lastEndCode = keepOpenOnce = 0;
+        liste.load("*LISTE\r\nAnton Alpha\r\nBerta Beta\r\nCaesar\r\n");
+        std::strcpy(puffer.name, "alt");
+        puffer.ja = 1;
+        std::strcpy(puffer.zahl, "12");
+        lib = forms::openLibraryText(kLibrary);
+        ASSERT_NE(lib, nullptr);
+        root = forms::loadMenu(lib, "haupt", 1, kFunktionen, daten);
+        ASSERT_NE(root, nullptr) << forms::libraryError();
+        forms::closeLibrary(lib);
+    }
+    void TearDown() override { forms::freeMenuTree(root); }
+    Form* test() { return root->items[1].form; }
+};
+
+TEST_F(FormsTest, BindsByExactNameAndLeavesUnknownNamesUnset) {
+    Form* f = test();
+    EXPECT_EQ(f->bfm, bfmTest);
+    EXPECT_EQ(f->efm, efmTest);
+    EXPECT_EQ(f->fields[0].efl, eflTest);
+    EXPECT_EQ(f->fields[1].efl, nullptr);
+    EXPECT_EQ(f->buffer, &puffer);
+    EXPECT_EQ(f->fields[1].offset, 11u);
+    EXPECT_EQ(f->fields[2].offset, 12u);
+    forms::Menu* mehr = root->items[0].menu->items[2].menu;
+    ASSERT_NE(mehr, nullptr);
+    EXPECT_EQ(mehr->items[0].action, actSchliessen);
+    EXPECT_EQ(mehr->items[1].action, nullptr);  // actFehlt is not in the table
+    EXPECT_EQ(forms::findFunction(kFunktionen, "actende"), nullptr);  // case counts
+    EXPECT_EQ(forms::findFunction(kFunktionen, "actEnde "), nullptr);
+    for (const forms::FunctionEntry* e = kFunktionen; e->name; ++e) EXPECT_EQ(forms::findFunction(kFunktionen, e->name), e->fn);
+}
+
+TEST(LibraryLoader, BufferOfTheWrongSizeIsALoadError) {
+    hl::start(25);
+    char klein[10];
+    forms::DataEntry daten[] = {{"puffer", klein, sizeof klein, nullptr, nullptr}, {nullptr, nullptr, 0, nullptr, nullptr}};
+    forms::Library* lib = forms::openLibraryText(kLibrary);
+    EXPECT_EQ(forms::loadMenu(lib, "haupt", 1, kFunktionen, daten), nullptr);
+    EXPECT_NE(forms::libraryError().find("fill 18 bytes"), std::string::npos) << forms::libraryError();
+    EXPECT_EQ(forms::loadMenu(lib, "fehlt", 1, kFunktionen, daten), nullptr);
+    forms::closeLibrary(lib);
+    lib = forms::openLibraryText("menu a\n  item \"x\" action y\n");  // no end
+    EXPECT_EQ(forms::loadMenu(lib, "a", 1, kFunktionen, daten), nullptr);
+    EXPECT_NE(forms::libraryError().find("missing end"), std::string::npos);
+    forms::closeLibrary(lib);
+    EXPECT_EQ(forms::openLibrary("/nonexistent/setup.vvd"), nullptr);
+}
+
+TEST_F(FormsTest, FieldsShowTheBufferAndF10StoresTheEdits) {
+    bool looked = false;
+    hl::feedKeys({forms::kEnd, forms::kBackspace, forms::kBackspace, forms::kBackspace});
+    hl::feedText("neu");
+    hl::feedKeys({forms::kTab, 'N', forms::kTab, 'x', '7'});
+    hl::onWait([&] {
+        // form window at row 5, column 10; fields in their attributes
+        EXPECT_EQ(forms::screenText(6, 12, 5), "Name:");
+        EXPECT_EQ(forms::screenText(6, 20, 10), "neu       ");
+        EXPECT_EQ(forms::screenCell(6, 20).attr, 29);
+        EXPECT_EQ(forms::screenText(7, 20, 1), "n");
+        EXPECT_EQ(forms::screenText(8, 20, 5), "712  ");  // 'x' is refused; typing starts at the front
+        EXPECT_EQ(forms::screenCell(8, 20).attr, 30);
+        EXPECT_NE(forms::screenText(12, 10, 50).find("F10/^S"), std::string::npos);
+        looked = true;
+        hl::onWait(nullptr);
+        return int{forms::kF10};
+    });
+    EXPECT_EQ(forms::runForm(test()), forms::kAccepted);
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(begins, 1);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(lastEndCode, forms::kAccepted);
+    EXPECT_EQ(fieldEnds, 1);  // the name field was left once
+    EXPECT_STREQ(puffer.name, "neu");
+    EXPECT_EQ(puffer.ja, 0);
+    EXPECT_STREQ(puffer.zahl, "712");
+    EXPECT_EQ(forms::findForm("Test"), nullptr);
+    EXPECT_TRUE(forms::windowStack().empty());
+}
+
+TEST_F(FormsTest, EscOnAChangedFormAsksAndAbortsWithoutStoring) {
+    int asked = 0;
+    hl::feedKeys({'X', forms::kEsc});
+    forms::Form* f = test();
+    hl::onWait([&] {
+        ++asked;
+        bool q = forms::screenText(12, 0, 80).find("Wollen Sie die Eingabe abbrechen [j/n] ?") != std::string::npos;
+        if (asked == 1) { EXPECT_TRUE(q); return int{'n'}; }
+        if (asked == 2) { EXPECT_FALSE(q); return int{forms::kEsc}; }
+        EXPECT_TRUE(q);
+        return int{'J'};
+    });
+    EXPECT_EQ(forms::runForm(f), forms::kAborted);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(lastEndCode, forms::kAborted);
+    EXPECT_STREQ(puffer.name, "alt");
+    EXPECT_EQ(seenField, "Xalt");
+}
+
+TEST_F(FormsTest, EscOnAnUntouchedFormLeavesAtOnce) {
+    hl::feedKeys({forms::kEsc});
+    EXPECT_EQ(forms::runForm(test()), forms::kAborted);
+    EXPECT_EQ(hl::keysRead(), 1);
+}
+
+TEST_F(FormsTest, F2PicksFromTheSectionAndF1ShowsHelp) {
+    hl::feedKeys({forms::kF1});
+    hl::onWait([n = 0]() mutable {
+        ++n;
+        if (n == 1) {  // the help box
+            bool found = false;
+            for (int r = 0; r < 25; ++r) found |= forms::screenText(r, 0, 80).find("Hilfe zum Namen") != std::string::npos;
+            EXPECT_TRUE(found);
+            return int{' '};
+        }
+        if (n == 2) return int{forms::kAltF2};  // the Ctrl-L stand-in for F2
+        if (n == 3) {
+            EXPECT_EQ(forms::screenText(8, 20, 11), "Anton Alpha");
+            return int{forms::kDown};
+        }
+        if (n == 4) return int{forms::kEnter};
+        if (n == 5) {
+            EXPECT_EQ(forms::screenText(6, 20, 10), "Berta Beta");
+            return int{forms::kAltF10};
+        }
+        ADD_FAILURE() << "too many keys";
+        return int{forms::kEsc};
+    });
+    EXPECT_EQ(forms::runForm(test()), forms::kAccepted);
+    EXPECT_STREQ(puffer.name, "Berta Beta");
+}
+
+TEST_F(FormsTest, KeepOpenRunsTheBeginHandlerAgain) {
+    keepOpenOnce = 1;
+    hl::feedKeys({forms::kF10, forms::kF10});
+    EXPECT_EQ(forms::runForm(test()), forms::kAccepted);
+    EXPECT_EQ(begins, 2);
+    EXPECT_EQ(ends, 2);
+}
+
+TEST_F(FormsTest, EndOfFieldHandlerCanEndTheForm) {
+    test()->fields[0].efl = eflAbort;
+    hl::feedKeys({forms::kTab});
+    EXPECT_EQ(forms::runForm(test()), forms::kAborted);
+    EXPECT_EQ(lastEndCode, forms::kAborted);
+}
+
+TEST_F(FormsTest, MenuWalkActionsAndCloseLevels) {
+    bool offen = false;
+    static bool* flag = nullptr;
+    flag = &offen;
+    forms::setMenuCondition([](std::string_view n) { return n == "offen" && *flag; });
+    // Enter opens "Datei"; Down Enter on the locked item does nothing; Up Enter counts;
+    // "m" opens "Mehr", "s" closes one level (back into "Datei"); Esc, Right, Right to
+    // "Ende", Enter ends the run.
+    hl::feedKeys({forms::kEnter, forms::kDown});
+    hl::onWait([n = 0]() mutable {
+        ++n;
+        if (n == 1) {
+            EXPECT_EQ(forms::screenCell(0, 2).attr, 27);        // "Datei" on the bar, highlighted
+            EXPECT_EQ(forms::screenText(3, 3, 9), " Gesperrt");
+            EXPECT_EQ(forms::screenCell(3, 3).attr, 27);       // highlighted
+            return int{forms::kEnter};
+        }
+        if (n == 2) { EXPECT_EQ(actions, 0); return int{forms::kUp}; }
+        if (n == 3) return int{forms::kEnter};
+        if (n == 4) { EXPECT_EQ(actions, 1); return int{'m'}; }
+        if (n == 5) return int{'s'};
+        if (n == 6) {
+            EXPECT_EQ(actions, 2);
+            EXPECT_EQ(forms::windowStack().size(), 2u);  // bar and "Datei"
+            return int{forms::kEsc};
+        }
+        if (n == 7) return int{forms::kRight};
+        if (n == 8) return int{forms::kRight};
+        if (n == 9) return int{forms::kEnter};
+        ADD_FAILURE() << "menu still running";
+        return int{forms::kEsc};
+    });
+    forms::runMenu(root);
+    EXPECT_EQ(actions, 3);
+    EXPECT_TRUE(forms::windowStack().empty());
+    forms::setMenuCondition(nullptr);
+}
+
+TEST_F(FormsTest, EscOnTheMenuBarAsksBeforeLeaving) {
+    hl::feedKeys({forms::kEsc, 'n', forms::kEsc});
+    hl::onWait([] {
+        EXPECT_NE(forms::screenText(12, 0, 80).find("Wollen Sie die Eingabe verlassen [j/n] ?"), std::string::npos);
+        return int{'j'};
+    });
+    forms::runMenu(root);
+    EXPECT_EQ(hl::keysRead(), 4);
+}
+
+}  // namespace
