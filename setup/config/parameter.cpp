@@ -1,0 +1,178 @@
+// Reading and writing MR40.PAR, and loading the configuration variables from the
+// working set.
+#include "setup/config/parameter.h"
+
+#include "platform/dos/files.h"
+#include "platform/text/cp437.h"
+#include "setup/config/auswahl.h"
+#include "setup/config/variablen.h"
+#include "setup/shell/meldung.h"
+
+namespace merida::setup {
+
+namespace dos = merida::dos;
+
+std::string_view zeile(const Satz& satz, int n) {
+    return std::string_view(satz[static_cast<std::size_t>(n - 1)].data());
+}
+
+void zeileSetzen(Satz& satz, int n, std::string_view text) {
+    Zeile& z = satz[static_cast<std::size_t>(n - 1)];
+    std::size_t k = 0;
+    for (; k < text.size() && k < kZeilenLaenge && text[k] != '\0'; ++k) z[k] = text[k];
+    z[k] = '\0';
+}
+
+int posixFehler(int dosFehler) {
+    switch (dosFehler) {
+    case 0: return 0;
+    case dos::kFileNotFound: case dos::kPathNotFound: case dos::kInvalidDrive: return 2;  // ENOENT
+    case dos::kTooManyOpenFiles: return 24;                                               // EMFILE
+    case dos::kInvalidHandle: return 9;                                                   // EBADF
+    case dos::kInsufficientMemory: return 12;                                             // ENOMEM
+    case dos::kInvalidAccess: case dos::kInvalidFunction: return 22;                      // EINVAL
+    case dos::kNotSameDevice: return 18;                                                  // EXDEV
+    default:
+        if (dosFehler >= 19 && dosFehler <= 31) return -1;  // the user gave up ("A")
+        return 13;                                           // EACCES
+    }
+}
+
+void parameterFehler(int nummer) {
+    Fenster box = nullptr;
+    titelFenster(box, 4, 50, " Fehler "_cp, 25);
+    fensterText(box, 1, -1, fehlerText(nummer));
+    weiterTaste(box);
+}
+
+std::string temporaererName(std::string_view pfad) {
+    std::size_t name = pfad.find_last_of("\\:");
+    name = name == std::string_view::npos ? 0 : name + 1;
+    std::size_t punkt = pfad.find('.', name);
+    std::string t(pfad.substr(0, punkt));
+    return t + ".$$$";
+}
+
+void parameterLesen(std::string_view pfad) {
+    // The file must be writable, as it is opened for reading and writing.
+    dos::Handle h;
+    int fehler = dos::openFile(pfad, dos::kReadWrite, h);
+    if (fehler) {
+        parameterFehler(posixFehler(fehler));
+        return;
+    }
+    int n = 1;
+    Zeile neu{};
+    std::size_t spalte = 0;
+    bool angefangen = false;  // the line received characters since its last line end
+    char puffer[512];
+    while (n <= kZeilen) {
+        std::size_t gelesen = 0;
+        fehler = dos::readFile(h, puffer, sizeof puffer, gelesen);
+        if (fehler || gelesen == 0) break;
+        for (std::size_t i = 0; i < gelesen && n <= kZeilen; ++i) {
+            auto b = static_cast<unsigned char>(puffer[i]);
+            if (b == '\n') {
+                zeileSetzen(arbeitsSatz, n++, std::string_view(neu.data(), spalte));
+                spalte = 0;
+                angefangen = false;
+            } else if (b >= 0x20) {
+                // Characters past the slot's 44 are cut.
+                if (spalte < kZeilenLaenge) neu[spalte++] = static_cast<char>(b);
+                angefangen = true;
+            }
+        }
+    }
+    if (angefangen && n <= kZeilen) zeileSetzen(arbeitsSatz, n, std::string_view(neu.data(), spalte));
+    dos::closeFile(h);
+    if (fehler) parameterFehler(posixFehler(fehler));
+}
+
+namespace {
+
+// Writes every line to the open temporary file; 0 or the POSIX error number.
+int zeilenSchreiben(dos::Handle h) {
+    for (int n = 1; n <= kZeilen; ++n) {
+        std::string z(zeile(arbeitsSatz, n));
+        z += "\r\n";
+        std::size_t geschrieben = 0;
+        if (int e = dos::writeFile(h, z.data(), z.size(), geschrieben)) return posixFehler(e);
+        if (geschrieben != z.size()) return 28;  // ENOSPC: the disk is full
+    }
+    return 0;
+}
+
+}  // namespace
+
+void parameterSchreiben(std::string_view pfad) {
+    // A read-only parameter file stays protected: refused as creating it would be.
+    std::uint8_t attribute = 0;
+    if (dos::getFileAttributes(pfad, attribute) == 0 && (attribute & (dos::kReadOnly | dos::kDirectory))) {
+        parameterFehler(13);
+        return;
+    }
+    std::string temp = temporaererName(pfad);
+    dos::Handle h;
+    if (int e = dos::createFile(temp, h)) {
+        parameterFehler(posixFehler(e));
+        return;
+    }
+    int fehler = zeilenSchreiben(h);
+    if (!fehler) fehler = posixFehler(dos::commitFile(h));
+    int schliessen = posixFehler(dos::closeFile(h));
+    if (!fehler) fehler = schliessen;
+    // Only a complete file takes the old one's place.
+    if (!fehler) fehler = posixFehler(dos::replaceFile(temp, pfad));
+    if (fehler) {
+        dos::deleteFile(temp);
+        parameterFehler(fehler);
+    }
+}
+
+void einstellungenLaden() {
+    const Satz& s = arbeitsSatz;
+    programmPfad = zeile(s, 1);
+    tempPfad = zeile(s, 3);
+    zeichnungPfad = zeile(s, 4);
+    zchgsize = zeile(s, 22);
+    pagesize = zeile(s, 23);
+    aspekt = zeile(s, 24);
+    linientypen = !zeile(s, 25).empty() && zeile(s, 25)[0] == '1';
+
+    std::string eintrag;
+    eingabeText = zeile(s, 73);
+    abschnittWaehlen(auswahlDatei, "*ZEIGE");
+    auswahlSuchen(eintrag, eingabeText, auswahlDatei);
+    tablettName = nameAusEintrag(eintrag);
+
+    druckerText = zeile(s, 74);
+    druckerParameter = zeile(s, 75);
+    abschnittWaehlen(auswahlDatei, "*DRUCKER");
+    auswahlSuchen(eintrag, druckerText, auswahlDatei);
+    druckerTreiber = nameAusEintrag(eintrag);
+
+    plotterText = zeile(s, 76);
+    plotterParameter = zeile(s, 77);
+    abschnittWaehlen(auswahlDatei, "*PLOTTER");
+    auswahlSuchen(eintrag, plotterText, auswahlDatei);
+    plotterTreiber = nameAusEintrag(eintrag);
+
+    grafikText = zeile(s, 78);
+    abschnittWaehlen(auswahlDatei, "*GRAFIK");
+    auswahlSuchen(eintrag, grafikText, auswahlDatei);
+    grafikTreiber = nameAusEintrag(eintrag);
+
+    grafikModus = zeile(s, 7);
+    std::string cad(zeile(s, 79));
+    for (char& c : cad) c = text::asciiUpper(c);
+    cadProgramm = cad;
+    emsNutzen = cadProgramm.view() != "MR40.EXE";
+
+    // Longer lines of a hand-edited file are cut to the variables' room (30 and 4).
+    for (int i = 0; i < kEbenen; ++i) {
+        ebenenFarbe[static_cast<std::size_t>(i)] = zeile(s, 28 + i);
+        ebenenLinientyp[static_cast<std::size_t>(i)] = zeile(s, 44 + i);
+    }
+}
+
+}  // namespace merida::setup

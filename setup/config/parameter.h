@@ -1,0 +1,59 @@
+// The parameter table and the parameter file MR40.PAR: ten sets of 79 lines (set 0
+// the working set that mirrors the file, sets 1-9 the graphics adapters' default
+// sets), reading and writing the file, and loading the configuration variables from
+// the working set. Lines are numbered from 1 as in the file.
+//
+// What the lines mean: 1, 2 program directory; 3 temporary directory; 4 drawing
+// directory; 5 its drive as a digit; 6, 7 graphics driver and mode; 8-21 screen
+// settings of the adapter; 22 drawing size; 23 page size; 24 aspect; 25 line-type
+// flag; 26, 27 interrupt vectors of the printer and plotter drivers; 28-43 layer
+// colours; 44-59 layer line types; 60-72 further CAD settings; 73 input aid;
+// 74, 75 printer and its arguments; 76, 77 plotter and its arguments; 78 graphics
+// adapter; 79 CAD program file.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace merida::setup {
+
+inline constexpr int kZeilen = 79;
+inline constexpr int kSaetze = 10;
+inline constexpr std::size_t kZeilenLaenge = 44;  // characters in a slot, a NUL follows
+
+using Zeile = std::array<char, kZeilenLaenge + 1>;
+using Satz = std::array<Zeile, kZeilen>;
+
+// The table: set 0 the working set, sets 1-9 the default sets (never written).
+extern std::array<Satz, kSaetze> parameterSaetze;
+inline Satz& arbeitsSatz = parameterSaetze[0];
+
+// The text of line n (1-79) of a set.
+std::string_view zeile(const Satz& satz, int n);
+// Stores text in line n, cut to 44 characters (the slot never spills into the next).
+void zeileSetzen(Satz& satz, int n, std::string_view text);
+
+// Reads the file (a DOS path) into the working set; lines the file does not have keep
+// their contents. Failures are shown in an error box and not returned.
+void parameterLesen(std::string_view pfad);
+// Writes the working set to the file: 79 lines, each ending in CR LF. The file is
+// written under a temporary name and replaces the old one only when every line is
+// written; a read-only file is refused. Failures are shown and not returned.
+void parameterSchreiben(std::string_view pfad);
+// Copies the working set into the configuration variables and derives the driver
+// and file names through the choice lists.
+void einstellungenLaden();
+
+// The error box of the parameter file: " Fehler ", attribute 25, 4 x 50, the text of
+// a POSIX error number, then a key.
+void parameterFehler(int posixFehler);
+// The POSIX error number of a failed DOS file operation, as the C library of the PC
+// reported it (-1 when the user gave up in the critical-error prompt).
+int posixFehler(int dosFehler);
+
+// The temporary name a file is written under before it replaces the old one:
+// the same directory and base name with the extension ".$$$".
+std::string temporaererName(std::string_view pfad);
+
+}  // namespace merida::setup

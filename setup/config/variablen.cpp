@@ -1,0 +1,34 @@
+// The one instance of every configuration variable and of the start-up state.
+#include "setup/config/variablen.h"
+
+namespace merida::setup {
+
+Text<80> programmPfad;
+Text<80> tempPfad;
+Text<80> zeichnungPfad;
+Text<80> grafikText;
+Text<12> grafikTreiber;
+Text<2> grafikModus;
+std::uint16_t grafikIndex = 0;
+Text<44> zchgsize;
+Text<44> pagesize;
+Text<44> aspekt;
+bool linientypen = false;
+std::array<Text<30>, kEbenen> ebenenFarbe;
+std::array<Text<4>, kEbenen> ebenenLinientyp;
+Text<80> eingabeText;
+Text<30> tablettName;
+Text<80> druckerText;
+Text<12> druckerTreiber;
+Text<80> druckerParameter;
+Text<80> plotterText;
+Text<12> plotterTreiber;
+Text<80> plotterParameter;
+Text<80> cadProgramm;
+bool emsNutzen = false;
+
+Text<80> quellPfad;
+Text<80> parameterPfad;
+bool parameterPfadGesetzt = false;
+
+}  // namespace merida::setup

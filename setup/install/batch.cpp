@@ -1,0 +1,79 @@
+// Writing MERIDA.BAT, then MR40.PAR.
+#include "setup/install/batch.h"
+
+#include "platform/dos/files.h"
+#include "platform/text/cp437.h"
+#include "setup/config/parameter.h"
+#include "setup/config/variablen.h"
+#include "setup/config/vorgabe.h"
+#include "setup/shell/meldung.h"
+
+namespace merida::setup {
+
+namespace dos = merida::dos;
+
+std::string startBatchText() {
+    std::string p(programmPfad.view());
+    std::string t;
+    auto zeile = [&t](const std::string& z) { t += z + "\r\n"; };
+    zeile("@ECHO OFF");
+    if (parameterPfadGesetzt) zeile("SET MRD_PARS=" + std::string(parameterPfad.view()));
+    if (!tablettName.empty()) {
+        std::string name(tablettName.view());
+        zeile(p + "TABMR40.exe -p=" + p + name + ".int -t=" + p + name + ".def ");
+    }
+    zeile(p + std::string(druckerTreiber.view()) + " " + std::string(druckerParameter.view()));
+    zeile(p + std::string(plotterTreiber.view()) + " " + std::string(plotterParameter.view()));
+    cadProgramm = emsNutzen ? "MR40EMS.EXE" : "MR40.EXE";
+    zeile(p + (emsNutzen ? "MR40EMS.EXE %1 %2" : "MR40.EXE %1 %2"));
+    zeile(p + "ENTLADE.EXE");
+    return t;
+}
+
+namespace {
+
+void verweigert() {
+    Fenster box = nullptr;
+    MeldungsFenster(box, 4, 50);
+    fensterText(box, 1, -1, "Zugriff auf die Datei wurde verweigert!");
+    weiterTaste(box);
+}
+
+// Writes the text to the temporary file and puts it in place; 0 or a POSIX error number.
+int ersetzen(const std::string& temp, const std::string& pfad, const std::string& text) {
+    dos::Handle h;
+    if (dos::createFile(temp, h)) return -2;  // not even the temporary file: refused
+    std::size_t geschrieben = 0;
+    int fehler = posixFehler(dos::writeFile(h, text.data(), text.size(), geschrieben));
+    if (!fehler && geschrieben != text.size()) fehler = 28;  // ENOSPC
+    if (!fehler) fehler = posixFehler(dos::commitFile(h));
+    int schliessen = posixFehler(dos::closeFile(h));
+    if (!fehler) fehler = schliessen;
+    if (!fehler) fehler = posixFehler(dos::replaceFile(temp, pfad));
+    if (fehler) dos::deleteFile(temp);
+    return fehler;
+}
+
+}  // namespace
+
+void startBatchSchreiben() {
+    std::string pfad = std::string(parameterPfad.view()) + "MERIDA.BAT";
+    std::uint8_t attribute = 0;
+    bool gesperrt = dos::getFileAttributes(pfad, attribute) == 0 &&
+                    (attribute & (dos::kReadOnly | dos::kDirectory));
+    int fehler = gesperrt ? -2 : ersetzen(temporaererName(pfad), pfad, startBatchText());
+    if (fehler == -2) {
+        verweigert();
+        return;
+    }
+    if (fehler) {
+        // A batch file that could not be written completely: the old one stays, and so
+        // does the parameter file that belongs to it.
+        parameterFehler(fehler);
+        return;
+    }
+    einstellungenUebernehmen(0);
+    parameterSchreiben(std::string(parameterPfad.view()) + "MR40.PAR");
+}
+
+}  // namespace merida::setup

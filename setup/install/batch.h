@@ -1,0 +1,19 @@
+// The start batch file MERIDA.BAT: it loads the printer and plotter drivers with the
+// chosen arguments, prepares the tablet, starts the CAD program with two arguments
+// passed through, and unloads the drivers afterwards. Written together with MR40.PAR.
+#pragma once
+
+#include <string>
+
+namespace merida::setup {
+
+// The text of MERIDA.BAT for the configuration variables as they are, every line
+// ending in CR LF. Sets cadProgramm to the program the batch file starts.
+std::string startBatchText();
+
+// Writes parameterPfad + "MERIDA.BAT" and then the parameter file. The batch file goes
+// to a temporary name first and replaces the old one only when it is complete; when it
+// cannot be written, neither file is changed and the user is told.
+void startBatchSchreiben();
+
+}  // namespace merida::setup

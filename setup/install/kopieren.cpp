@@ -1,0 +1,171 @@
+// The copy engine: diskette prompt, verified block copy, date, time and attributes.
+#include "setup/install/kopieren.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/dos/files.h"
+#include "platform/forms/keys.h"
+#include "platform/forms/screen.h"
+#include "platform/text/cp437.h"
+#include "setup/config/parameter.h"
+#include "setup/config/variablen.h"
+#include "setup/shell/fehler.h"
+
+namespace merida::setup {
+
+namespace dos = merida::dos;
+namespace forms = merida::forms;
+
+std::array<std::uint8_t, kBlockLaenge> kopierPuffer{};
+
+std::uint32_t blockPruefsumme(std::uint32_t offset, std::size_t laenge) {
+    // FNV-1a over 64-bit words: fast enough to vanish beside the disk.
+    constexpr std::uint64_t kPrim = 0x100000001B3ull;
+    std::uint64_t h = 0xCBF29CE484222325ull ^ (static_cast<std::uint64_t>(offset) << 20) ^ laenge;
+    std::size_t n = laenge < kBlockLaenge ? laenge : kBlockLaenge;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, kopierPuffer.data() + i, 8);
+        h = (h ^ w) * kPrim;
+    }
+    for (; i < n; ++i) h = (h ^ kopierPuffer[i]) * kPrim;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+namespace {
+
+// Reads n bytes at offset into the zero-filled buffer; false on any failure or a
+// short read.
+bool blockLesen(dos::Handle h, std::uint32_t offset, std::size_t n) {
+    std::uint32_t pos = 0;
+    if (dos::seekFile(h, offset, 0, pos) != 0 || pos != offset) return false;
+    kopierPuffer.fill(0);
+    std::size_t gelesen = 0;
+    return dos::readFile(h, kopierPuffer.data(), n, gelesen) == 0 && gelesen == n;
+}
+
+bool blockSchreiben(dos::Handle h, std::uint32_t offset, std::size_t n) {
+    std::uint32_t pos = 0;
+    if (dos::seekFile(h, offset, 0, pos) != 0 || pos != offset) return false;
+    std::size_t geschrieben = 0;
+    return dos::writeFile(h, kopierPuffer.data(), n, geschrieben) == 0 && geschrieben == n;
+}
+
+// A failure's code: 7 when the user gave up in the critical-error prompt.
+int ergebnis(int code) { return abbruch ? kAbgebrochen : code; }
+
+}  // namespace
+
+int kopiereDatei(std::string_view ziel, std::string_view quelle) {
+    std::uint32_t offset = 0;
+    abbruch = 0;
+    // The source is only read: opening it for writing would fail on a write-protected
+    // diskette or a read-only medium for no gain.
+    dos::Handle q;
+    if (dos::openFile(quelle, dos::kRead, q) != 0) {
+        kurzFenster("Open failed");
+        return ergebnis(kNichtOeffnbar);
+    }
+    std::uint32_t laenge = 0;
+    if (dos::seekFile(q, 0, 2, laenge) != 0) {
+        dos::closeFile(q);
+        kurzFenster("LESEFEHLER");
+        return ergebnis(kLesefehler);
+    }
+    std::string temp = temporaererName(ziel);
+    dos::Handle z;
+    if (dos::createFile(temp, z) != 0) {
+        kurzFenster("Open failed");
+        dos::closeFile(q);
+        return ergebnis(kNichtOeffnbar);
+    }
+    auto abbrechen = [&](std::string_view meldung, int code) {
+        kurzFenster(meldung);
+        dos::closeFile(q);
+        dos::closeFile(z);
+        dos::deleteFile(temp);
+        return ergebnis(code);
+    };
+
+    int versuche = 0;
+    while (offset < laenge) {
+        std::size_t n = laenge - offset >= kBlockLaenge ? kBlockLaenge : laenge - offset;
+        if (!blockLesen(q, offset, n)) return abbrechen("LESEFEHLER", kLesefehler);
+        std::uint32_t c1 = blockPruefsumme(offset, n);
+        if (!blockSchreiben(z, offset, n)) return abbrechen("SCHREIBFEHLER", kSchreibfehler);
+        if (!blockLesen(z, offset, n)) return abbrechen("LESEFEHLER", kLesefehler);
+        std::uint32_t c2 = blockPruefsumme(offset, n);
+        if (c1 == c2) {
+            offset += static_cast<std::uint32_t>(n);
+            versuche = 0;
+        } else if (++versuche >= kBlockVersuche) {
+            return abbrechen("LESEFEHLER", kLesefehler);
+        }
+    }
+
+    std::uint16_t datum = 0, zeit = 0;
+    bool zeitBekannt = dos::getFileDateTime(q, datum, zeit) == 0;
+    if (zeitBekannt) dos::setFileDateTime(z, datum, zeit);
+    dos::closeFile(q);
+    if (dos::closeFile(z) != 0 || dos::replaceFile(temp, ziel) != 0) {
+        dos::deleteFile(temp);
+        kurzFenster("SCHREIBFEHLER");
+        return ergebnis(kSchreibfehler);
+    }
+    std::uint8_t attribute = 0;
+    if (dos::getFileAttributes(quelle, attribute) == 0)
+        dos::setFileAttributes(ziel, attribute & (dos::kReadOnly | dos::kHidden | dos::kSystem | dos::kArchive));
+    return kKopiert;
+}
+
+bool diskettePruefen(std::string_view marker) {
+    for (;;) {
+        std::uint8_t attribute = 0;
+        if (dos::getFileAttributes(marker, attribute) == 0) return true;
+        Fenster box = nullptr;
+        farbFenster(box, 4, 50, 25);
+        std::string text = "Legen Sie die Diskette  " + std::string(marker) + "  ein.";
+        fensterText(box, 1, -1, text);
+        // weiterTaste, keeping the key: Esc gives up the diskette.
+        if (box) fensterText(box, box->height - 1, forms::kCentred, "Weiter mit beliebiger Taste ..."_cp);
+        int taste = forms::readKey();
+        fensterSchliessen(box);
+        if (taste == forms::kEsc) return false;
+    }
+}
+
+int kopiereNeu(std::string_view ziel, std::string_view quelle, std::string_view marker) {
+    abbruch = 0;
+    std::uint8_t attribute = 0;
+    if (dos::getFileAttributes(ziel, attribute) == 0) return kVorhanden;
+    if (!marker.empty() && !diskettePruefen(marker) && abbruch) return kAbgebrochen;
+    return kopiereDatei(ziel, quelle);
+}
+
+namespace {
+
+int schritt(std::string_view verzeichnis, std::string_view datei, std::string_view diskette, Fenster protokoll) {
+    std::string ziel = std::string(verzeichnis) + std::string(datei);
+    std::string quelle = std::string(quellPfad.view()) + std::string(datei);
+    if (protokoll) forms::printText(protokoll, "\n MERIDA   :" + ziel);
+    std::string marker = std::string(quellPfad.view()) + std::string(diskette);
+    int r = kopiereNeu(ziel, quelle, marker);
+    if (r > 0) return r;
+    if (r == 0 && protokoll) forms::printText(protokoll, " kopiert!");
+    if (protokoll) forms::refresh();
+    return 0;
+}
+
+}  // namespace
+
+int kopierSchritt(std::string_view datei, std::string_view diskette, Fenster protokoll) {
+    return schritt(programmPfad, datei, diskette, protokoll);
+}
+
+int kopierSchrittZeichnung(std::string_view datei, std::string_view diskette, Fenster protokoll) {
+    return schritt(zeichnungPfad, datei, diskette, protokoll);
+}
+
+}  // namespace merida::setup

@@ -1,0 +1,58 @@
+// The copy engine of the installation: every program file comes from a diskette (or
+// the source directory of -P), recognised by its marker file "DISK#2".."DISK#8". A file
+// is copied block by block through one transfer buffer; every written block is read
+// back and compared by checksum; the copy gets the source's date, time and
+// attributes. A file already in the target is left alone.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "setup/shell/meldung.h"
+
+namespace merida::setup {
+
+inline constexpr std::size_t kBlockLaenge = 32768;
+
+// The transfer buffer: static storage, so copying never allocates.
+extern std::array<std::uint8_t, kBlockLaenge> kopierPuffer;
+
+// Result codes of a copy.
+inline constexpr int kKopiert = 0;
+inline constexpr int kVorhanden = -1;       // target already there, nothing done
+inline constexpr int kNichtOeffnbar = 2;    // source or target cannot be opened
+inline constexpr int kLesefehler = 4;       // reading the source or the written block back
+inline constexpr int kSchreibfehler = 5;
+inline constexpr int kAbgebrochen = 7;      // the user answered "A" in the critical-error prompt
+
+// How often one block is copied before a read-back that keeps differing counts as a
+// read error.
+inline constexpr int kBlockVersuche = 3;
+
+// 32-bit checksum of the first laenge bytes of kopierPuffer, seeded with the block's
+// offset and length: equal blocks at the same place give equal values.
+std::uint32_t blockPruefsumme(std::uint32_t offset, std::size_t laenge);
+
+// Copies quelle to ziel (DOS paths): 0, 2, 4, 5 or 7. The copy is written under a
+// temporary name and takes the target's name only when complete; after a failure
+// no part of it remains.
+int kopiereDatei(std::string_view ziel, std::string_view quelle);
+
+// Waits until the marker file exists, asking for the diskette; true when it was found,
+// false when the user closed the prompt with Esc.
+bool diskettePruefen(std::string_view marker);
+
+// -1 when ziel exists; otherwise asks for the diskette (marker not empty) and copies.
+// 7 when the user gave up in a critical-error prompt while the diskette was looked for
+// and then closed the diskette prompt.
+int kopiereNeu(std::string_view ziel, std::string_view quelle, std::string_view marker);
+
+// The installation copy step: datei from quellPfad into programmPfad (kopierSchritt) or
+// zeichnungPfad (kopierSchrittZeichnung), asking for diskette; the log line goes into
+// protokoll (may be null). 0 for copied or already there, else 2, 4, 5 or 7.
+int kopierSchritt(std::string_view datei, std::string_view diskette, Fenster protokoll);
+int kopierSchrittZeichnung(std::string_view datei, std::string_view diskette, Fenster protokoll);
+
+}  // namespace merida::setup
