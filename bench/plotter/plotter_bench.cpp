@@ -1,0 +1,162 @@
+// Plotter calls per second: in-process through the driver core's serveCall (a mixed
+// drawing, and the chord-polygon circles of hpglfile on their own), and through the
+// vector of a resident hpglhl8, with a bare Unix-socket round trip of the same size
+// beside it. Run: build/bin/plotter_bench --benchmark_repetitions=5
+#include <benchmark/benchmark.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "drivers/plotter/programs.h"
+#include "platform/bios/printer_port.h"
+#include "platform/dos/interrupts.h"
+
+namespace {
+
+using merida::driver::CallerBytes;
+using merida::driver::DriverSpec;
+using merida::driver::RegisterFrame;
+
+// A drawing as the CAD program sends it: mostly moves and lines, some pens, line
+// types, circles, arcs and labels.
+constexpr std::array<std::string_view, 16> kMixed = {
+    "m1000,2000", "l3000,2000", "l3000,4000", "l1000,4000", "l1000,2000", "s2",         "p 3",
+    "m5000,5000", "l6000,5100", "k4000,3000,300",  "b4000,3000,500,0,900",  "l7000,5200", "s0",
+    "t100,200,MERIDA", "m0,0",  "l10000,7000"};
+
+std::filesystem::path g_dir;
+
+void privatePc() {
+    if (!g_dir.empty()) return;
+    char tmpl[] = "/tmp/merida-plotter-bench-XXXXXX";
+    g_dir = mkdtemp(tmpl);
+    std::filesystem::create_directories(g_dir / "pc");
+    std::filesystem::permissions(g_dir / "pc", std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(g_dir / "c");
+    setenv("MERIDA_PC", (g_dir / "pc").c_str(), 1);
+    setenv("MERIDA_DRIVE_C", (g_dir / "c").c_str(), 1);
+    setenv("MERIDA_LPT1", "/dev/null", 1);
+}
+
+void load(const DriverSpec& spec, const char* channel) {
+    privatePc();
+    merida::bios::printerReset();
+    const char* params[] = {channel};
+    auto r = merida::driver::parseCommandLine(spec, 1, params);
+    spec.prepare(r.settings);
+}
+
+void serve(const DriverSpec& spec, std::string_view text) {
+    RegisterFrame r;
+    r.cx = static_cast<std::uint16_t>(text.size());
+    merida::driver::serveCall(spec, r, CallerBytes(text));
+    benchmark::DoNotOptimize(r);
+}
+
+void BM_InProcessMixed_hpglhl8(benchmark::State& state) {
+    load(merida::plotter::kHpglHl8Spec, "LPT1");
+    std::size_t k = 0;
+    for (auto _ : state) serve(merida::plotter::kHpglHl8Spec, kMixed[k++ % kMixed.size()]);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_InProcessMixed_hpglhl8);
+
+void BM_InProcessMixed_psplotFile(benchmark::State& state) {
+    load(merida::plotter::kPsPlotSpec, "DATEI");
+    serve(merida::plotter::kPsPlotSpec, "dC:\\BENCH");
+    std::size_t k = 0;
+    for (auto _ : state) serve(merida::plotter::kPsPlotSpec, kMixed[k++ % kMixed.size()]);
+    serve(merida::plotter::kPsPlotSpec, "h");
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_InProcessMixed_psplotFile);
+
+// One circle of hpglfile: 25 lines at radius 100, 73 lines at radius 2500.
+void BM_HpglfileCircle(benchmark::State& state) {
+    load(merida::plotter::kHpglFileSpec, "DATEI");
+    serve(merida::plotter::kHpglFileSpec, "dC:\\KREISE");
+    std::string circle = "k5000,4000," + std::to_string(state.range(0));
+    for (auto _ : state) serve(merida::plotter::kHpglFileSpec, circle);
+    serve(merida::plotter::kHpglFileSpec, "h");
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_HpglfileCircle)->Arg(100)->Arg(2500);
+
+// Through the vector: a resident hpglhl8 started as the batch file would.
+void BM_VectorMixed_hpglhl8(benchmark::State& state) {
+    privatePc();
+    std::string program = std::string(MERIDA_BIN_DIR) + "/hpglhl8";
+    std::string start = program + " LPT1 78 >/dev/null";
+    if (std::system(start.c_str()) != 0) {
+        state.SkipWithError("hpglhl8 did not start");
+        return;
+    }
+    merida::dos::InterruptLine line;
+    std::string error;
+    if (!line.open((g_dir / "pc").string(), 0x78, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    std::size_t k = 0;
+    for (auto _ : state) {
+        std::string_view t = kMixed[k++ % kMixed.size()];
+        RegisterFrame r;
+        r.cx = static_cast<std::uint16_t>(t.size());
+        line.call(r, t.data(), t.size(), error);
+    }
+    line.close();
+    std::string unload = std::string(MERIDA_BIN_DIR) + "/entlade";
+    if (std::system(unload.c_str()) != 0) state.SkipWithError("entlade failed");
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_VectorMixed_hpglhl8)->UseRealTime();
+
+// The same traffic with nothing behind it: a 22-byte header and the command text out,
+// 18 bytes of registers back, over a Unix stream socket to another process.
+void BM_BareSocketRoundTrip(benchmark::State& state) {
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, sv) != 0) {
+        state.SkipWithError("socketpair");
+        return;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        ::close(sv[0]);
+        std::uint8_t head[22], data[80], reply[18]{};
+        for (;;) {
+            if (::read(sv[1], head, sizeof head) != sizeof head) _exit(0);
+            std::size_t n = head[18];
+            if (n && ::read(sv[1], data, n) != static_cast<ssize_t>(n)) _exit(0);
+            if (::write(sv[1], reply, sizeof reply) != sizeof reply) _exit(0);
+        }
+    }
+    ::close(sv[1]);
+    std::size_t k = 0;
+    for (auto _ : state) {
+        std::string_view t = kMixed[k++ % kMixed.size()];
+        std::uint8_t head[22]{};
+        head[18] = static_cast<std::uint8_t>(t.size());
+        std::uint8_t out[22 + 80];
+        std::copy(head, head + 22, out);
+        std::copy(t.begin(), t.end(), out + 22);
+        std::uint8_t reply[18];
+        if (::write(sv[0], out, 22 + t.size()) < 0 || ::read(sv[0], reply, sizeof reply) != sizeof reply) {
+            state.SkipWithError("round trip failed");
+            break;
+        }
+    }
+    ::close(sv[0]);
+    waitpid(pid, nullptr, 0);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_BareSocketRoundTrip)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
