@@ -44,46 +44,46 @@ void privatePc() {
     setenv("MERIDA_LPT1", "/dev/null", 1);
 }
 
-void load(const DriverSpec& spec, const char* channel) {
+void load(const DriverSpec& program, const char* channel) {
     privatePc();
     merida::bios::printerReset();
     const char* params[] = {channel};
-    auto r = merida::driver::parseCommandLine(spec, 1, params);
-    spec.prepare(r.settings);
+    auto r = merida::driver::parseCommandLine(program, 1, params);
+    program.prepare(r.settings);
 }
 
-void serve(const DriverSpec& spec, std::string_view text) {
+void serve(const DriverSpec& program, std::string_view text) {
     RegisterFrame r;
     r.cx = static_cast<std::uint16_t>(text.size());
-    merida::driver::serveCall(spec, r, CallerBytes(text));
+    merida::driver::serveCall(program, r, CallerBytes(text));
     benchmark::DoNotOptimize(r);
 }
 
 void BM_InProcessMixed_hpglhl8(benchmark::State& state) {
-    load(merida::plotter::kHpglHl8Spec, "LPT1");
+    load(merida::plotter::kHpglHl8Driver, "LPT1");
     std::size_t k = 0;
-    for (auto _ : state) serve(merida::plotter::kHpglHl8Spec, kMixed[k++ % kMixed.size()]);
+    for (auto _ : state) serve(merida::plotter::kHpglHl8Driver, kMixed[k++ % kMixed.size()]);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_InProcessMixed_hpglhl8);
 
 void BM_InProcessMixed_psplotFile(benchmark::State& state) {
-    load(merida::plotter::kPsPlotSpec, "DATEI");
-    serve(merida::plotter::kPsPlotSpec, "dC:\\BENCH");
+    load(merida::plotter::kPsPlotDriver, "DATEI");
+    serve(merida::plotter::kPsPlotDriver, "dC:\\BENCH");
     std::size_t k = 0;
-    for (auto _ : state) serve(merida::plotter::kPsPlotSpec, kMixed[k++ % kMixed.size()]);
-    serve(merida::plotter::kPsPlotSpec, "h");
+    for (auto _ : state) serve(merida::plotter::kPsPlotDriver, kMixed[k++ % kMixed.size()]);
+    serve(merida::plotter::kPsPlotDriver, "h");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_InProcessMixed_psplotFile);
 
 // One circle of hpglfile: 25 lines at radius 100, 73 lines at radius 2500.
 void BM_HpglfileCircle(benchmark::State& state) {
-    load(merida::plotter::kHpglFileSpec, "DATEI");
-    serve(merida::plotter::kHpglFileSpec, "dC:\\KREISE");
+    load(merida::plotter::kHpglFileDriver, "DATEI");
+    serve(merida::plotter::kHpglFileDriver, "dC:\\KREISE");
     std::string circle = "k5000,4000," + std::to_string(state.range(0));
-    for (auto _ : state) serve(merida::plotter::kHpglFileSpec, circle);
-    serve(merida::plotter::kHpglFileSpec, "h");
+    for (auto _ : state) serve(merida::plotter::kHpglFileDriver, circle);
+    serve(merida::plotter::kHpglFileDriver, "h");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_HpglfileCircle)->Arg(100)->Arg(2500);

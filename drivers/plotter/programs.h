@@ -7,11 +7,11 @@
 
 namespace merida::plotter {
 
-extern const driver::DriverSpec kHpglFileSpec;
-extern const driver::DriverSpec kHpglLjSpec;
-extern const driver::DriverSpec kHpglPlotSpec;
-extern const driver::DriverSpec kHpglHl8Spec;
-extern const driver::DriverSpec kPsPlotSpec;
-extern const driver::DriverSpec kHi80Spec;
+extern const driver::DriverSpec kHpglFileDriver;
+extern const driver::DriverSpec kHpglLjDriver;
+extern const driver::DriverSpec kHpglPlotDriver;
+extern const driver::DriverSpec kHpglHl8Driver;
+extern const driver::DriverSpec kPsPlotDriver;
+extern const driver::DriverSpec kHi80Driver;
 
 }  // namespace merida::plotter

@@ -38,18 +38,18 @@ constexpr std::string_view kDrawing[] = {
     "t10,20,ABCDEFGHIJKLMNOPQRSTUVWXYZ", "M1,1", "x", "h", "m5,5",
 };
 
-long newsDuring(const driver::DriverSpec& spec, std::string_view fileCommand) {
+long newsDuring(const driver::DriverSpec& program, std::string_view fileCommand) {
     long before = g_news.load();
     for (int round = 0; round < 3; ++round) {
         if (!fileCommand.empty()) {
             driver::RegisterFrame r;
             r.cx = static_cast<std::uint16_t>(fileCommand.size());
-            driver::serveCall(spec, r, driver::CallerBytes(fileCommand));
+            driver::serveCall(program, r, driver::CallerBytes(fileCommand));
         }
         for (std::string_view t : kDrawing) {
             driver::RegisterFrame r;
             r.cx = static_cast<std::uint16_t>(t.size());
-            driver::serveCall(spec, r, driver::CallerBytes(t));
+            driver::serveCall(program, r, driver::CallerBytes(t));
         }
     }
     return g_news.load() - before;
@@ -68,27 +68,27 @@ TEST(PlotterAllocation, NoCallAllocates) {
         }
     });
     const struct {
-        const driver::DriverSpec* spec;
+        const driver::DriverSpec* program;
         const char* channel;
         std::string_view file;
     } cases[] = {
-        {&kHpglFileSpec, "DATEI", "dC:\\ALLOC.DWG"}, {&kHpglLjSpec, "LPT1", ""}, {&kHpglPlotSpec, "COM1", ""},
-        {&kHpglHl8Spec, "LPT2", ""},                {&kPsPlotSpec, "DATEI", "dC:\\ALLOC.DWG"},
-        {&kPsPlotSpec, "LPT3", ""},                 {&kHi80Spec, "DATEI", "dC:\\ALLOC.DWG"},
-        {&kHi80Spec, "LPT1", ""},
+        {&kHpglFileDriver, "DATEI", "dC:\\ALLOC.DWG"}, {&kHpglLjDriver, "LPT1", ""}, {&kHpglPlotDriver, "COM1", ""},
+        {&kHpglHl8Driver, "LPT2", ""},                {&kPsPlotDriver, "DATEI", "dC:\\ALLOC.DWG"},
+        {&kPsPlotDriver, "LPT3", ""},                 {&kHi80Driver, "DATEI", "dC:\\ALLOC.DWG"},
+        {&kHi80Driver, "LPT1", ""},
     };
     for (const auto& c : cases) {
         bios::printerReset();
         bios::uartReset();
         const char* params[] = {c.channel};
-        auto start = driver::parseCommandLine(*c.spec, 1, params);
+        auto start = driver::parseCommandLine(*c.program, 1, params);
         ASSERT_TRUE(start.ok);
-        c.spec->prepare(start.settings);
-        newsDuring(*c.spec, "");  // the first calls resolve the sinks
-        EXPECT_EQ(newsDuring(*c.spec, ""), 0) << c.spec->name << ' ' << c.channel;
+        c.program->prepare(start.settings);
+        newsDuring(*c.program, "");  // the first calls resolve the sinks
+        EXPECT_EQ(newsDuring(*c.program, ""), 0) << c.program->name << ' ' << c.channel;
         if (!c.file.empty()) {
-            long withOpen = newsDuring(*c.spec, c.file);
-            RecordProperty(std::string(c.spec->name) + "_news_with_d", static_cast<int>(withOpen));
+            long withOpen = newsDuring(*c.program, c.file);
+            RecordProperty(std::string(c.program->name) + "_news_with_d", static_cast<int>(withOpen));
         }
     }
     done = true;

@@ -28,16 +28,16 @@ protected:
         bios::uartReset();
     }
 
-    void start(const DriverSpec& spec, std::vector<const char*> params) {
-        auto r = driver::parseCommandLine(spec, static_cast<int>(params.size()), params.data());
+    void start(const DriverSpec& program, std::vector<const char*> params) {
+        auto r = driver::parseCommandLine(program, static_cast<int>(params.size()), params.data());
         ASSERT_TRUE(r.ok) << r.message;
-        spec_ = &spec;
-        spec.prepare(r.settings);
+        program_ = &program;
+        program.prepare(r.settings);
     }
     RegisterFrame call(std::string_view text) {
         RegisterFrame r;
         r.cx = static_cast<std::uint16_t>(text.size());
-        driver::serveCall(*spec_, r, driver::CallerBytes(text));
+        driver::serveCall(*program_, r, driver::CallerBytes(text));
         return r;
     }
     void calls(std::initializer_list<std::string_view> texts) {
@@ -45,11 +45,11 @@ protected:
     }
 
     test::PrivatePc pc;
-    const DriverSpec* spec_ = nullptr;
+    const DriverSpec* program_ = nullptr;
 };
 
 TEST_F(PlotterChannel, HpglfileWritesTheDrawingAndClosesItAtH) {
-    start(kHpglFileSpec, {"DATEI"});
+    start(kHpglFileDriver, {"DATEI"});
     EXPECT_EQ(call("f").cx, 1);
     EXPECT_EQ(call("dC:\\PLAN.DWG").cx, 1);
     calls({"i", "s1", "p1", "m100,200", "l300,400", "t10,20,HI", "h"});
@@ -62,7 +62,7 @@ TEST_F(PlotterChannel, HpglfileWritesTheDrawingAndClosesItAtH) {
 }
 
 TEST_F(PlotterChannel, OutputFileWritesInBlocksOf128) {
-    start(kHpglFileSpec, {"DATEI"});
+    start(kHpglFileDriver, {"DATEI"});
     call("dC:\\BLOCK");
     call("i");  // 28 bytes
     EXPECT_EQ(std::filesystem::file_size(pc.c("BLOCK.HP")), 0u);
@@ -73,7 +73,7 @@ TEST_F(PlotterChannel, OutputFileWritesInBlocksOf128) {
 }
 
 TEST_F(PlotterChannel, ASecondDClosesTheFirstFileComplete) {
-    start(kHi80Spec, {"DATEI"});
+    start(kHi80Driver, {"DATEI"});
     calls({"dC:\\ERSTE", "i", "m1,2"});
     calls({"dC:\\ZWEITE", "i", "l3,4", "h"});
     EXPECT_EQ(readHostFile(pc.c("ERSTE.PLT")), "df\ror\rsi35\rma 1 2\r\n");
@@ -82,7 +82,7 @@ TEST_F(PlotterChannel, ASecondDClosesTheFirstFileComplete) {
 
 TEST_F(PlotterChannel, NamesAreCutAtTheFirstDotEvenInTheDirectory) {
     std::filesystem::create_directories(pc.root / "c" / "A.B");
-    start(kPsPlotSpec, {"DATEI"});
+    start(kPsPlotDriver, {"DATEI"});
     EXPECT_EQ(call("dC:\\A.B\\PLAN.DWG").cx, 1);
     call("h");
     EXPECT_EQ(readHostFile(pc.c("A.PS")), "s showpage\r\n");
@@ -91,27 +91,27 @@ TEST_F(PlotterChannel, NamesAreCutAtTheFirstDotEvenInTheDirectory) {
 
 TEST_F(PlotterChannel, AFailedCreateAnswersZeroAndRingsForPsplotAndHi80Only) {
     const struct {
-        const DriverSpec* spec;
+        const DriverSpec* program;
         std::string bell;
-    } cases[] = {{&kPsPlotSpec, "\a"}, {&kHi80Spec, "\a"}, {&kHpglFileSpec, ""}};
+    } cases[] = {{&kPsPlotDriver, "\a"}, {&kHi80Driver, "\a"}, {&kHpglFileDriver, ""}};
     for (const auto& c : cases) {
-        start(*c.spec, {"DATEI"});
+        start(*c.program, {"DATEI"});
         testing::internal::CaptureStdout();
         RegisterFrame r = call("dQ:\\PLAN");  // no drive Q:
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.bell) << c.spec->name;
-        EXPECT_EQ(r.cx, 0) << c.spec->name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.bell) << c.program->name;
+        EXPECT_EQ(r.cx, 0) << c.program->name;
         calls({"i", "m1,1", "h"});  // nothing to write into, nothing breaks
     }
 }
 
 TEST_F(PlotterChannel, PortDriversSendToTheirPrinterPort) {
-    start(kHpglHl8Spec, {"LPT2"});
+    start(kHpglHl8Driver, {"LPT2"});
     EXPECT_EQ(call("f").dx, 2);
     calls({"i", "m1,2", "h"});
     EXPECT_EQ(readHostFile(pc.lpt(2)), "\033\rGLIN;SC;IP 603,521,10603,7721;pu 1,2;pu 0,0 sp ex \f");
 
     // psplot on a port creates the file of 'd' but draws on the port.
-    start(kPsPlotSpec, {"LPT3"});
+    start(kPsPlotDriver, {"LPT3"});
     EXPECT_EQ(call("dC:\\NEBEN.DWG").cx, 1);
     calls({"p 3", "m1,2", "h"});
     EXPECT_EQ(readHostFile(pc.lpt(3)), "n\n4 setlinewidth\ns n\n1 2 m\ns showpage\r\n");
@@ -122,7 +122,7 @@ TEST_F(PlotterChannel, PortDriversSendToTheirPrinterPort) {
 TEST_F(PlotterChannel, HpglljDropsAWholeDrawingWhenThePrinterIsNotReady) {
     auto sink = pc.root / "spool" / "lj.prn";  // the folder does not exist yet: not ready
     setenv("MERIDA_LPT1", sink.c_str(), 1);
-    start(kHpglLjSpec, {"LPT1"});
+    start(kHpglLjDriver, {"LPT1"});
     testing::internal::CaptureStdout();
     calls({"i", "p 3", "m1,2", "l3,4", "h"});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a");  // one BEL, at 'i'
@@ -138,7 +138,7 @@ TEST_F(PlotterChannel, HpglljDropsAWholeDrawingWhenThePrinterIsNotReady) {
 TEST_F(PlotterChannel, HpglplotProgramsItsPortAndWaitsForXon) {
     test::Pty pty;
     setenv("MERIDA_COM2", pty.slaveName.c_str(), 1);
-    start(kHpglPlotSpec, {"COM2"});
+    start(kHpglPlotDriver, {"COM2"});
     bios::UartLineSettings s = bios::uartLineSettings(bios::kCom2Base);
     EXPECT_EQ(s.baud, 9600u);
     EXPECT_EQ(s.dataBits, 7);
