@@ -25,6 +25,7 @@ std::vector<Form*>& openForms() {
 }
 
 char yesChar = 'j', noChar = 'n';
+int shadowAttr = 23, shadowRight = 2, shadowBottom = 1;
 
 bool editable(const Field& fd) { return fd.kind != FieldKind::Display; }
 
@@ -341,7 +342,7 @@ int runForm(Form* f) {
     f->window = createWindow(f->row, f->col, f->height, f->width, f->attr, frame);
     if (!f->window) return kAborted;
     if (!f->title.empty()) setTitle(f->window, f->title, f->attr);
-    setShadow(f->window, 23);
+    setShadow(f->window, shadowAttr, shadowRight, shadowBottom);
     openForms().push_back(f);
     bool cursorWas = cursorVisible();
     bool shown = false;
@@ -367,6 +368,12 @@ int runForm(Form* f) {
     if (cursorWas) showCursor(); else hideCursor();
     refresh();
     return code;
+}
+
+void setFormShadow(int attr, int right, int bottom) {
+    shadowAttr = attr;
+    shadowRight = right;
+    shadowBottom = bottom;
 }
 
 void setAnswerLetters(char yes, char no) {

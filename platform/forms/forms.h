@@ -118,6 +118,9 @@ char noLetter();
 // Asks a yes/no question in a box; true for yes.
 bool askYesNo(std::string_view question);
 
+// The drop shadow every form window gets (attribute, right and bottom band widths).
+void setFormShadow(int attr, int right, int bottom);
+
 // --- menus ---
 struct Menu;
 struct MenuItem {

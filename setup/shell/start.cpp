@@ -1,0 +1,252 @@
+// setup's start-up, menu run and shutdown.
+#include "setup/shell/start.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "platform/dos/critical.h"
+#include "platform/dos/drives.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/library.h"
+#include "platform/forms/picklist.h"
+#include "platform/forms/screen.h"
+#include "platform/forms/terminal.h"
+#include "platform/text/cp437.h"
+#include "setup/config/auswahl.h"
+#include "setup/config/variablen.h"
+#include "setup/install/kopieren.h"
+#include "setup/install/pfad.h"
+#include "setup/shell/fehler.h"
+#include "setup/shell/meldung.h"
+#include "setup/shell/tabellen.h"
+#include "setup/shell/zustand.h"
+
+namespace merida::setup {
+
+std::int16_t testAnzeige = 0;
+std::int16_t installiert = 0;
+std::int16_t pfadBekannt = 0;
+merida::forms::Window* statusZeile = nullptr;
+
+namespace {
+
+namespace forms = merida::forms;
+
+// Console output: CP437 inside, UTF-8 on the terminal.
+void ausgeben(std::string_view cp437) {
+    std::string s = text::toUtf8(cp437);
+    std::fwrite(s.data(), 1, s.size(), stdout);
+    std::fflush(stdout);
+}
+
+// A message that ends the program before the screen was painted; the shell prompt
+// then starts on a line of its own.
+int beenden(std::string_view cp437, int code) {
+    ausgeben(cp437);
+    ausgeben("\n");
+    return code;
+}
+
+// Option handling. Returns -1 to go on, or the exit code to end with.
+int befehlszeile(int argc, char** argv, int& zeilen) {
+    for (int i = 1; i < argc; ++i) {
+        // each option is handled in an 80-character buffer: longer words are cut
+        std::string w(argv[i], strnlen(argv[i], 79));
+        for (char& c : w) c = text::asciiUpper(c);
+        if (w == "?" || w == "-?" || w == "/?") {
+            ausgeben("\nProgrammaufruf:"_cp);
+            ausgeben("\n  ?            Hilfe für Parammeterübergabe"_cp);
+            ausgeben("\n  -nLW:\\Pfad   LW/Pfad für MERIDA.BAT & MR40.PAR"_cp);
+            ausgeben("\n  -pLW:\\Pfad   LW/Pfad für QUELL-Dateien"_cp);
+            return beenden("", 0);
+        }
+        if (w == "-T" || w == "/T") {
+            testAnzeige = 1;
+            ausgeben("-TV:TRUE");
+            continue;
+        }
+        std::string kopf = w.substr(0, 2);
+        if (kopf == "-N" || kopf == "/N") {
+            std::string pfad = w.substr(2);
+            if (pfad.size() < 2 || pfad[1] != ':') return beenden("\nDas Laufwerk wurde nicht angegeben!", 0);
+            if (pfad.size() < 3 || pfad[2] != '\\')
+                return beenden("\nEs muß der vollständige Pfad angegeben werden!"_cp, 0);
+            schraegstrichAnhaengen(pfad);
+            std::string laufwerk, verzeichnis;
+            pfadTeilen(pfad, laufwerk, verzeichnis);
+            pfadAnlegen(laufwerk, verzeichnis);
+            parameterPfad = pfad;
+            parameterPfadGesetzt = true;
+            continue;
+        }
+        if (kopf == "-P" || kopf == "/P") {
+            std::string pfad = w.substr(2);
+            if (pfad.size() < 2 || pfad[1] != ':') return beenden("\nDas Laufwerk wurde nicht angegeben!", 0);
+            schraegstrichAnhaengen(pfad);
+            quellPfad = pfad;
+            continue;
+        }
+        std::string drei = w.substr(0, 3);
+        if (drei == "-50" || drei == "/50") zeilen = 50;  // the screen offers both modes
+        else if (drei == "-43" || drei == "/43") zeilen = 43;
+    }
+    ausgeben("\n");
+    ausgeben(quellPfad.view());
+    ausgeben("\n");
+    ausgeben(parameterPfad.view());
+    return -1;
+}
+
+void konfigurationZuruecksetzen() {
+    emsNutzen = true;
+    eingabeText = "";
+    tablettName = "";
+    programmPfad = "";
+    tempPfad = "";
+    zeichnungPfad = "";
+    grafikText = "";
+    grafikTreiber = "";
+    druckerText = "";
+    druckerParameter = "";
+    plotterText = "";
+    plotterParameter = "";
+    cadProgramm = "";
+    grafikIndex = 0;
+    for (auto& f : ebenenFarbe) f = "";
+    for (auto& l : ebenenLinientyp) l = "";
+    pfadBekannt = 0;
+}
+
+// A file of the current directory of the current drive, found by its DOS name.
+std::string hostDatei(std::string_view dosName) {
+    std::string host;
+    if (dos::hostPath(dosName, host) != 0) return {};
+    return host;
+}
+
+// Clears the screen, puts the cursor on the last row and gives the terminal back.
+void bildschirmEnde() {
+    forms::freeAllWindows();
+    statusZeile = nullptr;
+    forms::setCursor(forms::screenRows() - 1, 0);
+    forms::showCursor();
+    forms::refresh();
+    forms::endScreen();
+}
+
+bool konfigurationOffen(std::string_view name) { return name == "konfiguration" && pfadBekannt != 0; }
+
+// Drive and directory of parameterPfad become current; the host directory is
+// handed to a shell wrapper through MERIDA_CD_FILE.
+void verzeichnisWechseln() {
+    std::string pfad(parameterPfad.view());
+    if (pfad.empty()) return;
+    std::string laufwerk, verzeichnis;
+    pfadTeilen(pfad, laufwerk, verzeichnis);
+    if (laufwerk.size() == 2) dos::setCurrentDrive(laufwerk[0]);
+    if (!verzeichnis.empty() && verzeichnis.back() == '\\') verzeichnis.pop_back();
+    if (!verzeichnis.empty()) dos::changeDirectory(verzeichnis);
+    if (const char* datei = std::getenv("MERIDA_CD_FILE"); datei && *datei) {
+        char buf[4096];
+        if (getcwd(buf, sizeof buf)) {
+            std::ofstream out(datei, std::ios::trunc);
+            out << buf << '\n';
+        }
+    }
+}
+
+}  // namespace
+
+int programm(int argc, char** argv) {
+    // 1. the forms runtime; the terminal is taken only by the first paint
+    forms::useTerminal();
+    int zeilen = 25;
+    // 2. the command line, on the console
+    if (int ende = befehlszeile(argc, argv, zeilen); ende >= 0) return ende;
+    // 3. answer letters of yes/no fields and of the runtime's own questions
+    forms::setAnswerLetters('j', 'n');
+    // 4. the configuration variables
+    konfigurationZuruecksetzen();
+    // 5. clear the screen (the first paint)
+    forms::initScreen(zeilen, 80);
+    forms::refresh();
+    // 6. the choice lists; their result is not looked at
+    auswahlDatei.clear();
+    auswahlLesen(hostDatei("SETUP.CL"));
+    for (int i = 0; i < 12; ++i) datenTabelle[i].choices = &auswahlDatei;
+    // 7. scroll-bar characters
+    forms::setScrollBarChars(forms::ScrollBarChars{24, 25, 27, 26, 219, 10, 0});
+    // 8. the background
+    forms::Window* hintergrund = forms::createWindow(0, 0, zeilen, 80, 2, nullptr);
+    forms::showWindow(hintergrund);
+    forms::fillWindow(hintergrund, 176, 2);
+    // 9. the loading notice
+    Fenster ladeBox = nullptr;
+    MeldungsFenster(ladeBox, 3, 50);
+    fensterText(ladeBox, 1, -1, "Programm wird geladen ...");
+    // 10. the status line
+    statusZeile = forms::createWindow(zeilen - 1, 0, 1, 80, 3, nullptr);
+    forms::showWindow(statusZeile);
+    // 11. no text cursor
+    forms::hideCursor();
+    // 12. the title
+    forms::writeText(hintergrund, zeilen - 2, 0, "     Installationsprogramm MERIDA 4.0", 2);
+    forms::refresh();
+    // 13. the forms library
+    std::string vvd = hostDatei("SETUP.VVD");
+    forms::Library* bibliothek = vvd.empty() ? nullptr : forms::openLibrary(vvd);
+    if (!bibliothek) {
+        Fenster box = nullptr;
+        fehlerFenster(box, 4, 60);
+        fensterText(box, 1, -1, "SETUP.VVD kann nicht gefunden werden.");
+        weiterTaste(box);
+        bildschirmEnde();
+        return beenden("\nStarten Sie das Programm vom aktuellen Laufwerk.", 1);
+    }
+    // 14. form windows get the drop shadow of the boxes
+    forms::setFormShadow(23, 2, 1);
+    // 15. the menu tree with its callbacks and buffers
+    forms::Menu* menue = forms::loadMenu(bibliothek, "mainmenu", 1, funktionsTabelle, datenTabelle);
+    std::string ladeFehler = forms::libraryError();
+    // 16.
+    forms::closeLibrary(bibliothek);
+    fensterSchliessen(ladeBox);
+    // 17.
+    if (!menue) {
+        Fenster box = nullptr;
+        fehlerFenster(box, 5, 60);
+        fensterText(box, 1, -1, "Zu wenig Speicher zum laden");
+        fensterText(box, 2, -1, "der Menüstruktur."_cp);
+        weiterTaste(box);
+        bildschirmEnde();
+        ausgeben("\nSchade, war wohl nichts.");
+        if (!ladeFehler.empty()) std::fprintf(stderr, "\n%s", text::toUtf8(ladeFehler).c_str());
+        return beenden("", 1);
+    }
+    // 18. the transfer buffer of the copy engine: static storage, which cannot fail to
+    // be there, so the "Zuwenig Speicher" end of this step cannot happen; it starts zeroed
+    kopierPuffer.fill(0);
+    // 19. the menu run, with the critical-error handler in force
+    forms::setMenuCondition(konfigurationOffen);
+    dos::CriticalHandler vorher = dos::setCriticalHandler(kritischerFehler);
+    forms::runMenu(menue);
+    dos::setCriticalHandler(vorher);
+
+    // shutdown
+    forms::freeMenuTree(menue);
+    auswahlDatei.clear();
+    bildschirmEnde();
+    verzeichnisWechseln();
+    if (installiert) {
+        ausgeben("\nDie Beispiele können Sie mit dem Befehl\n"_cp);
+        ausgeben("\nMUSTER <RETURN>\n");
+        ausgeben("\nentkomprimieren.\n");
+    }
+    return 0;
+}
+
+}  // namespace merida::setup

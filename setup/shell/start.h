@@ -1,0 +1,12 @@
+// The frame of setup: command line, start-up in its fixed order, the main-menu run with
+// the critical-error handler in force, and the orderly end.
+#pragma once
+
+namespace merida::setup {
+
+// The whole program; returns its exit code (0 normal end, usage and rejected paths;
+// 1 when setup.vvd cannot be opened, the menu cannot be loaded or the transfer buffer
+// cannot be had).
+int programm(int argc, char** argv);
+
+}  // namespace merida::setup

@@ -1,0 +1,156 @@
+// The callback and buffer tables, setup.vvd loaded with them, and act_ende.
+#include "setup/shell/tabellen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/forms/headless.h"
+#include "platform/forms/library.h"
+#include "setup/shell/puffer.h"
+
+namespace forms = merida::forms;
+namespace hl = merida::forms::headless;
+using namespace merida::setup;
+
+namespace {
+
+TEST(FunktionsTabelle, ThirtyFiveNamesAndTheEndSortedByByteOrderFoundExactly) {
+    const char* const erwartet[kAnzahlFunktionen] = {
+        "act_ende", "bfmAspekt", "bfmDrucker", "bfmEbenenfarbe", "bfmEingabehilfe", "bfmEinstellung",
+        "bfmGrafik", "bfmLinientypen", "bfmPagesize", "bfmPlotter", "bfmSpeicherverw", "bfmUminstall",
+        "bfmVerzeichnis", "bfmZchgsize", "bfmfinst", "eflDruckerfinst", "eflDruckeruinst",
+        "eflEingabefinst", "eflGrafikfinst", "eflGrafikuinst", "eflPlotterfinst", "eflPlotteruinst",
+        "efmAspekt", "efmDrucker", "efmEbenenfarbe", "efmEingabehilfe", "efmGrafik", "efmInfo",
+        "efmLinientypen", "efmPagesize", "efmPlotter", "efmSpeicherverw", "efmVerzeichnis",
+        "efmZchgsize", "efmfinst"};
+    int n = 0;
+    while (funktionsTabelle[n].name) ++n;
+    EXPECT_EQ(n, kAnzahlFunktionen);
+    EXPECT_EQ(funktionsTabelle[kAnzahlFunktionen].fn, nullptr);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_STREQ(funktionsTabelle[i].name, erwartet[i]);
+        if (i > 0) {
+            EXPECT_LT(std::strcmp(funktionsTabelle[i - 1].name, funktionsTabelle[i].name), 0) << i;
+        }
+        EXPECT_EQ(forms::findFunction(funktionsTabelle, funktionsTabelle[i].name), funktionsTabelle[i].fn);
+    }
+    // the shell's own three are bound; other spellings find nothing
+    EXPECT_EQ(forms::findFunction(funktionsTabelle, "act_ende"), &act_ende);
+    EXPECT_EQ(forms::findFunction(funktionsTabelle, "bfmEinstellung"), &bfmEinstellung);
+    EXPECT_EQ(forms::findFunction(funktionsTabelle, "efmInfo"), &efmInfo);
+    EXPECT_EQ(forms::findFunction(funktionsTabelle, "Act_ende"), nullptr);
+    EXPECT_EQ(forms::findFunction(funktionsTabelle, "efminfo"), nullptr);
+    EXPECT_EQ(forms::findFunction(funktionsTabelle, "efmInfo "), nullptr);
+}
+
+TEST(DatenTabelle, ThirteenBuffersInTheirOrder) {
+    const char* const erwartet[kAnzahlDaten] = {
+        "finst", "dfmSpeicherverw", "dfmEingabehilfe", "dfmVerzeichnis", "dfmGrafik", "dfmDrucker", "dfmPlotter",
+        "dfmZchgsize", "dfmPagesize", "dfmAspekt", "dfmEbenenfarbe", "dfm_Info", "dfmLinientypen"};
+    for (int i = 0; i < kAnzahlDaten; ++i) {
+        EXPECT_STREQ(datenTabelle[i].name, erwartet[i]);
+        EXPECT_EQ(datenTabelle[i].functions, funktionsTabelle);
+        EXPECT_NE(datenTabelle[i].buffer, nullptr);
+    }
+    EXPECT_EQ(datenTabelle[kAnzahlDaten].name, nullptr);
+    EXPECT_EQ(datenTabelle[0].size, 316u);  // 1 + 41 + 81 + 81 + 41 + 35 + 36
+    EXPECT_EQ(datenTabelle[10].size, 16u * 19u);
+}
+
+// setup.vvd as shipped: it loads with the real tables, every form the menu tree must
+// reach is there with its fields, and every label and field lies inside its window.
+TEST(SetupVvd, LoadsWithTheTablesAndEveryFormFits) {
+    forms::Library* lib = forms::openLibrary(MERIDA_SOURCE_DIR "/data/setup.vvd");
+    ASSERT_NE(lib, nullptr);
+    forms::Menu* root = forms::loadMenu(lib, "mainmenu", 1, funktionsTabelle, datenTabelle);
+    ASSERT_NE(root, nullptr) << forms::libraryError();
+    forms::closeLibrary(lib);
+    EXPECT_TRUE(root->bar);
+
+    std::map<std::string, const forms::Form*> gefunden;
+    std::set<std::string> mitBedingung;
+    std::function<void(const forms::Menu*)> walk = [&](const forms::Menu* m) {
+        for (const forms::MenuItem& it : m->items) {
+            if (it.menu) walk(it.menu);
+            if (it.form) {
+                gefunden[it.form->name] = it.form;
+                if (it.needs == "konfiguration") mitBedingung.insert(it.form->name);
+            }
+        }
+    };
+    walk(root);
+    struct Erwartet { const char* form; std::size_t felder; const char* puffer; };
+    const Erwartet formen[] = {
+        {"finst", 7, "finst"}, {"Uminstall", 0, ""}, {"Drucker", 1, "dfmDrucker"}, {"Plotter", 1, "dfmPlotter"},
+        {"Eingabehilfe", 1, "dfmEingabehilfe"}, {"Grafik", 1, "dfmGrafik"}, {"Speicherverw", 1, "dfmSpeicherverw"},
+        {"Verzeichnis", 2, "dfmVerzeichnis"}, {"Zchgsize", 1, "dfmZchgsize"}, {"Pagesize", 1, "dfmPagesize"},
+        {"Aspekt", 1, "dfmAspekt"}, {"Ebenenfarbe", 32, "dfmEbenenfarbe"}, {"Linientypen", 1, "dfmLinientypen"},
+        {"Info", 1, "dfm_Info"}, {"Einstellung", 0, ""},
+    };
+    EXPECT_EQ(gefunden.size(), std::size(formen));
+    for (const Erwartet& e : formen) {
+        ASSERT_TRUE(gefunden.count(e.form)) << e.form;
+        const forms::Form* f = gefunden[e.form];
+        EXPECT_EQ(f->fields.size(), e.felder) << e.form;
+        EXPECT_EQ(f->bufferName, e.puffer) << e.form;
+        EXPECT_EQ(f->buffer != nullptr, *e.puffer != 0) << e.form;
+        EXPECT_GE(f->row, 0);
+        EXPECT_LE(f->row + f->height, 23) << e.form;  // above the title and the status line
+        EXPECT_LE(f->col + f->width, 80) << e.form;
+        for (const forms::Field& fd : f->fields) {
+            EXPECT_GE(fd.row, 1) << e.form << " " << fd.member;
+            EXPECT_LE(fd.row, f->height - 2) << e.form << " " << fd.member;
+            EXPECT_GE(fd.col, 1) << e.form << " " << fd.member;
+            EXPECT_LE(fd.col + fd.width, f->width - 1) << e.form << " " << fd.member;
+            if (!fd.eflName.empty()) {
+                EXPECT_EQ(fd.eflName.rfind("efl", 0), 0u) << fd.eflName;
+            }
+        }
+        for (const forms::Label& l : f->labels) {
+            int c = l.col >= 0 ? l.col : (f->width - static_cast<int>(l.text.size())) / 2;
+            EXPECT_GE(c, 1) << e.form << " " << l.text;
+            EXPECT_LE(c + static_cast<int>(l.text.size()), f->width - 1) << e.form << " " << l.text;
+            EXPECT_LE(l.row, f->height - 2) << e.form << " " << l.text;
+        }
+        // every callback name the form uses is a name of the table
+        for (const std::string& n : {f->bfmName, f->efmName}) {
+            if (n.empty()) continue;
+            bool da = false;
+            for (const forms::FunctionEntry* x = funktionsTabelle; x->name; ++x) da |= n == x->name;
+            EXPECT_TRUE(da) << e.form << " " << n;
+        }
+    }
+    EXPECT_EQ(mitBedingung, (std::set<std::string>{"Drucker", "Plotter", "Eingabehilfe", "Grafik", "Speicherverw", "Verzeichnis"}));
+    // the F2 lists of the forms
+    EXPECT_EQ(gefunden["finst"]->fields[1].pick, "*ZEIGE");
+    EXPECT_EQ(gefunden["finst"]->fields[4].pick, "*GRAFIK");
+    EXPECT_EQ(gefunden["Drucker"]->fields[0].pick, "*DRUCKER");
+    EXPECT_EQ(gefunden["Plotter"]->fields[0].eflName, "eflPlotteruinst");
+    EXPECT_EQ(gefunden["Ebenenfarbe"]->fields[31].pick, "*LINIENTYP");
+    forms::freeMenuTree(root);
+}
+
+TEST(ActEnde, AsksInARedBoxNThenJ) {
+    hl::start(25);
+    hl::feedKeys({'x', forms::kF10});
+    hl::onWait([] {
+        // 4 x 35 box in attribute 24: rows 9-14, columns 21-57
+        EXPECT_EQ(forms::screenCell(9, 21), (forms::Cell{201, 24}));
+        EXPECT_EQ(forms::screenText(10, 21 + (37 - 18) / 2, 18), "Programm beenden ?");
+        EXPECT_EQ(forms::screenText(11, 21 + (37 - 9) / 2, 9), "Ja / Nein");
+        EXPECT_EQ(forms::screenCell(10, 58).attr, 23);
+        return int{'n'};
+    });
+    EXPECT_EQ(act_ende(nullptr), 0);
+    EXPECT_TRUE(forms::windowStack().empty());
+    hl::onWait(nullptr);
+    hl::feedKeys({'J'});
+    EXPECT_EQ(act_ende(nullptr), -2);
+}
+
+}  // namespace
