@@ -1,0 +1,128 @@
+// data/setup.cl as shipped: every section setup reads, every entry at its offsets,
+// every driver entry pointing at an argument section the driver accepts.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "platform/forms/memfile.h"
+#include "platform/text/cp437.h"
+#include "setup/config/auswahl.h"
+
+using namespace merida::setup;
+
+namespace {
+
+class SetupCl : public ::testing::Test {
+protected:
+    merida::forms::MemoryFile cl{200, 80};
+    void SetUp() override { ASSERT_TRUE(cl.readFile(MERIDA_SOURCE_DIR "/data/setup.cl")); }
+    std::vector<std::string_view> section(const char* name) {
+        auto v = cl.section(name);
+        EXPECT_FALSE(v.empty()) << name;
+        return v;
+    }
+};
+
+bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+TEST_F(SetupCl, DriverEntriesAtTheirOffsets) {
+    // driver program -> channels it accepts, and the vector it expects
+    const std::map<std::string, std::pair<std::set<std::string>, std::string>> treiber = {
+        {"PCL300.EXE", {{"LPT1", "LPT2", "LPT3"}, "79"}},   {"PCL150.EXE", {{"LPT1", "LPT2", "LPT3"}, "79"}},
+        {"PIN24A.EXE", {{"LPT1", "LPT2", "LPT3"}, "79"}},   {"PIN24B.EXE", {{"LPT1", "LPT2", "LPT3"}, "79"}},
+        {"PIN9WIDE.EXE", {{"LPT1", "LPT2", "LPT3"}, "79"}}, {"PIN9.EXE", {{"LPT1", "LPT2", "LPT3"}, "79"}},
+        {"HPGLFILE.EXE", {{"DATEI"}, "78"}},                {"HPGLLJ.EXE", {{"LPT1", "LPT2", "LPT3"}, "78"}},
+        {"HPGLPLOT.EXE", {{"COM1", "COM2"}, "78"}},         {"HPGLHL8.EXE", {{"LPT1", "LPT2", "LPT3"}, "78"}},
+        {"PSPLOT.EXE", {{"LPT1", "LPT2", "LPT3", "DATEI"}, "78"}},
+        {"HI80.EXE", {{"LPT1", "LPT2", "LPT3", "DATEI"}, "78"}},
+    };
+    std::set<std::string> gesehen;
+    for (const char* abschnitt : {"*DRUCKER", "*PLOTTER"}) {
+        auto eintraege = section(abschnitt);
+        EXPECT_EQ(eintraege.size(), 6u) << abschnitt;
+        for (std::string_view e : eintraege) {
+            std::string zeile(e);
+            ASSERT_GT(e.size(), 65u) << zeile;
+            EXPECT_NE(e[0], ' ') << zeile;
+            EXPECT_TRUE(blank(e.substr(47, 3))) << zeile;
+            EXPECT_TRUE(blank(e.substr(62, 3))) << zeile;
+            std::string name = nameAusEintrag(e);
+            EXPECT_TRUE(std::regex_match(name, std::regex("[A-Z0-9]{1,8}\\.EXE"))) << zeile;
+            EXPECT_EQ(std::string(e.substr(50, 12)), name + std::string(12 - name.size(), ' ')) << zeile;
+            ASSERT_TRUE(treiber.count(name)) << zeile;
+            EXPECT_EQ(std::string(abschnitt) == "*DRUCKER", treiber.at(name).second == "79") << zeile;
+            gesehen.insert(name);
+            std::string args = abschnittAusEintrag(e);
+            EXPECT_LE(args.size(), 15u);
+            EXPECT_EQ(args[0], '*');
+            auto liste = section(args.c_str());
+            std::set<std::string> kanaele;
+            for (std::string_view a : liste) {
+                std::string arg(a.substr(0, 15));
+                std::smatch m;
+                ASSERT_TRUE(std::regex_match(arg, m, std::regex("(LPT[123]|COM[12]|DATEI) ([0-9A-F]{2})"))) << arg;
+                EXPECT_EQ(m[2].str(), treiber.at(name).second) << zeile << " " << arg;
+                kanaele.insert(m[1].str());
+            }
+            EXPECT_EQ(kanaele, treiber.at(name).first) << zeile;
+        }
+    }
+    EXPECT_EQ(gesehen.size(), treiber.size());
+}
+
+TEST_F(SetupCl, GraphicsAdaptersWithTheirTextsModesAndDrivers) {
+    auto eintraege = section("*GRAFIK");
+    ASSERT_EQ(eintraege.size(), 9u);
+    const char* const kennung[6] = {"CGA      640x200", "Hercules 720x348", "EGA      640x350",
+                                    "EGA Mono 640x350", "VGA      640x480", "VGA Mono 640x480"};
+    const char* const enthaelt[3] = {"800x600", "1024x768", "1280x1024"};
+    std::set<std::string> namen;
+    for (std::size_t i = 0; i < eintraege.size(); ++i) {
+        std::string_view e = eintraege[i];
+        std::string zeile(e);
+        ASSERT_GT(e.size(), 50u) << zeile;
+        ASSERT_LE(e.size(), 62u) << zeile;
+        if (i < 6) {
+            EXPECT_EQ(e.substr(0, 16), kennung[i]) << zeile;
+        } else {
+            for (const char* k : kennung) EXPECT_NE(e.substr(0, 16), k);
+            EXPECT_NE(e.substr(0, 47).find(enthaelt[i - 6]), std::string_view::npos) << zeile;
+        }
+        EXPECT_TRUE(std::regex_match(std::string(e.substr(47, 2)), std::regex("[0-9]{2}"))) << zeile;
+        EXPECT_EQ(e[49], ' ') << zeile;
+        std::string name = nameAusEintrag(e);
+        EXPECT_TRUE(std::regex_match(name, std::regex("[A-Z0-9]{1,8}"))) << zeile;
+        namen.insert(name);
+    }
+    for (const char* n : {"HERC", "HGSC", "TIGA", "CGA", "EGAVGA"}) EXPECT_TRUE(namen.count(n)) << n;
+}
+
+TEST_F(SetupCl, InputAidsAndTheListsOfTheForms) {
+    auto zeige = section("*ZEIGE");
+    int maeuse = 0, tabletts = 0;
+    for (std::string_view e : zeige) {
+        if (e.size() <= 50) {
+            ++maeuse;
+            EXPECT_EQ(nameAusEintrag(e), "");
+        } else {
+            ++tabletts;
+            EXPECT_TRUE(blank(e.substr(40, 10))) << std::string(e);  // the text fits the 40-column field
+            EXPECT_TRUE(std::regex_match(std::string(e.substr(50)), std::regex("[A-Z0-9]{1,8}"))) << std::string(e);
+        }
+    }
+    EXPECT_GE(maeuse, 1);
+    EXPECT_GE(tabletts, 2);
+    auto farben = section("*FARBEN");
+    EXPECT_EQ(farben.size(), 15u);
+    EXPECT_EQ(std::string(farben[14]), std::string(std::string_view("15 weiß"_cp)));
+    EXPECT_EQ(farben[0], " 1 blau");
+    for (std::string_view f : farben) EXPECT_LE(f.size(), 16u);
+    for (std::string_view l : section("*LINIENTYP")) EXPECT_TRUE(l[0] >= '1' && l[0] <= '8');
+    // nothing beyond the 200 lines and nothing longer than 80
+    EXPECT_LT(cl.lines().size(), 200u);
+}
+
+}  // namespace
