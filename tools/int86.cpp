@@ -5,11 +5,16 @@
 //   int86 VEC --plot FILE                           one plotter call per line of FILE
 //   int86 VEC --print IMAGE.pbm                     one page through the printer functions
 //   int86 VEC --text FILE                           text start, one text line per line, text end
+//
+// The three batch modes send their calls ahead of the replies (the driver still takes
+// them one after another); with --strict after FILE each call waits for its reply.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dos/interrupts.h"
@@ -33,7 +38,7 @@ int fail(const std::string& message) {
 
 int usage() {
     return fail("Aufruf: int86 VEC [AX=n] [BX=n] [CX=n] [DX=n] [TEXT] | VEC --plot DATEI | "
-                "VEC --print BILD.pbm | VEC --text DATEI");
+                "VEC --print BILD.pbm | VEC --text DATEI  (danach --strict: jeder Aufruf wartet auf seine Antwort)");
 }
 
 // Decimal, or hexadecimal with a trailing h ("0107h").
@@ -72,56 +77,115 @@ bool readLines(const std::string& path, std::vector<std::string>& lines) {
 struct Caller {
     InterruptLine line;
     std::string error;
+    bool strict = false;  // wait for each reply before the next call
     bool call(RegisterFrame& r, const void* data = nullptr, std::size_t size = 0) {
         return line.call(r, data, size, error);
     }
-    bool function(std::uint16_t ax, RegisterFrame* out = nullptr, const void* data = nullptr,
-                  std::size_t size = 0) {
+    bool function(std::uint16_t ax, RegisterFrame* out = nullptr) {
         RegisterFrame r;
         r.ax = ax;
-        r.cx = static_cast<std::uint16_t>(size);
-        if (!call(r, data, size)) return false;
+        if (!call(r)) return false;
         if (out) *out = r;
         return true;
     }
 };
+
+// A run of calls whose replies are not needed before the next call: call k is made by
+// make(k, regs, bytes); done(k, regs) sees its reply. Unless strict, the calls are sent
+// ahead from a second thread while the replies are read in order.
+struct Batch {
+    std::size_t count;
+    std::function<void(std::size_t, RegisterFrame&, std::vector<std::uint8_t>&)> make;
+    std::function<void(std::size_t, const RegisterFrame&)> done = [](std::size_t, const RegisterFrame&) {};
+};
+
+bool runBatch(Caller& c, const Batch& b) {
+    RegisterFrame r;
+    std::vector<std::uint8_t> bytes;
+    if (c.strict) {
+        for (std::size_t k = 0; k < b.count; ++k) {
+            r = {};
+            b.make(k, r, bytes);
+            if (!c.call(r, bytes.data(), bytes.size())) return false;
+            b.done(k, r);
+        }
+        return true;
+    }
+    std::string sendError;
+    std::thread sender([&] {
+        RegisterFrame s;
+        std::vector<std::uint8_t> data;
+        for (std::size_t k = 0; k < b.count; ++k) {
+            s = {};
+            b.make(k, s, data);
+            if (!c.line.send(s, data.data(), data.size(), sendError)) return;
+        }
+    });
+    bool ok = true;
+    for (std::size_t k = 0; ok && k < b.count; ++k) {
+        ok = c.line.receive(r, c.error);
+        if (ok) b.done(k, r);
+    }
+    if (!ok) c.line.close();  // lets a sender stuck on a dead connection go
+    sender.join();
+    return ok;
+}
 
 int printPage(Caller& c, const std::string& path) {
     merida::tools::Bitmap image;
     std::string error;
     if (!merida::tools::readPbm(path, image, error)) return fail(error);
     RegisterFrame geometry;
-    if (!c.function(4) || !c.function(5, &geometry) || !c.function(1)) return fail(c.error);
+    if (!c.function(4) || !c.function(5, &geometry)) return fail(c.error);
     int width = geometry.dx + 1;
-    int bands = geometry.cx / 8;
-    for (int b = 0; b < bands; ++b) {
-        std::vector<std::uint8_t> bytes = merida::tools::bandBytes(image, b, width);
-        if (!c.function(6) || !c.function(2, nullptr, bytes.data(), bytes.size())) return fail(c.error);
-    }
-    if (!c.function(3)) return fail(c.error);
-    return 0;
+    std::size_t bands = geometry.cx / 8;
+    // function 1, then 6 and 2 for every band, then 3
+    Batch page{2 + 2 * bands, [&](std::size_t k, RegisterFrame& r, std::vector<std::uint8_t>& bytes) {
+                   bytes.clear();
+                   if (k == 0) {
+                       r.ax = 1;
+                   } else if (k == 1 + 2 * bands) {
+                       r.ax = 3;
+                   } else if (k % 2 == 1) {
+                       r.ax = 6;
+                   } else {
+                       r.ax = 2;
+                       r.cx = static_cast<std::uint16_t>(width);
+                       bytes.resize(static_cast<std::size_t>(width));
+                       merida::tools::bandBytes(image, static_cast<int>(k / 2 - 1), width, bytes.data());
+                   }
+               }};
+    return runBatch(c, page) ? 0 : fail(c.error);
 }
 
 int printText(Caller& c, const std::string& path) {
     std::vector<std::string> lines;
     if (!readLines(path, lines)) return fail(path + ": kann nicht gelesen werden");
-    if (!c.function(7)) return fail(c.error);
-    for (const std::string& l : lines)
-        if (!c.function(11, nullptr, l.data(), l.size())) return fail(c.error);
-    if (!c.function(10)) return fail(c.error);
-    return 0;
+    Batch text{lines.size() + 2, [&](std::size_t k, RegisterFrame& r, std::vector<std::uint8_t>& bytes) {
+                   bytes.clear();
+                   r.ax = k == 0 ? 7 : k == lines.size() + 1 ? 10 : 11;
+                   if (r.ax == 11) {
+                       const std::string& l = lines[k - 1];
+                       bytes.assign(l.begin(), l.end());
+                       r.cx = static_cast<std::uint16_t>(l.size());
+                   }
+               }};
+    return runBatch(c, text) ? 0 : fail(c.error);
 }
 
 int plot(Caller& c, const std::string& path) {
     std::vector<std::string> lines;
     if (!readLines(path, lines)) return fail(path + ": kann nicht gelesen werden");
-    for (const std::string& l : lines) {
-        RegisterFrame r;
-        r.cx = static_cast<std::uint16_t>(l.size());
-        if (!c.call(r, l.data(), l.size())) return fail(c.error);
-        if (!l.empty() && (l[0] == 'f' || l[0] == 'z' || l[0] == 'd')) printRegisters(r);
-    }
-    return 0;
+    Batch drawing{lines.size(),
+                  [&](std::size_t k, RegisterFrame& r, std::vector<std::uint8_t>& bytes) {
+                      bytes.assign(lines[k].begin(), lines[k].end());
+                      r.cx = static_cast<std::uint16_t>(bytes.size());
+                  },
+                  [&](std::size_t k, const RegisterFrame& r) {
+                      char letter = lines[k].empty() ? 0 : lines[k][0];
+                      if (letter == 'f' || letter == 'z' || letter == 'd') printRegisters(r);
+                  }};
+    return runBatch(c, drawing) ? 0 : fail(c.error);
 }
 
 }  // namespace
@@ -137,9 +201,12 @@ int main(int argc, char** argv) {
     if (pc.empty()) return fail("MERIDA_PC: " + c.error);
     if (!c.line.open(pc, static_cast<std::uint8_t>(vector), c.error)) return fail(c.error);
 
-    if (argc == 4 && std::strcmp(argv[2], "--plot") == 0) return plot(c, argv[3]);
-    if (argc == 4 && std::strcmp(argv[2], "--print") == 0) return printPage(c, argv[3]);
-    if (argc == 4 && std::strcmp(argv[2], "--text") == 0) return printText(c, argv[3]);
+    c.strict = argc == 5 && std::strcmp(argv[4], "--strict") == 0;
+    if (argc == 4 || c.strict) {
+        if (std::strcmp(argv[2], "--plot") == 0) return plot(c, argv[3]);
+        if (std::strcmp(argv[2], "--print") == 0) return printPage(c, argv[3]);
+        if (std::strcmp(argv[2], "--text") == 0) return printText(c, argv[3]);
+    }
 
     RegisterFrame r;
     std::string text;

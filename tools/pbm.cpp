@@ -2,8 +2,11 @@
 #include "tools/pbm.h"
 
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include "drivers/printer/transpose.h"
 
 namespace merida::tools {
 namespace {
@@ -27,7 +30,7 @@ bool readNumber(const std::string& s, std::size_t& i, int& value) {
     long v = 0;
     while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
         v = v * 10 + (s[i++] - '0');
-        if (v > 1000000) return false;
+        if (v > 100000) return false;
     }
     value = static_cast<int>(v);
     return true;
@@ -51,40 +54,45 @@ bool readPbm(const std::string& path, Bitmap& out, std::string& error) {
         error = path + ": Kopf des PBM-Bildes fehlerhaft";
         return false;
     }
-    out.dots.assign(static_cast<std::size_t>(out.width) * out.height, 0);
+    out.rowBytes = (static_cast<std::size_t>(out.width) + 7) / 8;
+    out.rows.assign(out.rowBytes * out.height, 0);
     if (s[1] == '1') {
-        for (auto& d : out.dots) {
-            if (!skipSpace(s, i) || (s[i] != '0' && s[i] != '1')) {
-                error = path + ": Bilddaten zu kurz";
-                return false;
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x) {
+                if (!skipSpace(s, i) || (s[i] != '0' && s[i] != '1')) {
+                    error = path + ": Bilddaten zu kurz";
+                    return false;
+                }
+                if (s[i++] == '1') out.rows[y * out.rowBytes + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
             }
-            d = s[i++] == '1';
-        }
         return true;
     }
     ++i;  // the single white-space character before the raster
-    std::size_t rowBytes = (static_cast<std::size_t>(out.width) + 7) / 8;
-    if (s.size() < i + rowBytes * out.height) {
+    if (s.size() < i + out.rowBytes * out.height) {
         error = path + ": Bilddaten zu kurz";
         return false;
     }
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) {
-            auto b = static_cast<unsigned char>(s[i + y * rowBytes + x / 8]);
-            out.dots[static_cast<std::size_t>(y) * out.width + x] = (b >> (7 - x % 8)) & 1;
-        }
+    std::memcpy(out.rows.data(), s.data() + i, out.rows.size());
+    if (out.width % 8) {  // the padding bits of every row are not part of the image
+        auto mask = static_cast<std::uint8_t>(0xFF00 >> (out.width % 8));
+        for (int y = 0; y < out.height; ++y) out.rows[y * out.rowBytes + out.rowBytes - 1] &= mask;
+    }
     return true;
 }
 
-std::vector<std::uint8_t> bandBytes(const Bitmap& image, int band, int width) {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width), 0);
-    for (int x = 0; x < width; ++x) {
-        std::uint8_t b = 0;
-        for (int r = 0; r < 8; ++r)
-            if (image.black(x, 8 * band + r)) b |= static_cast<std::uint8_t>(0x80 >> r);
-        bytes[x] = b;
+void bandBytes(const Bitmap& image, int band, int width, std::uint8_t* out) {
+    std::uint8_t rows[8];
+    std::uint8_t columns[8];
+    for (int g = 0; g * 8 < width; ++g) {
+        for (int r = 0; r < 8; ++r) {
+            int y = 8 * band + r;
+            rows[r] = y < image.height && static_cast<std::size_t>(g) < image.rowBytes
+                          ? image.rows[static_cast<std::size_t>(y) * image.rowBytes + g]
+                          : 0;  // below or right of the image: white
+        }
+        printer::transpose8(rows, columns, 1);
+        for (int k = 0; k < 8 && 8 * g + k < width; ++k) out[8 * g + k] = columns[k];
     }
-    return bytes;
 }
 
 }  // namespace merida::tools

@@ -7,20 +7,24 @@
 
 namespace merida::tools {
 
+// A bitmap kept as packed rows: bit 7 of a row's byte 0 is its leftmost dot, 1 = black;
+// bits past the width are always 0.
 struct Bitmap {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> dots;  // width * height, 1 = black
+    std::size_t rowBytes = 0;
+    std::vector<std::uint8_t> rows;
     bool black(int x, int y) const {
-        return x >= 0 && y >= 0 && x < width && y < height && dots[static_cast<std::size_t>(y) * width + x];
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               (rows[static_cast<std::size_t>(y) * rowBytes + x / 8] >> (7 - x % 8) & 1);
     }
 };
 
 // Reads a P1 or P4 file; false with error set when it is neither or is cut short.
 bool readPbm(const std::string& path, Bitmap& out, std::string& error);
 
-// The bytes of band `band` (rows 8*band .. 8*band+7) W columns wide: one byte per
+// Band `band` (rows 8*band .. 8*band+7) `width` columns wide into out: one byte per
 // column, bit 7 the top row; dots outside the image are white.
-std::vector<std::uint8_t> bandBytes(const Bitmap& image, int band, int width);
+void bandBytes(const Bitmap& image, int band, int width, std::uint8_t* out);
 
 }  // namespace merida::tools

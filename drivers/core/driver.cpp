@@ -90,8 +90,11 @@ int hexDigit(char c) {
     return -1;
 }
 
+// The interrupt entry of the resident driver; the transport flushes the ports before
+// the reply leaves.
 void entry(RegisterFrame& regs, const std::uint8_t* data, std::size_t size) {
-    serveCall(*gDriver, regs, CallerBytes(data, size));
+    gDriver->dispatch(regs, CallerBytes(data, size));
+    if (gDriver->endOfCall) gDriver->endOfCall();
 }
 
 void prepareThunk(void* context) {
@@ -193,7 +196,7 @@ int driverMain(const DriverSpec& driver, int argc, char** argv) {
     }
     for (const std::string& line : bannerLines(driver, gSettings)) printLine(line);
     dos::stayResident(hooked);
-    dos::serveVector(hooked, entry);
+    dos::serveVector(hooked, entry, bios::printerFlush);
 }
 
 }  // namespace merida::driver

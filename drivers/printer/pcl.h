@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "drivers/printer/raster.h"
+#include "drivers/printer/transpose.h"
 
 namespace merida::printer {
 
@@ -34,21 +35,6 @@ inline constexpr TextCommands kPclText{
     "\033(s3t12vp10H\033(s0B",
 };
 
-// Eight columns of a band (byte j = column j, bit 7 = top row) become eight row bytes
-// (byte i = row i, bit 7 = leftmost column): an 8 x 8 bit-matrix transpose.
-inline void transpose8(const std::uint8_t* columns, std::uint8_t* rows, std::size_t rowStride) {
-    std::uint64_t x = 0;
-    for (int j = 0; j < 8; ++j) x = (x << 8) | columns[j];
-    std::uint64_t t;
-    t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
-    x ^= t ^ (t << 7);
-    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
-    x ^= t ^ (t << 14);
-    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
-    x ^= t ^ (t << 28);
-    for (int i = 0; i < 8; ++i) rows[i * rowStride] = static_cast<std::uint8_t>(x >> (56 - 8 * i));
-}
-
 template <const PclModel& M>
 struct PclPrinter {
     static constexpr const RasterModel& kModel = M.raster;
@@ -57,7 +43,9 @@ struct PclPrinter {
     static constexpr std::size_t kRow = kWidth / 8;
 
     static inline std::uint8_t bandStore[kWidth];
-    static inline std::uint8_t rowBuffer[8][kRow];
+    // The eight raster transfers of a band, each its header followed by its row, so a
+    // band goes to the port in one piece. Headers are filled in at the first band.
+    static inline std::uint8_t rows[8][7 + kRow];
 
     static std::uint8_t* store() { return bandStore; }
     static constexpr std::size_t storeSize() { return kWidth; }
@@ -70,11 +58,11 @@ struct PclPrinter {
         std::size_t n = cx < kWidth ? cx : kWidth;
         data.copyTo(bandStore, n);
         std::memset(bandStore + n, 0, kWidth - n);
-        for (std::size_t g = 0; g < kRow; ++g) transpose8(bandStore + 8 * g, &rowBuffer[0][g], kRow);
-        for (std::size_t i = 0; i < 8; ++i) {
-            send(M.rowHeader);
-            send(rowBuffer[i], kRow);
-        }
+        static_assert(M.rowHeader.size() == 7);
+        if (rows[0][0] == 0)
+            for (auto& row : rows) std::memcpy(row, M.rowHeader.data(), 7);
+        for (std::size_t g = 0; g < kRow; ++g) transpose8(bandStore + 8 * g, &rows[0][7 + g], 7 + kRow);
+        send(&rows[0][0], sizeof rows);
     }
 };
 

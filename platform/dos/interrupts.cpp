@@ -231,26 +231,62 @@ void stayResident(HookedVector& hooked) {
     ::close(ready[1]);
 }
 
-int serveConnection(int fd, CallHandler handler) {
-    static std::uint8_t data[kMaxCallBytes];
+int serveConnection(int fd, CallHandler handler, void (*beforeReply)()) {
+    // Requests are read in large pieces; the replies of requests that were already
+    // here go out together, just before we would wait for more (a caller that sent
+    // ahead is not waiting for them, one that waits gets its reply at once).
+    static std::uint8_t in[2 * (kHeaderSize + kMaxCallBytes)];
+    static std::uint8_t out[kReplySize * 1024];
+    std::size_t start = 0, end = 0, pending = 0;
     int calls = 0;
-    for (;;) {
-        std::uint8_t head[kHeaderSize];
-        // The first byte may be a long time coming; the rest of the request may not.
-        if (!readFull(fd, head, 1, -1) || !readFull(fd, head + 1, kHeaderSize - 1, kRequestTimeoutMs))
-            return calls;
+    auto sendReplies = [&] {
+        if (pending == 0) return true;
+        if (beforeReply) beforeReply();
+        bool ok = writeFull(fd, out, pending);
+        pending = 0;
+        return ok;
+    };
+    // Makes n bytes of the current request available. At a request's start we may wait
+    // as long as the caller likes; inside a request only for a short time.
+    auto have = [&](std::size_t n, bool atStart) {
+        while (end - start < n) {
+            if (!sendReplies()) return false;
+            if (start > 0) {
+                std::memmove(in, in + start, end - start);
+                end -= start;
+                start = 0;
+            }
+            if (!(atStart && end == 0)) {
+                pollfd pfd{fd, POLLIN, 0};
+                int r = poll(&pfd, 1, kRequestTimeoutMs);
+                if (r < 0 && errno == EINTR) continue;
+                if (r <= 0) return false;
+            }
+            ssize_t got = ::read(fd, in + end, sizeof in - end);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            end += static_cast<std::size_t>(got);
+        }
+        return true;
+    };
+    while (have(kHeaderSize, true)) {
+        const std::uint8_t* head = in + start;
         std::uint32_t n = head[18] | head[19] << 8 | head[20] << 16 | static_cast<std::uint32_t>(head[21]) << 24;
-        if (n > kMaxCallBytes || !readFull(fd, data, n, kRequestTimeoutMs)) return calls;
+        if (n > kMaxCallBytes || !have(kHeaderSize + n, false)) break;
+        head = in + start;
         RegisterFrame regs = getRegisters(head);
-        handler(regs, data, n);
-        std::uint8_t reply[kReplySize];
-        putRegisters(regs, reply);
+        handler(regs, head + kHeaderSize, n);
+        start += kHeaderSize + n;
         ++calls;
-        if (!writeFull(fd, reply, sizeof reply)) return calls;
+        putRegisters(regs, out + pending);
+        pending += kReplySize;
+        if (pending == sizeof out && !sendReplies()) return calls;
     }
+    sendReplies();
+    return calls;
 }
 
-void serveVector(HookedVector& hooked, CallHandler handler) {
+void serveVector(HookedVector& hooked, CallHandler handler, void (*beforeReply)()) {
     std::snprintf(gServedPath, sizeof gServedPath, "%s", hooked.path.c_str());
     struct sigaction sa {};
     sa.sa_handler = onTerminate;
@@ -260,7 +296,7 @@ void serveVector(HookedVector& hooked, CallHandler handler) {
     for (;;) {
         int fd = accept4(hooked.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        if (peerIsOurUser(fd)) serveConnection(fd, handler);
+        if (peerIsOurUser(fd)) serveConnection(fd, handler, beforeReply);
         ::close(fd);
     }
 }
@@ -284,7 +320,7 @@ bool InterruptLine::open(const std::string& pc, std::uint8_t vector, std::string
     return true;
 }
 
-bool InterruptLine::call(RegisterFrame& regs, const void* data, std::size_t size, std::string& error) {
+bool InterruptLine::send(const RegisterFrame& regs, const void* data, std::size_t size, std::string& error) {
     if (size > kMaxCallBytes) size = kMaxCallBytes;
     std::uint8_t head[kHeaderSize];
     putRegisters(regs, head);
@@ -295,25 +331,35 @@ bool InterruptLine::call(RegisterFrame& regs, const void* data, std::size_t size
     msg.msg_iov = parts;
     msg.msg_iovlen = size ? 2 : 1;
     std::size_t total = sizeof head + size;
-    ssize_t put = sendmsg(fd_, &msg, MSG_NOSIGNAL);
-    if (put >= 0 && static_cast<std::size_t>(put) < total) {
+    ssize_t put;
+    do put = sendmsg(fd_, &msg, MSG_NOSIGNAL);
+    while (put < 0 && errno == EINTR);
+    bool ok = put >= 0;
+    if (ok && static_cast<std::size_t>(put) < total) {
         // A long band may not fit the socket buffer at once: send the rest plainly.
-        std::size_t done = static_cast<std::size_t>(put);
+        auto done = static_cast<std::size_t>(put);
         if (done < sizeof head) {
-            if (!writeFull(fd_, head + done, sizeof head - done)) put = -1;
+            ok = writeFull(fd_, head + done, sizeof head - done);
             done = sizeof head;
         }
-        if (put >= 0 && !writeFull(fd_, static_cast<const std::uint8_t*>(data) + (done - sizeof head),
-                                   total - done))
-            put = -1;
+        ok = ok && writeFull(fd_, static_cast<const std::uint8_t*>(data) + (done - sizeof head), total - done);
     }
+    if (!ok) error = "Aufruf des Interrupts fehlgeschlagen";
+    return ok;
+}
+
+bool InterruptLine::receive(RegisterFrame& regs, std::string& error) {
     std::uint8_t reply[kReplySize];
-    if (put < 0 || !readFull(fd_, reply, sizeof reply, -1)) {
-        error = "Aufruf des Interrupts fehlgeschlagen";
+    if (!readFull(fd_, reply, sizeof reply, -1)) {
+        error = "Der Treiber hat den Aufruf nicht beantwortet";
         return false;
     }
     regs = getRegisters(reply);
     return true;
+}
+
+bool InterruptLine::call(RegisterFrame& regs, const void* data, std::size_t size, std::string& error) {
+    return send(regs, data, size, error) && receive(regs, error);
 }
 
 int vectorOwner(const std::string& pc, std::uint8_t vector) {

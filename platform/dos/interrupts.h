@@ -56,11 +56,13 @@ using CallHandler = void (*)(RegisterFrame& regs, const std::uint8_t* data, std:
 
 // Serves the hooked vector until the process is told to end (SIGTERM). One caller at a
 // time; only callers of our own user; a malformed request drops its connection.
-[[noreturn]] void serveVector(HookedVector& hooked, CallHandler handler);
+// beforeReply (may be null) runs before replies leave: the call's output must have
+// reached its device by the time the caller sees the call return.
+[[noreturn]] void serveVector(HookedVector& hooked, CallHandler handler, void (*beforeReply)());
 
 // Serves one accepted connection until the caller hangs up or sends garbage. Returns
-// the number of calls served. Exposed for tests of the transport.
-int serveConnection(int fd, CallHandler handler);
+// the number of calls served.
+int serveConnection(int fd, CallHandler handler, void (*beforeReply)());
 
 // The caller's side: a connection to a vector, kept for any number of calls.
 class InterruptLine {
@@ -74,6 +76,11 @@ public:
     bool open(const std::string& pc, std::uint8_t vector, std::string& error);
     // One call: sends the registers and the bytes, waits for the registers back.
     bool call(RegisterFrame& regs, const void* data, std::size_t size, std::string& error);
+    // The two halves of a call, for a caller that sends its next calls before the
+    // replies of the earlier ones are read (the driver still serves them one after
+    // another, and replies in order). Send and receive may run in two threads.
+    bool send(const RegisterFrame& regs, const void* data, std::size_t size, std::string& error);
+    bool receive(RegisterFrame& regs, std::string& error);
     void close();
 
 private:

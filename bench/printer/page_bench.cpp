@@ -1,0 +1,103 @@
+// A full page through each printer dispatcher in-process, beside a memcpy of the same
+// number of output bytes. The port's sink is /dev/null, so the figure is the driver's
+// own work plus the port buffer.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "drivers/core/driver.h"
+#include "drivers/printer/printers.h"
+#include "platform/bios/printer_port.h"
+
+namespace {
+
+using merida::driver::CallerBytes;
+using merida::driver::DriverSpec;
+using merida::driver::RegisterFrame;
+
+struct Model {
+    const DriverSpec* d;
+    int width, rows;
+    std::size_t outputBytes;
+};
+
+const Model kModels[] = {
+    {&merida::printer::kPcl300Driver, 2408, 3392, 40 + 3392 * 308 + 7},
+    {&merida::printer::kPcl150Driver, 1208, 1648, 40 + 1648 * 158 + 7},
+    {&merida::printer::kPin24aDriver, 2448, 2040, 2 + 85 * (12 + 3 * 2448) + 3},
+    {&merida::printer::kPin24bDriver, 1440, 2040, 2 + 85 * (12 + 3 * 1440) + 3},
+    {&merida::printer::kPin9wideDriver, 1632, 800, 2 + 100 * (11 + 1632) + 3},
+    {&merida::printer::kPin9Driver, 960, 800, 2 + 100 * (11 + 960) + 3},
+};
+
+void setUp() {
+    static bool done = false;
+    if (done) return;
+    setenv("MERIDA_LPT1", "/dev/null", 1);
+    merida::bios::printerReset();
+    const char* lpt1[] = {"LPT1"};
+    merida::driver::useSettings(merida::driver::parseCommandLine(*kModels[0].d, 1, lpt1).settings);
+    done = true;
+}
+
+// A whole call as the resident driver makes it: dispatch, then the port's bytes are
+// written to the sink (one write per call).
+void call(const DriverSpec& d, std::uint16_t ax, const CallerBytes& data = {}, std::uint16_t cx = 0) {
+    RegisterFrame r{.ax = ax, .cx = cx};
+    merida::driver::serveCall(d, r, data);
+}
+
+// The dispatcher's own work: the port is written out once per page instead.
+void dispatchOnly(const DriverSpec& d, std::uint16_t ax, const CallerBytes& data = {}, std::uint16_t cx = 0) {
+    RegisterFrame r{.ax = ax, .cx = cx};
+    d.dispatch(r, data);
+}
+
+template <void (*Call)(const DriverSpec&, std::uint16_t, const CallerBytes&, std::uint16_t)>
+void BM_Page(benchmark::State& state) {
+    auto call = [](const DriverSpec& d, std::uint16_t ax, const CallerBytes& data = {}, std::uint16_t cx = 0) {
+        Call(d, ax, data, cx);
+    };
+    setUp();
+    const Model& m = kModels[state.range(0)];
+    std::vector<std::uint8_t> bands(static_cast<std::size_t>(m.width) * (m.rows / 8));
+    std::mt19937 rng(1);
+    for (auto& b : bands) b = static_cast<std::uint8_t>(rng() & rng());
+    for (auto _ : state) {
+        call(*m.d, 4);
+        call(*m.d, 5);
+        call(*m.d, 1);
+        for (int b = 0; b < m.rows / 8; ++b) {
+            call(*m.d, 6);
+            call(*m.d, 2, CallerBytes(bands.data() + static_cast<std::size_t>(b) * m.width, m.width),
+                 static_cast<std::uint16_t>(m.width));
+        }
+        call(*m.d, 3);
+        merida::bios::printerFlush();
+    }
+    state.SetLabel(std::string(m.d->name));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * m.outputBytes));
+}
+
+void BM_Memcpy(benchmark::State& state) {
+    const Model& m = kModels[state.range(0)];
+    std::vector<std::uint8_t> from(m.outputBytes, 0x5A), to(m.outputBytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(std::string(m.d->name));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * m.outputBytes));
+}
+
+BENCHMARK(BM_Page<call>)->Name("BM_PageCalls")->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Page<dispatchOnly>)->Name("BM_PageDispatch")->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memcpy)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
