@@ -48,6 +48,7 @@ constexpr Named kErrors[] = {
     {"EIO", EIO},       {"EROFS", EROFS},   {"ENOSPC", ENOSPC}, {"EACCES", EACCES},
     {"ENOENT", ENOENT}, {"EMFILE", EMFILE}, {"ENXIO", ENXIO},   {"ENOMEDIUM", ENOMEDIUM},
     {"EPERM", EPERM},   {"EDQUOT", EDQUOT}, {"ESTALE", ESTALE}, {"EBUSY", EBUSY},
+    {"CORRUPT", kFaultCorrupt},
 };
 
 int lookup(const Named* table, std::size_t n, std::string_view name) {
@@ -79,8 +80,14 @@ bool parseItem(std::string_view item, std::vector<Fault>& out) {
     if (sticky) part[1].remove_suffix(1);
     int nth = 0;
     if (!parseNumber(part[1], nth) || nth < 1) return false;
-    int err = lookup(kErrors, std::size(kErrors), part[2]);
-    if (err < 0 && (!parseNumber(part[2], err) || err <= 0)) return false;
+    int err = 0;
+    bool named = false;
+    for (const auto& e : kErrors)
+        if (e.name == part[2]) {
+            err = e.value;
+            named = true;
+        }
+    if (!named && (!parseNumber(part[2], err) || err <= 0)) return false;
     std::string text;
     for (char c : part[3]) text += upper(c);
     out.push_back({static_cast<FaultOp>(op), nth - 1, err, text, sticky});
@@ -130,6 +137,7 @@ int takeFault(FaultOp op, std::string_view dosPath) {
             continue;
         }
         int err = f.hostErrno;
+        if (err == kFaultCorrupt && op != FaultOp::Read) err = 0;  // only reads can return wrong data
         if (!f.sticky) faults.erase(faults.begin() + static_cast<std::ptrdiff_t>(k));
         return err;
     }

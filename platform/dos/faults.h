@@ -7,7 +7,8 @@
 //   MERIDA_DOS_FAULTS="write:40:EIO:MR40;create:1:EROFS"
 // Each item is op:n:error[:text]: the nth call of op (counted among the calls whose DOS
 // path contains text, case-insensitively) fails with error (a name such as EIO or a
-// number). "n+" keeps failing from the nth call on. Ops: open create read write close
+// number). "n+" keeps failing from the nth call on. The error CORRUPT lets a read
+// succeed but turns over the bits of its first byte (a medium that reads back wrong). Ops: open create read write close
 // seek rename delete mkdir rmdir chdir attrib datetime commit.
 // Because the layer calls the host's open, read, write and rename directly, libfiu's
 // fiu-run -x (posix/io/...) injects faults into the same places.
@@ -22,6 +23,9 @@ enum class FaultOp : std::uint8_t {
     Open, Create, Read, Write, Close, Seek, Rename, Delete, MakeDir, RemoveDir, ChangeDir,
     Attributes, DateTime, Commit,
 };
+
+// The pretended error of a read that returns wrong data.
+inline constexpr int kFaultCorrupt = -1;
 
 // Arms a fault: the nth call (1 = the next) of op whose DOS path contains pathPart
 // fails with hostErrno; with sticky, every later one fails too.

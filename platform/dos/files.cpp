@@ -183,6 +183,8 @@ int readFile(Handle h, void* buf, std::size_t n, std::size_t& got) {
     if (!f) return kInvalidHandle;
     if (f->mode == kWrite) return kAccessDenied;
     int fault = takeFault(FaultOp::Read, f->dos);
+    bool corrupt = fault == kFaultCorrupt;
+    if (corrupt) fault = 0;
     auto* p = static_cast<char*>(buf);
     while (got < n) {
         ssize_t k = 0;
@@ -194,6 +196,7 @@ int readFile(Handle h, void* buf, std::size_t n, std::size_t& got) {
         if (o.ignored || k == 0) break;
         got += static_cast<std::size_t>(k);
     }
+    if (corrupt && got > 0) p[0] = static_cast<char>(~p[0]);
     return 0;
 }
 

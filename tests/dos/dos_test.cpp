@@ -549,3 +549,26 @@ TEST_F(DosTest, FaultListsParse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DosTest, CorruptReadsReturnWrongData) {
+    writeHost("c/X.TXT", "abc");
+    ASSERT_TRUE(injectFaults("read:2:CORRUPT:x.txt;write:1:CORRUPT"));
+    Handle h;
+    ASSERT_EQ(openFile("C:\\X.TXT", kReadWrite, h), 0);
+    char buf[4] = {};
+    std::size_t n = 0;
+    std::uint32_t pos = 0;
+    ASSERT_EQ(readFile(h, buf, 3, n), 0);
+    EXPECT_EQ(std::string(buf, n), "abc");
+    ASSERT_EQ(seekFile(h, 0, 0, pos), 0);
+    ASSERT_EQ(readFile(h, buf, 3, n), 0);
+    EXPECT_EQ(std::string(buf, n), std::string(1, static_cast<char>(~'a')) + "bc");
+    ASSERT_EQ(writeFile(h, "d", 1, n), 0);  // a write cannot be corrupt: it just works
+    EXPECT_EQ(n, 1u);
+    ASSERT_EQ(closeFile(h), 0);
+    EXPECT_EQ(readHost("c/X.TXT"), "abcd");
+}
+
+}  // namespace
