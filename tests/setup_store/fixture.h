@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -71,10 +72,15 @@ protected:
         setenv("MERIDA_DRIVE_C", (dir / "c").c_str(), 1);
         setenv("MERIDA_DRIVE_A", (dir / "a").c_str(), 1);
         char buf[PATH_MAX];
-        oldCwd = getcwd(buf, sizeof buf) ? buf : "/";
+        if (oldCwd.empty()) oldCwd = getcwd(buf, sizeof buf) ? buf : "/";
         ASSERT_EQ(chdir((dir / "c").c_str()), 0);
         hl::start(25);
         hl::onWait([this] {
+            // A prompt that never takes the keys given would wait for ever.
+            if (shown.size() > 200) {
+                std::fprintf(stderr, "too many key waits; last screen:\n%s", shown.back().c_str());
+                std::abort();
+            }
             shown.push_back(screenNow());
             if (onKey) onKey();
             if (keys.empty()) return int{forms::kEnter};
