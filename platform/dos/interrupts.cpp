@@ -181,6 +181,7 @@ HookResult hookVector(const std::string& pc, std::uint8_t vector, void (*between
         if (between) between(context);
         int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+            chmod(path.c_str(), 0600);
             out = {fd, lock, vector, path};
             return HookResult::Hooked;  // the lock stays held until we listen
         }

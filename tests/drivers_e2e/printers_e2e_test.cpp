@@ -293,6 +293,42 @@ TEST(ResidentDriver, MalformedRequestsDoNoHarm) {
     EXPECT_EQ(readFile(pc.lpt(1)), "");
 }
 
+// Only callers of the driver's own user are served, even when the socket itself is
+// opened up to everyone.
+TEST(ResidentDriver, AnswersOnlyItsOwnUser) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to call as another user";
+    Pc pc;
+    ASSERT_EQ(run("pcl300", {}, pc.env()).exitCode, 0);
+    const std::string path = dos::vectorPath(pc.pcFolder(), 0x79);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    chmod(pc.dir.path().c_str(), 0711);
+    chmod(pc.pcFolder().c_str(), 0711);
+    chmod((pc.pcFolder() + "/vectors").c_str(), 0711);
+    chmod(path.c_str(), 0777);
+    pid_t child = fork();
+    if (child == 0) {
+        if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(3);
+        int fd = rawConnect(path);
+        if (fd < 0) _exit(4);
+        std::string request(22, '\0');
+        request[0] = 5;
+        if (write(fd, request.data(), request.size()) != 22) _exit(5);
+        char reply[18];
+        ssize_t got = read(fd, reply, sizeof reply);
+        _exit(got <= 0 ? 0 : 6);  // hung up on (end or reset), no answer
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    chmod(pc.pcFolder().c_str(), 0700);
+    chmod((pc.pcFolder() + "/vectors").c_str(), 0700);
+    EXPECT_EQ(run("int86", {"79", "AX=4"}, pc.env()).out,
+              "AX=0004 BX=0000 CX=03E8 DX=2E24 SI=0000 DI=0000 DS=0000 ES=0000 BP=0000\n");
+}
+
 TEST(Entlade, FreesEveryVector) {
     Pc pc;
     EXPECT_EQ(run("entlade", {}, pc.env()).out, "");
