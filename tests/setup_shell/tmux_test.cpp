@@ -1,0 +1,291 @@
+// setup in a real terminal: each case starts setup inside its own tmux server (own
+// socket, own drives and MERIDA_PC in a temp dir), types keys as a user would and reads
+// the terminal back. The terminal modes are compared before and after the run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lesen(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string ausfuehren(const std::string& cmd) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+class Terminal : public ::testing::Test {
+protected:
+    fs::path dir, a, c;
+    std::string sock;
+
+    void SetUp() override {
+        static int n = 0;
+        std::string id = std::to_string(getpid()) + "-" + std::to_string(++n);
+        dir = fs::temp_directory_path() / ("merida-tmux-" + id);
+        a = dir / "a";
+        c = dir / "c";
+        fs::create_directories(a);
+        fs::create_directories(c);
+        fs::create_directories(dir / "pc");
+        fs::permissions(dir / "pc", fs::perms::owner_all, fs::perm_options::replace);
+        fs::copy_file(MERIDA_SOURCE_DIR "/data/setup.vvd", a / "SETUP.VVD");
+        fs::copy_file(MERIDA_SOURCE_DIR "/data/setup.cl", a / "setup.cl");
+        sock = "merida-test-" + id;
+    }
+    void TearDown() override {
+        std::system(("tmux -L " + sock + " kill-server >/dev/null 2>&1").c_str());
+        fs::remove_all(dir);
+    }
+
+    // Starts setup with these arguments (a shell word list) in a terminal of w x h,
+    // in folder `wo` (drive A: by default). The script records the terminal modes
+    // before and after, and the exit code.
+    void starten(const std::string& args, int w = 100, int h = 30, const fs::path& wo = {}) {
+        fs::path cwd = wo.empty() ? a : wo;
+        std::ofstream s(dir / "run.sh");
+        s << "cd '" << cwd.string() << "'\n"
+          << "export LANG=C.UTF-8 MERIDA_PC='" << (dir / "pc").string() << "' MERIDA_DRIVE_A='" << a.string()
+          << "' MERIDA_DRIVE_C='" << c.string() << "' MERIDA_CD_FILE='" << (dir / "cd").string() << "'\n"
+          << "stty -g > '" << (dir / "stty.before").string() << "'\n"
+          << "'" << MERIDA_BIN_DIR << "/setup' " << args << "\n"
+          << "echo $? > '" << (dir / "rc.tmp").string() << "'\n"
+          << "stty -g > '" << (dir / "stty.after").string() << "'\n"
+          << "mv '" << (dir / "rc.tmp").string() << "' '" << (dir / "rc").string() << "'\n"
+          << "echo; echo ENDE; sleep 600\n";
+        s.close();
+        std::string cmd = "tmux -u -L " + sock + " -f /dev/null new-session -d -x " + std::to_string(w) + " -y " +
+                          std::to_string(h) + " 'sh " + (dir / "run.sh").string() + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    std::string bild() { return ausfuehren("tmux -L " + sock + " capture-pane -p -J"); }
+    std::vector<std::string> zeilen() {
+        std::vector<std::string> v;
+        std::stringstream s(bild());
+        for (std::string z; std::getline(s, z);) v.push_back(z);
+        return v;
+    }
+    // Waits until the terminal shows text (up to 10 s); false if it never does.
+    bool warten(const std::string& text) {
+        for (int i = 0; i < 200; ++i) {
+            if (bild().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    bool wartenWeg(const std::string& text) {
+        for (int i = 0; i < 200; ++i) {
+            if (bild().find(text) == std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // One key at a time, so that Esc is never read as the start of a sequence.
+    void tasten(const std::string& keys) {
+        std::stringstream s(keys);
+        for (std::string k; s >> k;) {
+            std::system(("tmux -L " + sock + " send-keys " + k).c_str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        }
+    }
+    // Waits for the end of setup; its exit code, -1 on timeout.
+    int ende() {
+        for (int i = 0; i < 200; ++i) {
+            if (fs::exists(dir / "rc")) return std::stoi(lesen(dir / "rc"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+    void terminalWieVorher() {
+        EXPECT_FALSE(lesen(dir / "stty.before").empty());
+        EXPECT_EQ(lesen(dir / "stty.after"), lesen(dir / "stty.before"));
+        EXPECT_TRUE(warten("ENDE"));
+        EXPECT_EQ(bild().find("Installationsprogramm MERIDA 4.0"), std::string::npos);  // full screen gone
+    }
+    void menueErreicht() {
+        ASSERT_TRUE(warten("Installationsprogramm MERIDA 4.0")) << bild();
+        ASSERT_TRUE(warten("Konfiguration")) << bild();
+    }
+    void beenden() {  // from the menu bar with nothing open
+        tasten("End Enter");
+        ASSERT_TRUE(warten("Programm beenden ?")) << bild();
+        tasten("J");
+    }
+};
+
+TEST_F(Terminal, UsageInEachSpelling) {
+    for (const char* w : {"?", "-?", "/?"}) {
+        starten(std::string("'") + w + "'");
+        EXPECT_EQ(ende(), 0) << w;
+        std::string b = bild();
+        EXPECT_NE(b.find("Programmaufruf:"), std::string::npos) << b;
+        EXPECT_NE(b.find("  ?            Hilfe für Parammeterübergabe"), std::string::npos) << b;
+        EXPECT_NE(b.find("  -nLW:\\Pfad   LW/Pfad für MERIDA.BAT & MR40.PAR"), std::string::npos) << b;
+        EXPECT_NE(b.find("  -pLW:\\Pfad   LW/Pfad für QUELL-Dateien"), std::string::npos) << b;
+        terminalWieVorher();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(Terminal, RejectedPathsEndWithZero) {
+    struct Fall { const char* args; const char* text; };
+    const Fall faelle[] = {
+        {"'-Nmerida'", "Das Laufwerk wurde nicht angegeben!"},
+        {"'-nc:merida'", "Es muß der vollständige Pfad angegeben werden!"},
+        {"'/Pmerida'", "Das Laufwerk wurde nicht angegeben!"},
+    };
+    for (const Fall& f : faelle) {
+        starten(f.args);
+        EXPECT_EQ(ende(), 0) << f.args;
+        EXPECT_NE(bild().find(f.text), std::string::npos) << bild();
+        terminalWieVorher();
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(Terminal, LowerCaseNCreatesTheChainBeforeUsage) {
+    starten("'-nc:\\merida\\par\\neu' '?'");
+    EXPECT_EQ(ende(), 0);
+    EXPECT_TRUE(fs::is_directory(c / "MERIDA" / "PAR" / "NEU"));
+    EXPECT_NE(bild().find("Programmaufruf:"), std::string::npos);
+}
+
+// The painted start screen, options echoed before it, a walk through the menus, a form
+// opened and left with Esc, act_ende with N and then J, and the terminal afterwards.
+TEST_F(Terminal, StartScreenMenuWalkFormAndEnd) {
+    starten("-t '-pa:' '-nc:\\merida' -99x");
+    menueErreicht();
+    std::vector<std::string> z = zeilen();
+    ASSERT_EQ(z.size(), 30u);
+    // 80 x 25 centred in 100 x 30: rows 2-26, columns 10-89
+    EXPECT_EQ(z[2].find("Installation"), 13u) << z[2];  // bar item 1 at screen column 3
+    EXPECT_NE(z[2].find("Installation   Konfiguration   Info   Ende"), std::string::npos) << z[2];
+    EXPECT_NE(z[10].find("░░░░░░░░░░"), std::string::npos);
+    EXPECT_EQ(z[25].find("               Installationsprogramm MERIDA 4.0"), 0u) << z[25];
+    EXPECT_TRUE(fs::is_directory(c / "MERIDA"));
+
+    tasten("Enter");  // Installation
+    ASSERT_TRUE(warten("Erstinstallation")) << bild();
+    EXPECT_TRUE(warten("Konfiguration laden"));
+    tasten("Right");  // Konfiguration
+    ASSERT_TRUE(warten("Zeichnungsgröße")) << bild();
+    EXPECT_TRUE(warten("Speicherverwaltung"));
+    tasten("Enter");  // "Drucker" needs an opened configuration: nothing happens
+    EXPECT_EQ(bild().find("Mit F10 wird der Treiber kopiert"), std::string::npos);
+    tasten("b");  // Blattgröße
+    ASSERT_TRUE(warten(" Blattgröße ")) << bild();
+    EXPECT_TRUE(warten("F10/^S Speichern"));
+    tasten("Escape");
+    ASSERT_TRUE(wartenWeg("Bereich 50 bis 1000")) << bild();
+    tasten("End Enter");  // Ebenen, a nested menu
+    ASSERT_TRUE(warten("Farben und Linientypen")) << bild();
+    tasten("Escape Escape Right Enter");  // Info
+    ASSERT_TRUE(warten("Einstellungen")) << bild();
+    tasten("e");
+    ASSERT_TRUE(warten("F10  oder Strg-S")) << bild();
+    tasten("C-s");  // the Ctrl-S stand-in for F10
+    ASSERT_TRUE(wartenWeg("F10  oder Strg-S")) << bild();
+
+    tasten("Escape Right Enter");  // Ende
+    ASSERT_TRUE(warten("Programm beenden ?")) << bild();
+    EXPECT_TRUE(warten("Ja / Nein"));
+    tasten("x F1 N");
+    ASSERT_TRUE(wartenWeg("Programm beenden ?")) << bild();
+    EXPECT_TRUE(warten("Installationsprogramm MERIDA 4.0"));
+    tasten("Enter");
+    ASSERT_TRUE(warten("Programm beenden ?"));
+    tasten("J");
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+    std::string b = bild();
+    EXPECT_NE(b.find("-TV:TRUE"), std::string::npos) << b;
+    EXPECT_NE(b.find("\nA:\\\n"), std::string::npos) << b;
+    EXPECT_NE(b.find("C:\\MERIDA\\"), std::string::npos) << b;
+    EXPECT_EQ(b.find("MUSTER"), std::string::npos);  // nothing was installed
+    // the end leaves the user in the parameter directory
+    EXPECT_EQ(lesen(dir / "cd"), (c / "MERIDA").string() + "\n");
+}
+
+TEST_F(Terminal, FiftyAndFortyThreeRows) {
+    struct Fall { const char* arg; int rows; };
+    for (Fall f : {Fall{"-50", 50}, Fall{"/43", 43}, Fall{"-43abc", 43}}) {
+        starten(f.arg, 80, f.rows + 2);
+        menueErreicht();
+        std::vector<std::string> z = zeilen();
+        // centred with one row above: the title is on screen row rows-2, pane row rows-1
+        ASSERT_GT(z.size(), static_cast<std::size_t>(f.rows - 1));
+        EXPECT_EQ(z[static_cast<std::size_t>(f.rows - 1)].find("     Installationsprogramm MERIDA 4.0"), 0u) << f.arg;
+        EXPECT_NE(z[1].find("Installation"), std::string::npos) << f.arg;
+        beenden();
+        EXPECT_EQ(ende(), 0);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(Terminal, MissingLibraryEndsWithOne) {
+    fs::remove(a / "SETUP.VVD");
+    starten("");
+    ASSERT_TRUE(warten("SETUP.VVD kann nicht gefunden werden.")) << bild();
+    EXPECT_TRUE(warten("Weiter mit beliebiger Taste ..."));
+    tasten("Space");
+    EXPECT_EQ(ende(), 1);
+    terminalWieVorher();
+    EXPECT_NE(bild().find("Starten Sie das Programm vom aktuellen Laufwerk."), std::string::npos) << bild();
+}
+
+TEST_F(Terminal, SignalsAndCtrlCRestoreTheTerminal) {
+    starten("");
+    menueErreicht();
+    // setup is the only child of the pane's shell
+    std::system(("kill -TERM $(pgrep -P $(tmux -L " + sock + " list-panes -F '#{pane_pid}'))").c_str());
+    EXPECT_EQ(ende(), 143);
+    terminalWieVorher();
+    TearDown();
+    SetUp();
+    starten("");
+    menueErreicht();
+    tasten("Enter C-c");
+    EXPECT_EQ(ende(), 130);
+    terminalWieVorher();
+}
+
+TEST_F(Terminal, TooSmallTerminalGetsAMessage) {
+    starten("", 60, 20);
+    ASSERT_TRUE(warten("Das Terminal ist zu klein: 80 x 25 Zeichen werden gebraucht.")) << bild();
+    tasten("End Enter J");
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+}
+
+TEST(OhneTerminal, UsageWorksInAPipe) {
+    std::string out = ausfuehren("'" MERIDA_BIN_DIR "/setup' '?' </dev/null | cat; echo \"rc=${PIPESTATUS:-$?}\"");
+    EXPECT_EQ(out.rfind("\nProgrammaufruf:", 0), 0u) << out;
+    EXPECT_NE(out.find("QUELL-Dateien\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("\x1b"), std::string::npos);  // no terminal control sequences
+}
+
+}  // namespace
