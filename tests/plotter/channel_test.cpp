@@ -146,10 +146,12 @@ TEST_F(PlotterChannel, HpglplotProgramsItsPortAndWaitsForXon) {
     EXPECT_EQ(s.stopBits, 1);
     EXPECT_FALSE(s.kernelFlowControl);
 
+    const std::string init = "\033.(;\033.I81;;17:\033.N;19:IN;SC;IP 603,521,10603,7721;";
     call("i");
-    EXPECT_EQ(pty.readBytes(52, 2000), "\033.(;\033.I81;;17:\033.N;19:IN;SC;IP 603,521,10603,7721;");
+    EXPECT_EQ(pty.readBytes(init.size(), 2000), init);
     // An XOFF that arrived while idle holds the next line before its first byte.
     pty.send(0x13);
+    ASSERT_TRUE(pty.slaveReadable(2000));
     std::thread caller([&] { call("m1,2"); });
     EXPECT_EQ(pty.readFor(200), "");
     pty.send(0x11);

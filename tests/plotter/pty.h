@@ -52,6 +52,17 @@ struct Pty {
         return got;
     }
     void send(char c) { (void)!::write(master, &c, 1); }
+
+    // Waits until what the far end sent is readable on the driver's side (the kernel
+    // hands it over a moment later), without taking it away.
+    bool slaveReadable(int timeoutMs) const {
+        int fd = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+        if (fd < 0) return false;
+        pollfd p{fd, POLLIN, 0};
+        bool ready = poll(&p, 1, timeoutMs) > 0;
+        ::close(fd);
+        return ready;
+    }
 };
 
 }  // namespace merida::plotter::test
