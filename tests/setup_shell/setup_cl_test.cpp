@@ -2,8 +2,8 @@
 // every driver entry pointing at an argument section the driver accepts.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -28,6 +28,18 @@ protected:
 
 bool blank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
+// A DOS base name: 1 to 8 upper-case letters and digits, with ext appended when given.
+bool dosName(std::string_view s, std::string_view ext = {}) {
+    if (s.size() < ext.size() || s.substr(s.size() - ext.size()) != ext) return false;
+    s.remove_suffix(ext.size());
+    if (s.empty() || s.size() > 8) return false;
+    for (char c : s)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+bool twoDigits(std::string_view s) { return s.size() == 2 && std::isdigit(static_cast<unsigned char>(s[0])) && std::isdigit(static_cast<unsigned char>(s[1])); }
+
 TEST_F(SetupCl, DriverEntriesAtTheirOffsets) {
     // driver program -> channels it accepts, and the vector it expects
     const std::map<std::string, std::pair<std::set<std::string>, std::string>> treiber = {
@@ -50,7 +62,7 @@ TEST_F(SetupCl, DriverEntriesAtTheirOffsets) {
             EXPECT_TRUE(blank(e.substr(47, 3))) << zeile;
             EXPECT_TRUE(blank(e.substr(62, 3))) << zeile;
             std::string name = nameAusEintrag(e);
-            EXPECT_TRUE(std::regex_match(name, std::regex("[A-Z0-9]{1,8}\\.EXE"))) << zeile;
+            EXPECT_TRUE(dosName(name, ".EXE")) << zeile;
             EXPECT_EQ(std::string(e.substr(50, 12)), name + std::string(12 - name.size(), ' ')) << zeile;
             ASSERT_TRUE(treiber.count(name)) << zeile;
             EXPECT_EQ(std::string(abschnitt) == "*DRUCKER", treiber.at(name).second == "79") << zeile;
@@ -62,10 +74,13 @@ TEST_F(SetupCl, DriverEntriesAtTheirOffsets) {
             std::set<std::string> kanaele;
             for (std::string_view a : liste) {
                 std::string arg(a.substr(0, 15));
-                std::smatch m;
-                ASSERT_TRUE(std::regex_match(arg, m, std::regex("(LPT[123]|COM[12]|DATEI) ([0-9A-F]{2})"))) << arg;
-                EXPECT_EQ(m[2].str(), treiber.at(name).second) << zeile << " " << arg;
-                kanaele.insert(m[1].str());
+                std::size_t blank = arg.find(' ');
+                ASSERT_NE(blank, std::string::npos) << arg;
+                std::string kanal = arg.substr(0, blank), vektor = arg.substr(blank + 1);
+                EXPECT_TRUE(kanal == "LPT1" || kanal == "LPT2" || kanal == "LPT3" || kanal == "COM1" ||
+                            kanal == "COM2" || kanal == "DATEI") << arg;
+                EXPECT_EQ(vektor, treiber.at(name).second) << zeile << " " << arg;
+                kanaele.insert(kanal);
             }
             EXPECT_EQ(kanaele, treiber.at(name).first) << zeile;
         }
@@ -91,10 +106,10 @@ TEST_F(SetupCl, GraphicsAdaptersWithTheirTextsModesAndDrivers) {
             for (const char* k : kennung) EXPECT_NE(e.substr(0, 16), k);
             EXPECT_NE(e.substr(0, 47).find(enthaelt[i - 6]), std::string_view::npos) << zeile;
         }
-        EXPECT_TRUE(std::regex_match(std::string(e.substr(47, 2)), std::regex("[0-9]{2}"))) << zeile;
+        EXPECT_TRUE(twoDigits(e.substr(47, 2))) << zeile;
         EXPECT_EQ(e[49], ' ') << zeile;
         std::string name = nameAusEintrag(e);
-        EXPECT_TRUE(std::regex_match(name, std::regex("[A-Z0-9]{1,8}"))) << zeile;
+        EXPECT_TRUE(dosName(name)) << zeile;
         namen.insert(name);
     }
     for (const char* n : {"HERC", "HGSC", "TIGA", "CGA", "EGAVGA"}) EXPECT_TRUE(namen.count(n)) << n;
@@ -110,7 +125,7 @@ TEST_F(SetupCl, InputAidsAndTheListsOfTheForms) {
         } else {
             ++tabletts;
             EXPECT_TRUE(blank(e.substr(40, 10))) << std::string(e);  // the text fits the 40-column field
-            EXPECT_TRUE(std::regex_match(std::string(e.substr(50)), std::regex("[A-Z0-9]{1,8}"))) << std::string(e);
+            EXPECT_TRUE(dosName(e.substr(50))) << std::string(e);
         }
     }
     EXPECT_GE(maeuse, 1);
