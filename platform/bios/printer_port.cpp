@@ -34,13 +34,13 @@ Port gPorts[kPorts];
 
 const char* sinkOf(Port& p, int index) {
     if (!p.sink[0]) {
-        char name[16];
-        std::snprintf(name, sizeof name, "MERIDA_LPT%d", index + 1);
+        char name[] = "MERIDA_LPT1";
+        name[10] = static_cast<char>('1' + index);
         if (const char* e = std::getenv(name); e && *e) {
             std::snprintf(p.sink, sizeof p.sink, "%s", e);
         } else {
             char cwd[4000];
-            std::snprintf(p.sink, sizeof p.sink, "%s/LPT%d.PRN", getcwd(cwd, sizeof cwd) ? cwd : ".", index + 1);
+            std::snprintf(p.sink, sizeof p.sink, "%s/LPT%c.PRN", getcwd(cwd, sizeof cwd) ? cwd : ".", '1' + index);
         }
     }
     return p.sink;
