@@ -35,17 +35,22 @@ TEST(PlotterEndToEnd, HpglfileDrawingIntoAFile) {
               "AX=0000 BX=0000 CX=0001 DX=0000 SI=0000 DI=0000 DS=0000 ES=0000 BP=0000\n"
               "AX=0000 BX=0000 CX=09C4 DX=0028 SI=0000 DI=0000 DS=0000 ES=0000 BP=0000\n"
               "AX=0000 BX=0000 CX=0001 DX=0000 SI=0000 DI=0000 DS=0000 ES=0000 BP=0000\n");
-    std::string file = readHostFile(pc.c("PROJ.HP"));  // cut at the dot of the folder
-    ASSERT_FALSE(file.empty());
-    EXPECT_EQ(file.substr(0, 58), "IN;SC;IP 603,521,10603,7721;SP1;PU100,200;PD300,400;PU  11");
-    EXPECT_NE(file.find("PA  1100,  1000 PU;PU  7500,  3000 PD;PA  7490,  3218;"), std::string::npos);
-    EXPECT_NE(file.find("PA  5000,  5500 PU;SI      0.25,      0.25;DI  1.0,  0.0;PU10,20LBHAUS\003;PU 0,0 SP;"),
-              std::string::npos);
-    EXPECT_EQ(file.substr(file.size() - 10), "PU 0,0 SP;");  // nothing after 'h'
-    // 25 lines of the circle and 19 of the arc.
-    std::size_t corners = 0;
-    for (std::size_t at = file.find("PA"); at != std::string::npos; at = file.find("PA", at + 1)) ++corners;
-    EXPECT_EQ(corners, 24u + 18u);
+    // The circle (25 lines) and the arc (19 lines) as the worked examples give them;
+    // the file is cut at the dot of the folder name, and nothing follows 'h'.
+    const std::string expected =
+        "IN;SC;IP 603,521,10603,7721;SP1;PU100,200;PD300,400;PU  1100,  1000 PD;"
+        "PA  1097,  1026;PA  1087,  1050;PA  1071,  1071;PA  1050,  1087;PA  1026,  1097;"
+        "PA  1000,  1100;PA   974,  1097;PA   950,  1087;PA   929,  1071;PA   913,  1050;"
+        "PA   903,  1026;PA   900,  1000;PA   903,   974;PA   913,   950;PA   929,   929;"
+        "PA   950,   913;PA   974,   903;PA  1000,   900;PA  1026,   903;PA  1050,   913;"
+        "PA  1071,   929;PA  1087,   950;PA  1097,   974;PA  1100,  1000 PU;"
+        "PU  7500,  3000 PD;"
+        "PA  7490,  3218;PA  7462,  3434;PA  7415,  3647;PA  7349,  3855;PA  7266,  4057;"
+        "PA  7165,  4250;PA  7048,  4434;PA  6915,  4607;PA  6768,  4768;PA  6607,  4915;"
+        "PA  6434,  5048;PA  6250,  5165;PA  6057,  5266;PA  5855,  5349;PA  5647,  5415;"
+        "PA  5434,  5462;PA  5218,  5490;PA  5000,  5500 PU;"
+        "SI      0.25,      0.25;DI  1.0,  0.0;PU10,20LBHAUS\003;PU 0,0 SP;";
+    EXPECT_EQ(readHostFile(pc.c("PROJ.HP")), expected);
 }
 
 TEST(PlotterEndToEnd, PsplotIntoAFile) {
@@ -76,8 +81,21 @@ TEST(PlotterEndToEnd, Hi80IntoAFileWithTheExtensionCut) {
               "df\ror\rsi35\rsp 2\r\nlp 15\r\nlt 3\r\nma 1 2\r\nda 3 4\r\nca 1000 1500 250 0 3600\r\nho\r\n");
 }
 
-// Starts a driver whose standard output is a terminal (the resident driver keeps it
-// for the BEL); returns the terminal's master.
+TEST(PlotterEndToEnd, Hpglhl8OnASecondPrinterPort) {
+    PrivatePc pc;
+    std::string banner = startDriver(pc, "hpglhl8", {"lpt2", "7A"});
+    EXPECT_NE(banner.find("*** Plotter-Interrupt auf 7AH installiert ***"), std::string::npos) << banner;
+    EXPECT_NE(banner.find("*** Ausgabe erfolgt auf: LPT2 ***"), std::string::npos) << banner;
+    std::string replies = pc.plot("7A", "f\ni\ns2\np 4\nm0,0\nb1000,1000,100,450,1350\nt5,6,TEXT\nh\n");
+    EXPECT_EQ(replies.substr(0, 24), "AX=0000 BX=0000 CX=0000 ");
+    EXPECT_EQ(replies.substr(24, 8), "DX=0002 ");
+    EXPECT_EQ(readHostFile(pc.lpt(2)),
+              "\033\rGLIN;SC;IP 603,521,10603,7721;lt 4,2.2 sp 4;pu 0,0;"
+              "pu   1071,  1071 pd aa  1000,  1000,  90;pu5,6lbTEXT\003;pu 0,0 sp ex \f");
+}
+
+// The driver's standard output is a terminal here: the resident driver keeps it for
+// the BEL of a printer that is not ready.
 TEST(PlotterEndToEnd, HpglljNotReadyDropsTheDrawingAndRingsOnce) {
     PrivatePc pc;
     auto sink = pc.root / "spool" / "lj.prn";
