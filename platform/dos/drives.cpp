@@ -119,12 +119,19 @@ bool badNameChar(char c) {
     }
 }
 
-// Finds name in the host folder: the exact name first, then any case-insensitive match.
-// Empty when nothing matches.
-std::string findEntry(const std::string& folder, std::string_view dosName) {
-    std::string asWritten = text::toUtf8(dosName);
+// The st_mode of a host path, following a link; 0 when it is not there.
+std::uint32_t modeOf(const std::string& host) {
     struct stat st{};
-    if (::lstat(join(folder, asWritten).c_str(), &st) == 0) return asWritten;
+    if (::lstat(host.c_str(), &st) != 0) return 0;
+    if (S_ISLNK(st.st_mode) && ::stat(host.c_str(), &st) != 0) return 0;
+    return st.st_mode;
+}
+
+// Finds name in the host folder: the exact name first, then any case-insensitive match.
+// Empty when nothing matches; mode gets the entry's st_mode.
+std::string findEntry(const std::string& folder, std::string_view dosName, std::uint32_t& mode) {
+    std::string asWritten = text::toUtf8(dosName);
+    if ((mode = modeOf(join(folder, asWritten))) != 0) return asWritten;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return {};
     std::string found;
@@ -137,6 +144,7 @@ std::string findEntry(const std::string& folder, std::string_view dosName) {
         }
     }
     ::closedir(dir);
+    if (!found.empty()) mode = modeOf(join(folder, found));
     return found;
 }
 
@@ -226,16 +234,17 @@ std::string currentDirectory() {
 int resolvePath(std::string_view dosPath, ResolvedPath& out, bool writing) {
     out = ResolvedPath{};
     if (dosPath.empty() || dosPath.size() > kMaxPath) return 3;
-    char letter = currentDrive();
+    char letter = 0;
     if (dosPath.size() >= 2 && dosPath[1] == ':') {
         letter = text::asciiUpper(dosPath[0]);
         if (letter < 'A' || letter > 'Z') return 15;
         dosPath.remove_prefix(2);
+    } else {
+        letter = currentDrive();
     }
     int drive = letter - 'A';
     auto folder = driveFolder(letter, true);
     if (!folder) return 15;
-    if (int e = driveReady(drive, *folder, writing)) return e;
 
     // Components: the drive's current directory first for a relative path.
     std::vector<std::string> parts;
@@ -257,25 +266,40 @@ int resolvePath(std::string_view dosPath, ResolvedPath& out, bool writing) {
         if (c != '\\' && c != '/' && badNameChar(c)) return 3;
     split(dosPath);
 
-    out.drive = drive;
-    out.host = *folder;
-    out.dos = std::string(1, letter) + ":";
-    if (parts.empty()) out.dos += '\\';
-    out.parentExists = true;
-    bool present = true;
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-        std::string real = present ? findEntry(out.host, parts[k]) : std::string();
-        if (real.empty()) {
-            if (k + 1 < parts.size()) out.parentExists = false;
-            present = false;
-            real = text::toUtf8(parts[k]);
+    for (;;) {
+        out = ResolvedPath{};
+        out.drive = drive;
+        out.host = *folder;
+        out.dos = std::string(1, letter) + ":";
+        if (parts.empty()) out.dos += '\\';
+        out.parentExists = true;
+        bool present = true;
+        bool firstFound = false;
+        std::uint32_t mode = 0;
+        for (std::size_t k = 0; k < parts.size(); ++k) {
+            std::string real = present ? findEntry(out.host, parts[k], mode) : std::string();
+            if (k == 0) firstFound = !real.empty();
+            if (real.empty()) {
+                if (k + 1 < parts.size()) out.parentExists = false;
+                present = false;
+                real = text::toUtf8(parts[k]);
+            }
+            out.host = join(out.host, real);
+            out.dos += '\\';
+            out.dos += text::fromUtf8(real);
         }
-        out.host = join(out.host, real);
-        out.dos += '\\';
-        out.dos += text::fromUtf8(real);
+        out.exists = present;
+        out.mode = present ? mode : 0;
+        // The drive's folder needs a look of its own only when the first component was
+        // not found in it (or the path is the drive's root).
+        if (firstFound) return 0;
+        if (std::uint32_t m = modeOf(*folder); m != 0 && S_ISDIR(m)) {
+            if (parts.empty()) out.mode = m;
+            return 0;
+        }
+        if (raiseCriticalError(kDriveNotReady, drive, writing) != CriticalAnswer::Retry)
+            return criticalErrorValue(kDriveNotReady);
     }
-    out.exists = present;
-    return 0;
 }
 
 int hostPath(std::string_view dosPath, std::string& host) {

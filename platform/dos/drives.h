@@ -4,6 +4,7 @@
 // follow the process's host working directory.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@ struct ResolvedPath {
     std::string dos;          // normalised DOS path, "C:\MERIDA\MR40.PAR", root "C:\"
     bool exists = false;      // the whole path exists on the host
     bool parentExists = false;  // every directory above the last component exists
+    std::uint32_t mode = 0;     // the host st_mode of an existing path (links followed)
 };
 
 // Resolves dosPath: drive letter (or the current drive), absolute or relative to the

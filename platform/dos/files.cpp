@@ -28,6 +28,7 @@ struct OpenFile {
     int drive = 0;
     int mode = 0;
     std::string dos;
+    std::int64_t pos = 0;      // the host file position as far as we moved it
     bool written = false;      // written since the time was set
     bool timeSet = false;
     timespec mtime{};
@@ -80,11 +81,7 @@ Outcome guarded(int& pendingFault, int drive, bool writing, Call call) {
     }
 }
 
-int statError(const std::string& host, struct stat& st) {
-    return ::stat(host.c_str(), &st) == 0 ? 0 : errno;
-}
-
-bool writable(const struct stat& st) { return (st.st_mode & S_IWUSR) != 0; }
+bool writable(std::uint32_t mode) { return (mode & S_IWUSR) != 0; }
 
 int freeSlot() {
     for (std::size_t k = 0; k < kHandles; ++k)
@@ -134,10 +131,7 @@ int createFile(std::string_view dosPath, Handle& h) {
     if (int e = resolvePath(dosPath, r, true)) return e;
     if (!r.parentExists) return kPathNotFound;
     int fault = takeFault(FaultOp::Create, r.dos);
-    if (r.exists) {
-        struct stat st{};
-        if (statError(r.host, st) == 0 && (S_ISDIR(st.st_mode) || !writable(st))) return kAccessDenied;
-    }
+    if (r.exists && (S_ISDIR(r.mode) || !writable(r.mode))) return kAccessDenied;
     int slot = freeSlot();
     if (slot < 0) return kTooManyOpenFiles;
     int fd = -1;
@@ -158,11 +152,7 @@ int openFile(std::string_view dosPath, int mode, Handle& h) {
     if (int e = resolvePath(dosPath, r, access != kRead)) return e;
     int fault = takeFault(FaultOp::Open, r.dos);
     if (!r.exists && !fault) return missing(r);
-    if (r.exists) {
-        struct stat st{};
-        if (statError(r.host, st) == 0 && (S_ISDIR(st.st_mode) || (access != kRead && !writable(st))))
-            return kAccessDenied;
-    }
+    if (r.exists && (S_ISDIR(r.mode) || (access != kRead && !writable(r.mode)))) return kAccessDenied;
     int slot = freeSlot();
     if (slot < 0) return kTooManyOpenFiles;
     int flags = (access == kRead ? O_RDONLY : access == kWrite ? O_WRONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY;
@@ -196,6 +186,7 @@ int readFile(Handle h, void* buf, std::size_t n, std::size_t& got) {
         if (o.ignored || k == 0) break;
         got += static_cast<std::size_t>(k);
     }
+    f->pos += static_cast<std::int64_t>(got);
     if (corrupt && got > 0) p[0] = static_cast<char>(~p[0]);
     return 0;
 }
@@ -237,6 +228,7 @@ int writeFile(Handle h, const void* buf, std::size_t n, std::size_t& written) {
         if (o.ignored || full || k == 0) break;
         written += static_cast<std::size_t>(k);
     }
+    f->pos += static_cast<std::int64_t>(written);
     return 0;
 }
 
@@ -245,6 +237,11 @@ int seekFile(Handle h, std::int64_t offset, int origin, std::uint32_t& pos) {
     if (!f) return kInvalidHandle;
     if (origin < 0 || origin > 2) return kInvalidFunction;
     int fault = takeFault(FaultOp::Seek, f->dos);
+    // Moving to where the file already stands needs no call to the host.
+    if (origin == 0 && !fault && offset == f->pos) {
+        pos = static_cast<std::uint32_t>(offset);
+        return 0;
+    }
     off_t result = 0;
     int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END;
     Outcome o = guarded(fault, f->drive, false, [&] {
@@ -252,6 +249,7 @@ int seekFile(Handle h, std::int64_t offset, int origin, std::uint32_t& pos) {
         return result < 0 ? errno : 0;
     });
     if (o.error) return o.error;
+    f->pos = result;
     pos = static_cast<std::uint32_t>(result);
     return 0;
 }
@@ -287,9 +285,7 @@ int deleteFile(std::string_view dosPath) {
     if (int e = resolvePath(dosPath, r, true)) return e;
     int fault = takeFault(FaultOp::Delete, r.dos);
     if (!r.exists) return missing(r);
-    struct stat st{};
-    if (::lstat(r.host.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && !writable(st))))
-        return kAccessDenied;
+    if (S_ISDIR(r.mode) || (S_ISREG(r.mode) && !writable(r.mode))) return kAccessDenied;
     return guarded(fault, r.drive, true, [&] { return ::unlink(r.host.c_str()) != 0 ? errno : 0; }).error;
 }
 
@@ -315,10 +311,7 @@ int replaceFile(std::string_view from, std::string_view to) {
     int fault = takeFault(FaultOp::Rename, a.dos);
     if (!a.exists) return missing(a);
     if (!b.parentExists) return kPathNotFound;
-    if (b.exists) {
-        struct stat st{};
-        if (statError(b.host, st) == 0 && (S_ISDIR(st.st_mode) || !writable(st))) return kAccessDenied;
-    }
+    if (b.exists && (S_ISDIR(b.mode) || !writable(b.mode))) return kAccessDenied;
     return guarded(fault, a.drive, true, [&] {
         return ::rename(a.host.c_str(), b.host.c_str()) != 0 ? errno : 0;
     }).error;
@@ -337,8 +330,7 @@ int removeDirectory(std::string_view dosPath) {
     ResolvedPath r;
     if (int e = resolvePath(dosPath, r, true)) return e;
     int fault = takeFault(FaultOp::RemoveDir, r.dos);
-    struct stat st{};
-    if (!r.exists || statError(r.host, st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
+    if (!r.exists || !S_ISDIR(r.mode)) return kPathNotFound;
     std::string current;
     if (currentDirectory(static_cast<char>('A' + r.drive), current) == 0 && current == r.dos)
         return kCurrentDirectory;
@@ -400,13 +392,13 @@ int getFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     if (int e = resolvePath(dosPath, r)) return e;
     int fault = takeFault(FaultOp::Attributes, r.dos);
     if (!r.exists && !fault) return missing(r);
-    struct stat st{};
-    Outcome o = guarded(fault, r.drive, false, [&] { return statError(r.host, st); });
+    // The lookup has looked at the file already: only a pretended failure comes here.
+    Outcome o = guarded(fault, r.drive, false, [] { return 0; });
     if (o.error) return o.error == kFileNotFound ? missing(r) : o.error;
     if (o.ignored) return missing(r);
     attributes = storedAttributes(r.host);
-    if (S_ISDIR(st.st_mode)) attributes |= kDirectory;
-    if (!writable(st)) attributes |= kReadOnly;
+    if (S_ISDIR(r.mode)) attributes |= kDirectory;
+    if (!writable(r.mode)) attributes |= kReadOnly;
     return 0;
 }
 
@@ -416,14 +408,14 @@ int setFileAttributes(std::string_view dosPath, std::uint8_t attributes) {
     if (int e = resolvePath(dosPath, r, true)) return e;
     int fault = takeFault(FaultOp::Attributes, r.dos);
     if (!r.exists) return missing(r);
-    struct stat st{};
-    if (int e = statError(r.host, st)) return dosErrorOf(e);
-    mode_t mode = st.st_mode & 07777;
+    mode_t old = r.mode & 07777;
     bool readOnly = attributes & kReadOnly;
-    mode = readOnly ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
+    mode_t mode = readOnly ? (old & ~static_cast<mode_t>(0222)) : (old | S_IWUSR);
     // The extended attribute needs a writable file: store it while the file still is one.
     if (readOnly) storeAttributes(r.host, attributes);
-    Outcome o = guarded(fault, r.drive, true, [&] { return ::chmod(r.host.c_str(), mode) != 0 ? errno : 0; });
+    Outcome o = guarded(fault, r.drive, true, [&] {
+        return mode == old || ::chmod(r.host.c_str(), mode) == 0 ? 0 : errno;
+    });
     if (o.error) return o.error;
     if (!readOnly) storeAttributes(r.host, attributes);
     return 0;

@@ -20,28 +20,36 @@ namespace forms = merida::forms;
 std::array<std::uint8_t, kBlockLaenge> kopierPuffer{};
 
 std::uint32_t blockPruefsumme(std::uint32_t offset, std::size_t laenge) {
-    // FNV-1a over 64-bit words: fast enough to vanish beside the disk.
+    // FNV-1a over 64-bit words in four interleaved lanes (so the multiplications do not
+    // wait on each other), folded into 32 bits. Equal blocks at the same offset and of
+    // the same length give equal values.
     constexpr std::uint64_t kPrim = 0x100000001B3ull;
-    std::uint64_t h = 0xCBF29CE484222325ull ^ (static_cast<std::uint64_t>(offset) << 20) ^ laenge;
+    std::uint64_t basis = 0xCBF29CE484222325ull ^ (static_cast<std::uint64_t>(offset) << 20) ^ laenge;
+    std::uint64_t h[4] = {basis, basis ^ 1, basis ^ 2, basis ^ 3};
     std::size_t n = laenge < kBlockLaenge ? laenge : kBlockLaenge;
+    const std::uint8_t* p = kopierPuffer.data();
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, kopierPuffer.data() + i, 8);
-        h = (h ^ w) * kPrim;
+    for (; i + 32 <= n; i += 32) {
+        for (int k = 0; k < 4; ++k) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i + 8 * static_cast<std::size_t>(k), 8);
+            h[k] = (h[k] ^ w) * kPrim;
+        }
     }
-    for (; i < n; ++i) h = (h ^ kopierPuffer[i]) * kPrim;
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
+    for (; i < n; ++i) h[0] = (h[0] ^ p[i]) * kPrim;
+    std::uint64_t g = h[0];
+    for (int k = 1; k < 4; ++k) g = (g ^ h[k]) * kPrim;
+    return static_cast<std::uint32_t>(g ^ (g >> 32));
 }
 
 namespace {
 
-// Reads n bytes at offset into the zero-filled buffer; false on any failure or a
-// short read.
+// Reads n bytes at offset into the buffer; false on any failure or a short read. (The
+// buffer is not cleared first: a block that is read short is an error, and nothing
+// past n bytes is looked at.)
 bool blockLesen(dos::Handle h, std::uint32_t offset, std::size_t n) {
     std::uint32_t pos = 0;
     if (dos::seekFile(h, offset, 0, pos) != 0 || pos != offset) return false;
-    kopierPuffer.fill(0);
     std::size_t gelesen = 0;
     return dos::readFile(h, kopierPuffer.data(), n, gelesen) == 0 && gelesen == n;
 }
