@@ -34,7 +34,7 @@ gs -q -dNOPAUSE -dBATCH -sDEVICE=cups -r180 -g2448x2040 -dcupsColorSpace=3 -dcup
    -sOutputFile="$work/page180.ras" "$work/page.ps" >/dev/null 2>&1
 "$bin/pin24a" LPT1 7A >/dev/null
 
-hyperfine -N --warmup 3 --runs 30 --export-markdown "$work/result.md" \
+hyperfine -N --warmup 3 --runs 30 --export-json "$work/result.json" \
   -n "pcl300 page through vector 79h, each call waiting" "$bin/int86 79 --print $work/page.pbm --strict" \
   -n "bare socket, same 851 round trips, each waiting" "$bin/socket_roundtrip call $work/bare.sock 2408 424" \
   -n "pcl300 page through vector 79h, calls sent ahead" "$bin/int86 79 --print $work/page.pbm" \
@@ -43,7 +43,17 @@ hyperfine -N --warmup 3 --runs 30 --export-markdown "$work/result.md" \
   -n "pin24a page through vector 7Ah, calls sent ahead" "$bin/int86 7A --print $work/page.pbm" \
   -n "CUPS rastertoepson, same page" "env PPD=$work/ppd/epson24.ppd /usr/lib/cups/filter/rastertoepson 1 u t 1 '' $work/page180.ras" \
   >/dev/null 2>&1
-cat "$work/result.md"
+python3 - "$work/result.json" <<'PY'
+import json, sys
+r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
+med = {k: v["median"] * 1000 for k, v in r.items()}
+for k, v in r.items():
+    print(f"{med[k]:8.2f} ms median  (min {v['min']*1000:.2f}, max {v['max']*1000:.2f})  {k}")
+def ratio(a, b):
+    print(f"ratio {med[a] / med[b]:.2f}  {a}  /  {b}")
+names = list(r)
+ratio(names[0], names[1]); ratio(names[2], names[3]); ratio(names[2], names[4]); ratio(names[5], names[6])
+PY
 
 pid=$(python3 -c "import socket,struct,sys; s=socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]); print(struct.unpack('3i', s.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED, 12))[0])" "$MERIDA_PC/vectors/79")
 sleep 30 & spid=$!
