@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -314,7 +315,9 @@ TEST(ResidentDriver, AnswersOnlyItsOwnUser) {
         if (fd < 0) _exit(4);
         std::string request(22, '\0');
         request[0] = 5;
-        if (write(fd, request.data(), request.size()) != 22) _exit(5);
+        // The driver may hang up before our request is even written (EPIPE).
+        ssize_t sent = send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        if (sent < 0) _exit(errno == EPIPE || errno == ECONNRESET ? 0 : 5);
         char reply[18];
         ssize_t got = read(fd, reply, sizeof reply);
         _exit(got <= 0 ? 0 : 6);  // hung up on (end or reset), no answer
