@@ -4,6 +4,10 @@
 // tty. A written character keeps the transmitter busy for its time on the line at
 // the programmed speed, so a driver that polls the line status runs no faster than
 // the real port would, and an XOFF from the far end stops it within a character.
+// A port monitor (MERIDA_COM1_MONITOR, MERIDA_COM2_MONITOR: a file) records what the
+// driver does at the port, in order, one line each: "line 9600 7E1" for line
+// settings, "out 70" for a byte written, "in 13" for a byte taken from the receive
+// buffer.
 #include "platform/bios/uart.h"
 
 #include <fcntl.h>
@@ -15,6 +19,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string_view>
 
 namespace merida::bios {
 
@@ -23,8 +28,10 @@ namespace {
 struct Uart {
     std::uint16_t base;
     const char* envName;
+    const char* monitorEnvName;
     const char* defaultTty;
     int fd = -1;
+    int monitorFd = -1;
     bool tried = false;
     std::uint8_t lineControl = 0, divisorLow = 0, divisorHigh = 0, interruptEnable = 0, modemControl = 0;
     std::uint8_t scratch = 0;
@@ -36,7 +43,8 @@ struct Uart {
     bool haveApplied = false;
 };
 
-Uart g_ports[2] = {{kCom1Base, "MERIDA_COM1", "/dev/ttyS0"}, {kCom2Base, "MERIDA_COM2", "/dev/ttyS1"}};
+Uart g_ports[2] = {{kCom1Base, "MERIDA_COM1", "MERIDA_COM1_MONITOR", "/dev/ttyS0"},
+                   {kCom2Base, "MERIDA_COM2", "MERIDA_COM2_MONITOR", "/dev/ttyS1"}};
 
 std::int64_t nowNs() {
     timespec ts{};
@@ -56,8 +64,45 @@ bool ensureOpen(Uart& u) {
         const char* path = std::getenv(u.envName);
         if (!path || !*path) path = u.defaultTty;
         u.fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (const char* log = std::getenv(u.monitorEnvName); log && *log)
+            u.monitorFd = ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     }
     return u.fd >= 0;
+}
+
+// One line of the port monitor: the word, a blank, the value's text, LF.
+void monitor(const Uart& u, std::string_view word, std::string_view value) {
+    if (u.monitorFd < 0) return;
+    char line[40];
+    std::size_t n = 0;
+    for (std::string_view part : {word, std::string_view(" "), value, std::string_view("\n")})
+        for (char c : part)
+            if (n < sizeof line) line[n++] = c;
+    (void)!::write(u.monitorFd, line, n);
+}
+
+void monitorByte(const Uart& u, std::string_view word, std::uint8_t b) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const char digits[2] = {kHex[b >> 4], kHex[b & 15]};
+    monitor(u, word, {digits, 2});
+}
+
+// "9600 7E1": speed, data bits, parity, stop bits.
+void monitorLine(const Uart& u, unsigned baud) {
+    char text[16];
+    std::size_t n = 0;
+    char rev[8];
+    std::size_t k = 0;
+    do {
+        rev[k++] = static_cast<char>('0' + baud % 10);
+        baud /= 10;
+    } while (baud && k < sizeof rev);
+    while (k) text[n++] = rev[--k];
+    text[n++] = ' ';
+    text[n++] = static_cast<char>('5' + (u.lineControl & 0x03));
+    text[n++] = !(u.lineControl & 0x08) ? 'N' : (u.lineControl & 0x10) ? 'E' : 'O';
+    text[n++] = (u.lineControl & 0x04) ? '2' : '1';
+    monitor(u, "line", {text, n});
 }
 
 unsigned divisor(const Uart& u) { return static_cast<unsigned>(u.divisorHigh) << 8 | u.divisorLow; }
@@ -98,6 +143,7 @@ void applyLineSettings(Uart& u) {
     tcsetattr(u.fd, TCSANOW, &t);
     u.applied = t;
     u.haveApplied = true;
+    monitorLine(u, divisor(u) ? 115200 / divisor(u) : 0);
 }
 
 void applyModemControl(Uart& u) {
@@ -169,6 +215,7 @@ void transmit(Uart& u, std::uint8_t b) {
         poll(&p, 1, 10);
     }
     u.busyUntilNs = nowNs() + characterNs(u);
+    monitorByte(u, "out", b);
 }
 
 }  // namespace
@@ -210,6 +257,7 @@ std::uint8_t portIn(std::uint16_t address) {
         u->idlePolls = 0;
         if (u->haveByte) {
             u->haveByte = false;
+            monitorByte(*u, "in", u->received);
             return u->received;
         }
         return 0;
@@ -257,7 +305,8 @@ UartLineSettings uartLineSettings(std::uint16_t base) {
 void uartReset() {
     for (Uart& u : g_ports) {
         if (u.fd >= 0) ::close(u.fd);
-        Uart fresh{u.base, u.envName, u.defaultTty};
+        if (u.monitorFd >= 0) ::close(u.monitorFd);
+        Uart fresh{u.base, u.envName, u.monitorEnvName, u.defaultTty};
         u = fresh;
     }
 }

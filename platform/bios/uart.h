@@ -11,6 +11,10 @@
 //   transmit holding register       -> one byte written to the tty
 // The tty is opened at the first access to a port; a tty that cannot be opened
 // behaves like a port with nothing attached (always empty, bytes lost).
+// MERIDA_COM1_MONITOR / MERIDA_COM2_MONITOR name a file that then records, one line
+// each and in order, what the driver does at the port: "line 9600 7E1" when it
+// programs the line, "out 1B" for each byte it writes, "in 13" for each byte it takes
+// from the receive buffer.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 // No call of a plotter driver allocates on the heap once it is loaded: every
 // operator new of the test program is counted around the calls of a whole drawing.
+// The one exception is 'd': creating the file goes through the DOS layer, whose path
+// resolution works with host strings. All of it is given back by the end of the
+// drawing, so a resident driver's heap does not grow however many drawings it makes.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +18,7 @@
 
 namespace {
 std::atomic<long> g_news{0};
+std::atomic<long> g_deletes{0};
 }
 
 void* operator new(std::size_t n) {
@@ -23,10 +27,13 @@ void* operator new(std::size_t n) {
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    if (p) ++g_deletes;
+    std::free(p);
+}
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace merida::plotter {
 namespace {
@@ -38,8 +45,13 @@ constexpr std::string_view kDrawing[] = {
     "t10,20,ABCDEFGHIJKLMNOPQRSTUVWXYZ", "M1,1", "x", "h", "m5,5",
 };
 
-long newsDuring(const driver::DriverSpec& program, std::string_view fileCommand) {
-    long before = g_news.load();
+struct Heap {
+    long news, deletes;
+};
+
+// Three drawings, each opened by fileCommand when one is given.
+Heap heapDuring(const driver::DriverSpec& program, std::string_view fileCommand) {
+    Heap before{g_news.load(), g_deletes.load()};
     for (int round = 0; round < 3; ++round) {
         if (!fileCommand.empty()) {
             driver::RegisterFrame r;
@@ -52,7 +64,7 @@ long newsDuring(const driver::DriverSpec& program, std::string_view fileCommand)
             driver::serveCall(program, r, driver::CallerBytes(t));
         }
     }
-    return g_news.load() - before;
+    return {g_news.load() - before.news, g_deletes.load() - before.deletes};
 }
 
 TEST(PlotterAllocation, NoCallAllocates) {
@@ -84,11 +96,13 @@ TEST(PlotterAllocation, NoCallAllocates) {
         auto start = driver::parseCommandLine(*c.program, 1, params);
         ASSERT_TRUE(start.ok);
         c.program->prepare(start.settings);
-        newsDuring(*c.program, "");  // the first calls resolve the sinks
-        EXPECT_EQ(newsDuring(*c.program, ""), 0) << c.program->name << ' ' << c.channel;
+        heapDuring(*c.program, "");  // the first calls open the port's sink
+        EXPECT_EQ(heapDuring(*c.program, "").news, 0) << c.program->name << ' ' << c.channel;
         if (!c.file.empty()) {
-            long withOpen = newsDuring(*c.program, c.file);
-            RecordProperty(std::string(c.program->name) + "_news_with_d", static_cast<int>(withOpen));
+            heapDuring(*c.program, c.file);  // the DOS layer's own tables settle
+            Heap withOpen = heapDuring(*c.program, c.file);
+            EXPECT_EQ(withOpen.news, withOpen.deletes) << c.program->name << ": the heap grew";
+            RecordProperty(std::string(c.program->name) + "_news_with_d", static_cast<int>(withOpen.news));
         }
     }
     done = true;

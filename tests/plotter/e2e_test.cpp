@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
-#include <chrono>
+#include <sstream>
 #include <thread>
 
 #include "tests/plotter/process.h"
@@ -120,14 +120,35 @@ TEST(PlotterEndToEnd, HpglljNotReadyDropsTheDrawingAndRingsOnce) {
     EXPECT_EQ(readHostFile(sink), "\033E\033&l1O\033%0BIN;SC;IP 603,521,10603,7721;SP1;LA1,4,2,4;PW.1;pu 1,2;\033%0A\033E");
 }
 
+// What the port monitor of the emulated UART recorded: the line settings the driver
+// programmed last, and its bytes out and in, in order.
+struct PortRecord {
+    std::string line;                             // "9600 7E1"
+    std::vector<std::pair<char, std::uint8_t>> bytes;  // 'o' out, 'i' in
+};
+
+PortRecord readMonitor(const std::filesystem::path& log) {
+    PortRecord r;
+    std::istringstream in(readHostFile(log));
+    for (std::string word, value; in >> word && std::getline(in >> std::ws, value);) {
+        if (word == "line") r.line = value;
+        else r.bytes.push_back({word == "out" ? 'o' : 'i', static_cast<std::uint8_t>(std::stoi(value, nullptr, 16))});
+    }
+    return r;
+}
+
 TEST(PlotterEndToEnd, HpglplotStopsOnXoffInTheMiddleOfALineAndResumesOnXon) {
     PrivatePc pc;
     test::Pty plotter;
     setenv("MERIDA_COM1", plotter.slaveName.c_str(), 1);
+    auto log = pc.root / "com1.log";
+    setenv("MERIDA_COM1_MONITOR", log.c_str(), 1);
     startDriver(pc, "hpglplot", {"COM1"});
+    unsetenv("MERIDA_COM1_MONITOR");
     {
-        // The resident driver set 9600 baud on the tty (a pseudo-terminal always
-        // reports 8 data bits without parity; 7E1 is checked in-process).
+        // 9600 baud and no kernel flow control, as the tty holds them. A pseudo-terminal
+        // forces 8 data bits without parity on every tcsetattr; 7E1 is what the driver
+        // programmed, read from the port monitor below.
         termios t{};
         int fd = ::open(plotter.slaveName.c_str(), O_RDWR | O_NOCTTY);
         ASSERT_GE(fd, 0);
@@ -138,24 +159,44 @@ TEST(PlotterEndToEnd, HpglplotStopsOnXoffInTheMiddleOfALineAndResumesOnXon) {
         EXPECT_FALSE(t.c_cflag & CRTSCTS);
     }
     const std::string init = "\033.(;\033.I81;;17:\033.N;19:IN;SC;IP 603,521,10603,7721;";
+    const std::string drawing = init + "pu 100,200;";
     std::string replies;
     std::thread cad([&] { replies = pc.plot("78", "i\nm100,200\n"); });
 
-    // XOFF after the fourth byte. The driver polls before every byte and is paced at
-    // the line speed, so it stops within a character or two of the XOFF; a loaded
-    // machine may wake this side late, hence only "within the line" is required.
+    // The plotter answers the fourth byte with XOFF and, once the stream has stood
+    // still for a while, with XON.
     std::string got = plotter.readBytes(4, 3000);
     plotter.send(0x13);
     got += plotter.readFor(300);
-    std::size_t stoppedAt = got.size();
-    EXPECT_GE(stoppedAt, 4u);
-    EXPECT_LT(stoppedAt, init.size()) << "did not stop in the line";
-    RecordProperty("bytes_after_xoff", static_cast<int>(stoppedAt - 4));
     EXPECT_EQ(plotter.readFor(300), "");  // stays stopped
     plotter.send(0x11);
-    got += plotter.readBytes(init.size() + 11 - got.size(), 3000);
+    got += plotter.readBytes(drawing.size() - got.size(), 3000);
     cad.join();
-    EXPECT_EQ(got, init + "pu 100,200;");
+    EXPECT_EQ(got, drawing);
+
+    // The driver's side of it: once it has taken the XOFF from the receive buffer, not
+    // one more byte goes out until it has taken the XON; the XOFF came in the line.
+    PortRecord port = readMonitor(log);
+    EXPECT_EQ(port.line, "9600 7E1");
+    std::string out, before;
+    bool stopped = false, xoff = false, xon = false;
+    for (auto [dir, b] : port.bytes) {
+        if (dir == 'i' && b == 0x13) {
+            stopped = xoff = true;
+            before = out;
+        } else if (dir == 'i' && b == 0x11) {
+            stopped = false;
+            xon = xoff;
+        } else if (dir == 'o') {
+            EXPECT_FALSE(stopped) << "byte " << out.size() << " went out after the XOFF";
+            out.push_back(static_cast<char>(b));
+        }
+    }
+    EXPECT_TRUE(xoff && xon);
+    EXPECT_EQ(out, drawing);
+    EXPECT_GE(before.size(), 4u);
+    EXPECT_LT(before.size(), init.size()) << "the XOFF came after the line";
+    RecordProperty("bytes_before_xoff", static_cast<int>(before.size()));
 }
 
 }  // namespace

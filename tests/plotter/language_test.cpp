@@ -42,31 +42,35 @@ void expectTexts(std::initializer_list<TextCase> cases) {
         EXPECT_EQ(runAll(*c.model, c.commands), c.expected) << c.model->name << ": " << c.commands;
 }
 
-TEST(Hpgl, ReferenceDialectOfHpglplot) {
-    const PlotterModel* p = &kHpglPlotModel;
-    expectTexts({
-        {p, "i", "\033.(;\033.I81;;17:\033.N;19:IN;SC;IP 603,521,10603,7721;"},
-        {p, "h", "pu 0,0 sp;"},
-        {p, "v10", "vs 10;"},
-        {p, "m100,200", "pu 100,200;"},
-        {p, "m,5", "pu ,5;"},
-        {p, "m 100, 200", "pu  100, 200;"},
-        {p, "l100,200", "pd100,200;"},
-        {p, "k1000,1000,100", "pu 1000,1000 ci100;"},
-        {p, "b1000,1000,100,450,1350", "pu   1071,  1071 pd aa  1000,  1000,  90;"},
-        {p, "b0,0,100,900,0", "pu      0,   100 pd aa     0,     0, -90;"},
-        {p, "s5|m0,0", "lt 3,1.8pu 0,0;"},
-        {p, "s9", ""},
-        {p, "s", ""},
-        {p, "p 3", "sp 3;"},
-        {p, "p3", "sp3;"},
-        {p, "g100,150", "si      0.25,      0.25;"},
-        {p, "n10,0", "di  1.0,  0.0;"},
-        {p, "n-7,x", "di -0.7,  0.0;"},
-        {p, "t10,20,HELLO", "pu10,20lbHELLO\003;"},
-        {p, "t10,20,ABCDEFGHIJKLM", "pu10,20lbABCDEFGHIJKLM\003;"},
-        {p, "f|z|d|M100,100|x1,2|", ""},
-    });
+// What hpglplot sends, and hpgllj and hpglhl8 with it: every command but 'i', 'h' and
+// the hpgllj pens is the same text in the three lower-case dialects.
+TEST(Hpgl, ReferenceTextsOfTheThreeLowerCaseDialects) {
+    const struct {
+        std::string_view commands, expected;
+    } cases[] = {
+        {"v10", "vs 10;"},
+        {"m100,200", "pu 100,200;"},
+        {"m,5", "pu ,5;"},
+        {"m 100, 200", "pu  100, 200;"},
+        {"l100,200", "pd100,200;"},
+        {"k1000,1000,100", "pu 1000,1000 ci100;"},
+        {"b1000,1000,100,450,1350", "pu   1071,  1071 pd aa  1000,  1000,  90;"},
+        {"b0,0,100,900,0", "pu      0,   100 pd aa     0,     0, -90;"},
+        // The second comma is a character: radius ",0" reads as 0, start 360, no end.
+        {"b10,20,,0,3600", "pu     10,    20 pd aa    10,    20,-360;"},
+        {"s5|m0,0", "lt 3,1.8pu 0,0;"},
+        {"s9", ""},
+        {"s", ""},
+        {"g100,150", "si      0.25,      0.25;"},
+        {"n10,0", "di  1.0,  0.0;"},
+        {"n-7,x", "di -0.7,  0.0;"},
+        {"t10,20,HELLO", "pu10,20lbHELLO\003;"},
+        {"t10,20,ABCDEFGHIJKLM", "pu10,20lbABCDEFGHIJKLM\003;"},
+        {"t,,", "pu,,lb\003;"},
+        {"f|z|d|dPLAN.DWG|M100,100|x1,2|", ""},
+    };
+    for (const PlotterModel* m : {&kHpglPlotModel, &kHpglLjModel, &kHpglHl8Model})
+        for (const auto& c : cases) EXPECT_EQ(runAll(*m, c.commands), c.expected) << m->name << ": " << c.commands;
 }
 
 TEST(Hpgl, LineTypesInAllFourDialects) {
@@ -97,23 +101,24 @@ TEST(Hpgl, UpperCaseFileDialect) {
     });
 }
 
-TEST(Hpgl, LaserJetAndHl8Differences) {
+TEST(Hpgl, InitialisationHomeAndPensOfTheLowerCaseDialects) {
+    const PlotterModel* p = &kHpglPlotModel;
     const PlotterModel* lj = &kHpglLjModel;
     const PlotterModel* hl = &kHpglHl8Model;
     expectTexts({
+        {p, "i", "\033.(;\033.I81;;17:\033.N;19:IN;SC;IP 603,521,10603,7721;"},
+        {p, "h", "pu 0,0 sp;"},
+        {p, "p 3", "sp 3;"},
+        {p, "p3", "sp3;"},
+        {p, "p", "sp;"},
         {lj, "i", "\033E\033&l1O\033%0BIN;SC;IP 603,521,10603,7721;SP1;LA1,4,2,4;PW.1;"},
         {lj, "h", "\033%0A\033E"},
-        {lj, "m100,200", "pu 100,200;"},
-        {lj, "k1000,1000,100", "pu 1000,1000 ci100;"},
-        {lj, "b1000,1000,100,450,1350", "pu   1071,  1071 pd aa  1000,  1000,  90;"},
         {lj, "p 1", "PW.1;"}, {lj, "p 2", "PW.3;"}, {lj, "p 3", "PW.5;"}, {lj, "p 4", "PW.7;"},
         {lj, "p 5", "PW1;"},  {lj, "p 6", "PW1.2;"}, {lj, "p 7", "PW1.5;"}, {lj, "p 8", "PW2;"},
         {lj, "p 9", ""}, {lj, "p3", ""}, {lj, "p", ""},
-        {lj, "t1,2,A", "pu1,2lbA\003;"},
         {hl, "i", "\033\rGLIN;SC;IP 603,521,10603,7721;"},
         {hl, "h", "pu 0,0 sp ex \f"},
         {hl, "p 3", "sp 3;"},
-        {hl, "v4", "vs 4;"},
     });
 }
 
