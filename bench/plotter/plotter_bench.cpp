@@ -1,7 +1,7 @@
 // Plotter calls per second: in-process through the driver core's serveCall (a mixed
 // drawing, and the chord-polygon circles of hpglfile on their own), and through the
-// vector of a resident hpglhl8, with a bare Unix-socket round trip of the same size
-// beside it. Run: build/bin/plotter_bench --benchmark_repetitions=5
+// vectors of a resident hpglhl8 and hpglfile, with a bare Unix-socket round trip of
+// the same size beside them. Run: build/bin/plotter_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -36,6 +36,10 @@ void privatePc() {
     if (!g_dir.empty()) return;
     char tmpl[] = "/tmp/merida-plotter-bench-XXXXXX";
     g_dir = mkdtemp(tmpl);
+    std::atexit([] {  // the drawings of the run are many megabytes
+        std::error_code ec;
+        std::filesystem::remove_all(g_dir, ec);
+    });
     std::filesystem::create_directories(g_dir / "pc");
     std::filesystem::permissions(g_dir / "pc", std::filesystem::perms::owner_all);
     std::filesystem::create_directories(g_dir / "c");
@@ -88,13 +92,14 @@ void BM_HpglfileCircle(benchmark::State& state) {
 }
 BENCHMARK(BM_HpglfileCircle)->Arg(100)->Arg(2500);
 
-// Through the vector: a resident hpglhl8 started as the batch file would.
-void BM_VectorMixed_hpglhl8(benchmark::State& state) {
+// Through the vector: a resident driver started as the batch file would, then the
+// calls of `first` once and `each` round and round over one connection.
+void throughTheVector(benchmark::State& state, const char* program, const char* channel,
+                      std::string_view first, const std::string_view* each, std::size_t count) {
     privatePc();
-    std::string program = std::string(MERIDA_BIN_DIR) + "/hpglhl8";
-    std::string start = program + " LPT1 78 >/dev/null";
+    std::string start = std::string(MERIDA_BIN_DIR) + "/" + program + " " + channel + " 78 >/dev/null";
     if (std::system(start.c_str()) != 0) {
-        state.SkipWithError("hpglhl8 did not start");
+        state.SkipWithError("the driver did not start");
         return;
     }
     merida::dos::InterruptLine line;
@@ -103,19 +108,32 @@ void BM_VectorMixed_hpglhl8(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    std::size_t k = 0;
-    for (auto _ : state) {
-        std::string_view t = kMixed[k++ % kMixed.size()];
+    auto call = [&](std::string_view t) {
         RegisterFrame r;
         r.cx = static_cast<std::uint16_t>(t.size());
         line.call(r, t.data(), t.size(), error);
-    }
+    };
+    if (!first.empty()) call(first);
+    std::size_t k = 0;
+    for (auto _ : state) call(each[k++ % count]);
+    call("h");
     line.close();
     std::string unload = std::string(MERIDA_BIN_DIR) + "/entlade";
     if (std::system(unload.c_str()) != 0) state.SkipWithError("entlade failed");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
+
+void BM_VectorMixed_hpglhl8(benchmark::State& state) {
+    throughTheVector(state, "hpglhl8", "LPT1", "", kMixed.data(), kMixed.size());
+}
 BENCHMARK(BM_VectorMixed_hpglhl8)->UseRealTime();
+
+// The circle of radius 100 (25 lines into the file) through the vector.
+void BM_VectorHpglfileCircle(benchmark::State& state) {
+    constexpr std::string_view kCircle[] = {"k5000,4000,100"};
+    throughTheVector(state, "hpglfile", "DATEI", "dC:\\KREISE", kCircle, 1);
+}
+BENCHMARK(BM_VectorHpglfileCircle)->UseRealTime();
 
 // The same traffic with nothing behind it: a 22-byte header and the command text out,
 // 18 bytes of registers back, over a Unix stream socket to another process.

@@ -135,6 +135,16 @@ TEST_F(PlotterChannel, HpglljDropsAWholeDrawingWhenThePrinterIsNotReady) {
     EXPECT_EQ(readHostFile(sink), "\033E\033&l1O\033%0BIN;SC;IP 603,521,10603,7721;SP1;LA1,4,2,4;PW.1;PW.5;\033%0A\033E");
 }
 
+// Until the first 'i' nobody has asked the printer: hpgllj sends nothing, as after an
+// 'i' that found it not ready.
+TEST_F(PlotterChannel, HpglljSendsNothingBeforeItsFirstI) {
+    start(kHpglLjDriver, {"LPT1"});
+    calls({"p 3", "m1,2", "h"});
+    EXPECT_EQ(readHostFile(pc.lpt(1)), "");
+    calls({"i", "m1,2"});
+    EXPECT_EQ(readHostFile(pc.lpt(1)), "\033E\033&l1O\033%0BIN;SC;IP 603,521,10603,7721;SP1;LA1,4,2,4;PW.1;pu 1,2;");
+}
+
 TEST_F(PlotterChannel, HpglplotProgramsItsPortAndWaitsForXon) {
     test::Pty pty;
     setenv("MERIDA_COM2", pty.slaveName.c_str(), 1);
