@@ -39,6 +39,7 @@ class Terminal : public ::testing::Test {
 protected:
     fs::path dir, a, c;
     std::string sock;
+    std::string umgebung;  // variables set for setup alone, e.g. "NO_COLOR=1"
 
     void SetUp() override {
         static int n = 0;
@@ -69,7 +70,7 @@ protected:
           << "export LANG=C.UTF-8 MERIDA_PC='" << (dir / "pc").string() << "' MERIDA_DRIVE_A='" << a.string()
           << "' MERIDA_DRIVE_C='" << c.string() << "' MERIDA_CD_FILE='" << (dir / "cd").string() << "'\n"
           << "stty -g > '" << (dir / "stty.before").string() << "'\n"
-          << "'" << MERIDA_BIN_DIR << "/setup' " << args << "\n"
+          << umgebung << " '" << MERIDA_BIN_DIR << "/setup' " << args << "\n"
           << "echo $? > '" << (dir / "rc.tmp").string() << "'\n"
           << "stty -g > '" << (dir / "stty.after").string() << "'\n"
           << "mv '" << (dir / "rc.tmp").string() << "' '" << (dir / "rc").string() << "'\n"
@@ -257,20 +258,73 @@ TEST_F(Terminal, MissingLibraryEndsWithOne) {
     EXPECT_NE(bild().find("Starten Sie das Programm vom aktuellen Laufwerk."), std::string::npos) << bild();
 }
 
+// Every way out gives the terminal back: signals from outside (a crash signal among
+// them) and Ctrl-C typed while the screen runs.
 TEST_F(Terminal, SignalsAndCtrlCRestoreTheTerminal) {
-    starten("");
-    menueErreicht();
-    // setup is the only child of the pane's shell
-    std::system(("kill -TERM $(pgrep -P $(tmux -L " + sock + " list-panes -F '#{pane_pid}'))").c_str());
-    EXPECT_EQ(ende(), 143);
-    terminalWieVorher();
-    TearDown();
-    SetUp();
-    starten("");
-    menueErreicht();
-    tasten("Enter C-c");
-    EXPECT_EQ(ende(), 130);
-    terminalWieVorher();
+    struct Fall { const char* signal; int rc; };
+    for (Fall f : {Fall{"TERM", 143}, Fall{"HUP", 129}, Fall{"SEGV", 139}, Fall{"", 130}}) {
+        starten("");
+        menueErreicht();
+        if (*f.signal) {  // setup is the only child of the pane's shell
+            std::system(("kill -" + std::string(f.signal) + " $(pgrep -P $(tmux -L " + sock +
+                         " list-panes -F '#{pane_pid}'))").c_str());
+        } else {
+            tasten("Enter C-c");
+        }
+        EXPECT_EQ(ende(), f.rc) << f.signal;
+        terminalWieVorher();
+        TearDown();
+        SetUp();
+    }
+}
+
+// The colour parameters (30-37, 40-47, 90-97, 100-107, 38 and 48) of the SGR
+// sequences in a capture; 39 and 49 (the terminal's own colours) do not count.
+int farbAngaben(const std::string& s) {
+    int n = 0;
+    for (std::size_t i = s.find("\x1b["); i != std::string::npos; i = s.find("\x1b[", i + 1)) {
+        std::size_t e = s.find_first_not_of("0123456789;", i + 2);
+        if (e == std::string::npos || s[e] != 'm') continue;
+        std::stringstream teile(s.substr(i + 2, e - i - 2));
+        for (std::string t; std::getline(teile, t, ';');) {
+            int v = t.empty() ? 0 : std::stoi(t);
+            n += (v >= 30 && v <= 38) || (v >= 40 && v <= 48) || (v >= 90 && v <= 97) || (v >= 100 && v <= 107);
+        }
+    }
+    return n;
+}
+
+// Colours from the colour table; the monochrome table with NO_COLOR set or on a
+// terminal without colours: reverse video for the background, no colour at all.
+TEST_F(Terminal, ColourAndMonochrome) {
+    struct Fall { const char* umgebung; bool farbig; };
+    for (Fall f : {Fall{"", true}, Fall{"NO_COLOR=1", false}, Fall{"TERM=xterm-mono", false}}) {
+        umgebung = f.umgebung;
+        starten("", 80, 25);
+        menueErreicht();
+        std::vector<std::string> z;
+        std::stringstream s(ausfuehren("tmux -L " + sock + " capture-pane -p -e"));
+        for (std::string zeile; std::getline(s, zeile);) z.push_back(zeile);
+        ASSERT_EQ(z.size(), 25u) << f.umgebung;
+        std::string alles;
+        for (const std::string& zeile : z) alles += zeile + "\n";
+        if (f.farbig) {
+            // the background: blue on light grey (71h), the status line: white on blue (1Fh)
+            EXPECT_EQ(z[1].rfind("\x1b[34m\x1b[47m░░", 0), 0u) << z[1];
+            EXPECT_EQ(z[24].rfind("\x1b[97m\x1b[44m", 0), 0u) << z[24];
+        } else {
+            EXPECT_EQ(farbAngaben(alles), 0) << f.umgebung << "\n" << alles;
+            EXPECT_EQ(z[0].rfind("\x1b[7m", 0), 0u) << f.umgebung << " " << z[0];  // the bar (30h) reversed
+            EXPECT_NE(z[1].find("░░░"), std::string::npos) << z[1];
+        }
+        tasten("e");  // xterm-mono knows no End key: the hot key of "Ende"
+        ASSERT_TRUE(warten("Programm beenden ?")) << bild();
+        tasten("J");
+        EXPECT_EQ(ende(), 0) << f.umgebung;
+        terminalWieVorher();
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(Terminal, TooSmallTerminalGetsAMessage) {
