@@ -1,11 +1,14 @@
 // The ncurses backend.
 #include "platform/forms/terminal.h"
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <langinfo.h>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -60,12 +63,16 @@ class Terminal : public Backend {
 public:
     bool colour = false;
     bool bright16 = false;
+    bool tooSmall = false;       // the terminal cannot show the screen: keys are not taken
+    std::map<int, short> pairs;  // curses foreground * 8 + background -> colour pair
     ScreenImage last{};
     std::vector<Cell> copy;
 
     bool start() {
         if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+        // the cells go out as UTF-8 even when the locale says otherwise (LANG=C)
         std::setlocale(LC_ALL, "");
+        if (std::string(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
         term = newterm(nullptr, stdout, stdin);
         if (!term) return false;
         set_term(term);
@@ -102,10 +109,15 @@ public:
             if (bright16) f = static_cast<short>(f + 8);
             else a |= A_BOLD;
         }
-        int index = bg * 16 + fg + 1;
-        if (index < COLOR_PAIRS) {
-            pair = static_cast<short>(index);
+        // pairs are handed out as the combinations turn up: an 8-colour terminal has
+        // only 64 of them, pair 0 being the terminal's own colours
+        int key = f * 8 + bg;
+        if (auto it = pairs.find(key); it != pairs.end()) {
+            pair = it->second;
+        } else if (static_cast<int>(pairs.size()) + 1 < COLOR_PAIRS) {
+            pair = static_cast<short>(pairs.size() + 1);
             init_pair(pair, f, kPcToCurses[bg]);
+            pairs[key] = pair;
         }
         return a;
     }
@@ -114,7 +126,8 @@ public:
         if (copy.empty()) return;
         erase();
         int top = (LINES - last.rows) / 2, left = (COLS - last.cols) / 2;
-        if (top < 0 || left < 0) {
+        tooSmall = top < 0 || left < 0;
+        if (tooSmall) {
             std::string msg = "Das Terminal ist zu klein: " + std::to_string(last.cols) + " x " +
                               std::to_string(last.rows) + " Zeichen werden gebraucht.";
             mvaddnstr(LINES / 2, std::max(0, (COLS - static_cast<int>(msg.size())) / 2), msg.c_str(), COLS);
@@ -155,11 +168,25 @@ public:
     int readKey() override {
         for (;;) {
             wint_t ch = 0;
+            errno = 0;
             int kind = wget_wch(stdscr, &ch);
-            if (kind == ERR) continue;
+            if (kind == ERR) {
+                // the terminal is gone (its far end closed without a hangup signal):
+                // end as a hangup would instead of asking it again and again
+                if (errno != EINTR) std::raise(SIGHUP);
+                continue;
+            }
+            if (kind == KEY_CODE_YES && ch == KEY_RESIZE) {
+                draw();
+                continue;
+            }
+            if (ch == 3 && kind != KEY_CODE_YES) {  // Ctrl-C in raw mode: end as the signal would
+                std::raise(SIGINT);
+                continue;
+            }
+            if (tooSmall) continue;  // keys typed blind are dropped until the screen shows
             if (kind == KEY_CODE_YES) {
                 switch (ch) {
-                case KEY_RESIZE: draw(); continue;
                 case KEY_UP: return kUp;
                 case KEY_DOWN: return kDown;
                 case KEY_LEFT: return kLeft;
@@ -178,10 +205,6 @@ public:
                         return kF1 + static_cast<int>(ch - KEY_F(1));
                     continue;
                 }
-            }
-            if (ch == 3) {  // Ctrl-C in raw mode: end as the signal would
-                std::raise(SIGINT);
-                continue;
             }
             if (ch == '\r' || ch == '\n') return kEnter;
             if (ch == 127 || ch == 8) return kBackspace;

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -109,6 +111,20 @@ protected:
             std::system(("tmux -L " + sock + " send-keys " + k).c_str());
             std::this_thread::sleep_for(std::chrono::milliseconds(80));
         }
+    }
+    // Waits (up to 10 s) until setup has read everything typed into the pane's terminal.
+    void eingabeGelesen() {
+        std::string tty = ausfuehren("tmux -L " + sock + " display -p '#{pane_tty}'");
+        while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+        int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0) << tty;
+        int wartend = -1;
+        for (int i = 0; i < 200; ++i) {
+            if (::ioctl(fd, FIONREAD, &wartend) == 0 && wartend == 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ::close(fd);
+        EXPECT_EQ(wartend, 0);
     }
     // Waits for the end of setup; its exit code, -1 on timeout.
     int ende() {
@@ -247,15 +263,30 @@ TEST_F(Terminal, FiftyAndFortyThreeRows) {
     }
 }
 
-TEST_F(Terminal, MissingLibraryEndsWithOne) {
-    fs::remove(a / "SETUP.VVD");
-    starten("");
-    ASSERT_TRUE(warten("SETUP.VVD kann nicht gefunden werden.")) << bild();
-    EXPECT_TRUE(warten("Weiter mit beliebiger Taste ..."));
-    tasten("Space");
-    EXPECT_EQ(ende(), 1);
-    terminalWieVorher();
-    EXPECT_NE(bild().find("Starten Sie das Programm vom aktuellen Laufwerk."), std::string::npos) << bild();
+// The two ends with exit code 1: no setup.vvd, and one whose menu cannot be loaded.
+TEST_F(Terminal, MissingOrBrokenLibraryEndsWithOne) {
+    struct Fall { const char* inhalt; const char* zeile1; const char* zeile2; const char* konsole; };
+    const Fall faelle[] = {
+        {nullptr, "SETUP.VVD kann nicht gefunden werden.", nullptr, "Starten Sie das Programm vom aktuellen Laufwerk."},
+        {"menu mainmenu bar\n  item \"~Ende\" action act_ende\n", "Zu wenig Speicher zum laden", "der Menüstruktur.",
+         "Schade, war wohl nichts."},
+    };
+    for (const Fall& f : faelle) {
+        fs::remove(a / "SETUP.VVD");
+        if (f.inhalt) std::ofstream(a / "SETUP.VVD") << f.inhalt;
+        starten("");
+        ASSERT_TRUE(warten(f.zeile1)) << bild();
+        if (f.zeile2) {
+            EXPECT_TRUE(warten(f.zeile2)) << bild();
+        }
+        EXPECT_TRUE(warten("Weiter mit beliebiger Taste ..."));
+        tasten("Space");
+        EXPECT_EQ(ende(), 1) << f.zeile1;
+        terminalWieVorher();
+        EXPECT_NE(bild().find(f.konsole), std::string::npos) << bild();
+        TearDown();
+        SetUp();
+    }
 }
 
 // Every way out gives the terminal back: signals from outside (a crash signal among
@@ -294,11 +325,24 @@ int farbAngaben(const std::string& s) {
     return n;
 }
 
-// Colours from the colour table; the monochrome table with NO_COLOR set or on a
-// terminal without colours: reverse video for the background, no colour at all.
-TEST_F(Terminal, ColourAndMonochrome) {
-    struct Fall { const char* umgebung; bool farbig; };
-    for (Fall f : {Fall{"", true}, Fall{"NO_COLOR=1", false}, Fall{"TERM=xterm-mono", false}}) {
+// Colours from the colour table, also on a terminal of 8 colours; the monochrome table
+// with NO_COLOR set or on a terminal without colours: reverse video for the background,
+// no colour at all. The cells go out as UTF-8 whatever the locale says.
+TEST_F(Terminal, ColoursMonochromeAndUtf8) {
+    struct Fall {
+        const char* umgebung;
+        const char* hintergrund;  // how row 1 begins, null: monochrome
+        const char* status;       // how the status line begins, null: not looked at
+    };
+    const Fall faelle[] = {
+        // background blue on light grey (71h), status line white on blue (1Fh)
+        {"", "\x1b[34m\x1b[47m░░", "\x1b[97m\x1b[44m"},
+        {"TERM=xterm", "\x1b[34m\x1b[47m░░", nullptr},  // 8 colours, 64 colour pairs
+        {"LANG=C LC_ALL=C", "\x1b[34m\x1b[47m░░", "\x1b[97m\x1b[44m"},
+        {"NO_COLOR=1", nullptr, nullptr},
+        {"TERM=xterm-mono", nullptr, nullptr},
+    };
+    for (const Fall& f : faelle) {
         umgebung = f.umgebung;
         starten("", 80, 25);
         menueErreicht();
@@ -308,14 +352,15 @@ TEST_F(Terminal, ColourAndMonochrome) {
         ASSERT_EQ(z.size(), 25u) << f.umgebung;
         std::string alles;
         for (const std::string& zeile : z) alles += zeile + "\n";
-        if (f.farbig) {
-            // the background: blue on light grey (71h), the status line: white on blue (1Fh)
-            EXPECT_EQ(z[1].rfind("\x1b[34m\x1b[47m░░", 0), 0u) << z[1];
-            EXPECT_EQ(z[24].rfind("\x1b[97m\x1b[44m", 0), 0u) << z[24];
+        EXPECT_NE(z[1].find("░░░░░░░░"), std::string::npos) << f.umgebung << " " << z[1];
+        if (f.hintergrund) {
+            EXPECT_EQ(z[1].rfind(f.hintergrund, 0), 0u) << f.umgebung << " " << z[1];
+            if (f.status) {
+                EXPECT_EQ(z[24].rfind(f.status, 0), 0u) << f.umgebung << " " << z[24];
+            }
         } else {
             EXPECT_EQ(farbAngaben(alles), 0) << f.umgebung << "\n" << alles;
             EXPECT_EQ(z[0].rfind("\x1b[7m", 0), 0u) << f.umgebung << " " << z[0];  // the bar (30h) reversed
-            EXPECT_NE(z[1].find("░░░"), std::string::npos) << z[1];
         }
         tasten("e");  // xterm-mono knows no End key: the hot key of "Ende"
         ASSERT_TRUE(warten("Programm beenden ?")) << bild();
@@ -327,19 +372,43 @@ TEST_F(Terminal, ColourAndMonochrome) {
     }
 }
 
-TEST_F(Terminal, TooSmallTerminalGetsAMessage) {
+// A terminal too small for the screen gets a message and typing there does nothing;
+// made large enough, it shows the screen and takes keys again.
+TEST_F(Terminal, TooSmallTerminalGetsAMessageUntilItIsResized) {
     starten("", 60, 20);
     ASSERT_TRUE(warten("Das Terminal ist zu klein: 80 x 25 Zeichen werden gebraucht.")) << bild();
-    tasten("End Enter J");
+    tasten("End Enter J");  // would end setup if it were taken
+    eingabeGelesen();
+    std::system(("tmux -L " + sock + " resize-window -x 90 -y 27").c_str());
+    menueErreicht();
+    EXPECT_EQ(bild().find("Programm beenden ?"), std::string::npos) << bild();
+    EXPECT_FALSE(fs::exists(dir / "rc"));
+    std::vector<std::string> z = zeilen();
+    ASSERT_EQ(z.size(), 27u);
+    EXPECT_EQ(z[1].find("Installation"), 8u) << z[1];  // centred: one row and five columns in
+    beenden();
     EXPECT_EQ(ende(), 0);
     terminalWieVorher();
 }
 
-TEST(OhneTerminal, UsageWorksInAPipe) {
-    std::string out = ausfuehren("'" MERIDA_BIN_DIR "/setup' '?' </dev/null | cat; echo \"rc=${PIPESTATUS:-$?}\"");
+// Without a terminal: the usage text works in a pipe; the full screen refuses to start
+// with a message and exit code 1, and writes no terminal control sequences.
+TEST(OhneTerminal, UsageInAPipeAndNoScreenWithoutATerminal) {
+    struct Fall { const char* args; int rc; const char* text; };
+    const Fall faelle[] = {
+        {"'?'", 0, "\nProgrammaufruf:\n  ?            Hilfe für Parammeterübergabe\n"},
+        {"", 1, "Die Bildschirmmasken brauchen ein Terminal."},
+    };
+    for (const Fall& f : faelle) {
+        std::string out = ausfuehren("cd '" MERIDA_SOURCE_DIR "/data' && '" MERIDA_BIN_DIR "/setup' " +
+                                     std::string(f.args) + " </dev/null 2>&1; echo \"rc=$?\"");
+        EXPECT_NE(out.find(f.text), std::string::npos) << out;
+        EXPECT_NE(out.find("rc=" + std::to_string(f.rc) + "\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("\x1b"), std::string::npos) << out;
+    }
+    std::string out = ausfuehren("'" MERIDA_BIN_DIR "/setup' '-?' </dev/null | cat");
     EXPECT_EQ(out.rfind("\nProgrammaufruf:", 0), 0u) << out;
     EXPECT_NE(out.find("QUELL-Dateien\n"), std::string::npos) << out;
-    EXPECT_EQ(out.find("\x1b"), std::string::npos);  // no terminal control sequences
 }
 
 }  // namespace
