@@ -1,5 +1,5 @@
-// The library file loader: reads a forms library (setup.vvd, format in
-// data/setup.vvd.md) and builds a menu tree by name, binding callbacks and data
+// The library file loader: reads a forms library (setup.vvd, its format described at
+// the top of data/setup.vvd) and builds a menu tree by name, binding callbacks and data
 // buffers by exact, case-sensitive name. A name that is not found leaves its callback
 // or buffer unset; a buffer whose fields do not fill exactly its size is a load error.
 #pragma once

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -11,6 +12,8 @@
 
 #include "platform/forms/headless.h"
 #include "platform/forms/library.h"
+#include "platform/text/cp437.h"
+#include "setup/config/auswahl.h"
 #include "setup/shell/puffer.h"
 
 namespace forms = merida::forms;
@@ -62,28 +65,39 @@ TEST(DatenTabelle, ThirteenBuffersInTheirOrder) {
     EXPECT_EQ(datenTabelle[10].size, 16u * 19u);
 }
 
-// setup.vvd as shipped: it loads with the real tables, every form the menu tree must
-// reach is there with its fields, and every label and field lies inside its window.
-TEST(SetupVvd, LoadsWithTheTablesAndEveryFormFits) {
-    forms::Library* lib = forms::openLibrary(MERIDA_SOURCE_DIR "/data/setup.vvd");
-    ASSERT_NE(lib, nullptr);
-    forms::Menu* root = forms::loadMenu(lib, "mainmenu", 1, funktionsTabelle, datenTabelle);
-    ASSERT_NE(root, nullptr) << forms::libraryError();
-    forms::closeLibrary(lib);
-    EXPECT_TRUE(root->bar);
-
+// setup.vvd as shipped, loaded with the real tables: its menus, and its forms by name.
+class SetupVvd : public ::testing::Test {
+protected:
+    forms::Menu* root = nullptr;
+    std::vector<const forms::Menu*> menues;
     std::map<std::string, const forms::Form*> gefunden;
     std::set<std::string> mitBedingung;
-    std::function<void(const forms::Menu*)> walk = [&](const forms::Menu* m) {
-        for (const forms::MenuItem& it : m->items) {
-            if (it.menu) walk(it.menu);
-            if (it.form) {
-                gefunden[it.form->name] = it.form;
-                if (it.needs == "konfiguration") mitBedingung.insert(it.form->name);
+
+    void SetUp() override {
+        forms::Library* lib = forms::openLibrary(MERIDA_SOURCE_DIR "/data/setup.vvd");
+        ASSERT_NE(lib, nullptr);
+        root = forms::loadMenu(lib, "mainmenu", 1, funktionsTabelle, datenTabelle);
+        forms::closeLibrary(lib);
+        ASSERT_NE(root, nullptr) << forms::libraryError();
+        std::function<void(const forms::Menu*)> walk = [&](const forms::Menu* m) {
+            menues.push_back(m);
+            for (const forms::MenuItem& it : m->items) {
+                if (it.menu) walk(it.menu);
+                if (it.form) {
+                    gefunden[it.form->name] = it.form;
+                    if (it.needs == "konfiguration") mitBedingung.insert(it.form->name);
+                }
             }
-        }
-    };
-    walk(root);
+        };
+        walk(root);
+    }
+    void TearDown() override { forms::freeMenuTree(root); }
+};
+
+// Every form the menu tree must reach is there with its fields, and every label and
+// field lies inside its window.
+TEST_F(SetupVvd, LoadsWithTheTablesAndEveryFormFits) {
+    EXPECT_TRUE(root->bar);
     struct Erwartet { const char* form; std::size_t felder; const char* puffer; };
     const Erwartet formen[] = {
         {"finst", 7, "finst"}, {"Uminstall", 0, ""}, {"Drucker", 1, "dfmDrucker"}, {"Plotter", 1, "dfmPlotter"},
@@ -132,7 +146,66 @@ TEST(SetupVvd, LoadsWithTheTablesAndEveryFormFits) {
     EXPECT_EQ(gefunden["Drucker"]->fields[0].pick, "*DRUCKER");
     EXPECT_EQ(gefunden["Plotter"]->fields[0].eflName, "eflPlotteruinst");
     EXPECT_EQ(gefunden["Ebenenfarbe"]->fields[31].pick, "*LINIENTYP");
-    forms::freeMenuTree(root);
+}
+
+// A letter picks the first item it marks, so within one menu every item marks a letter
+// of its own.
+TEST_F(SetupVvd, EveryMenuItemHasAHotKeyOfItsOwn) {
+    for (const forms::Menu* m : menues) {
+        std::set<char> buchstaben;
+        for (const forms::MenuItem& it : m->items) {
+            std::size_t p = it.text.find('~');
+            ASSERT_NE(p, std::string::npos) << m->name << ": " << it.text;
+            ASSERT_LT(p + 1, it.text.size()) << it.text;
+            EXPECT_TRUE(buchstaben.insert(merida::text::asciiUpper(it.text[p + 1])).second)
+                << m->name << ": " << it.text;
+        }
+    }
+}
+
+// The forms and setup.cl together: each entry of a field's F2 list, cut to what the
+// field holds, finds that same entry again (the lookup of the field checks); the
+// driver arguments fit at column 66 of the rows where the field checks write them.
+TEST_F(SetupVvd, FieldsAndChoiceListsFitTogether) {
+    forms::MemoryFile cl(200, 80);
+    ASSERT_TRUE(cl.readFile(MERIDA_SOURCE_DIR "/data/setup.cl"));
+    std::size_t laengsteArgumente = 0;
+    for (const char* s : {"*DRUCKER", "*PLOTTER"})
+        for (std::string_view e : cl.section(s))
+            for (std::string_view a : cl.section(abschnittAusEintrag(e)))
+                laengsteArgumente = std::max(laengsteArgumente, std::min<std::size_t>(a.size(), 15));
+    ASSERT_GT(laengsteArgumente, 0u);
+
+    for (const auto& [name, f] : gefunden)
+        for (const forms::Field& fd : f->fields) {
+            if (fd.pick.empty()) continue;
+            ASSERT_TRUE(cl.select(fd.pick)) << name << " " << fd.pick;
+            for (int i = 0; i < cl.count(); ++i) {
+                std::string schluessel(cl.entry(i).substr(0, static_cast<std::size_t>(fd.length)));
+                while (!schluessel.empty() && schluessel.back() == ' ') schluessel.pop_back();
+                std::string ergebnis;
+                auswahlSuchen(ergebnis, schluessel, cl);
+                EXPECT_EQ(ergebnis, cl.entry(i)) << name << " " << fd.member;
+            }
+        }
+
+    struct Stelle { const char* form; int zeile; };
+    for (Stelle st : {Stelle{"finst", 11}, Stelle{"finst", 13}, Stelle{"Drucker", 1}, Stelle{"Plotter", 1}}) {
+        const forms::Form* f = gefunden[st.form];
+        ASSERT_NE(f, nullptr) << st.form;
+        EXPECT_LT(st.zeile, f->height - 1) << st.form;
+        EXPECT_LE(66 + static_cast<int>(laengsteArgumente), f->width - 1) << st.form;
+        for (const forms::Field& fd : f->fields) {
+            if (fd.row == st.zeile) {
+                EXPECT_LE(fd.col + fd.width, 66) << st.form << " " << fd.member;
+            }
+        }
+        for (const forms::Label& l : f->labels) {
+            if (l.row == st.zeile && l.col >= 0) {
+                EXPECT_LE(l.col + static_cast<int>(l.text.size()), 66) << l.text;
+            }
+        }
+    }
 }
 
 TEST(ActEnde, AsksInARedBoxNThenJ) {
