@@ -282,6 +282,35 @@ TEST_F(FormsTest, MenuWalkActionsAndCloseLevels) {
     forms::setMenuCondition(nullptr);
 }
 
+// The bottom frame line names the control-key stand-ins of F10 and F1 on every form,
+// however narrow, and F2 on forms with a pick list.
+TEST(FormKeys, StandInsShownOnEveryWidth) {
+    struct Fall { int breite; bool liste; const char* zeile; };
+    const Fall faelle[] = {
+        {80, true, " F10/^S Speichern  Esc Abbruch  F1/^A Hilfe  F2/^L Liste "},
+        {80, false, " F10/^S Speichern  Esc Abbruch  F1/^A Hilfe "},
+        {46, true, " F10/^S  Esc  F1/^A Hilfe  F2/^L Liste "},
+        {46, false, " F10/^S Speichern  Esc Abbruch  F1/^A Hilfe "},
+        {30, true, " F10/^S Esc F1/^A F2/^L "},
+        {24, false, " F10/^S Esc F1/^A "},
+    };
+    for (const Fall& f : faelle) {
+        hl::start(25);
+        Form* form = forms::newForm("", 5, 0, 5, f.breite, 28, true);
+        forms::Field& fd = forms::addField(form, forms::FieldKind::Text, 1, 1, 5, 5);
+        if (f.liste) fd.pick = "*LISTE";
+        std::string unten;
+        hl::onWait([&] {
+            unten = forms::screenText(9, 0, f.breite);
+            return int{forms::kEsc};
+        });
+        forms::runForm(form);
+        int links = (f.breite - static_cast<int>(std::strlen(f.zeile))) / 2;
+        EXPECT_EQ(unten.substr(static_cast<std::size_t>(links), std::strlen(f.zeile)), f.zeile) << f.breite;
+        forms::freeForm(form);
+    }
+}
+
 TEST_F(FormsTest, EscOnTheMenuBarAsksBeforeLeaving) {
     hl::feedKeys({forms::kEsc, 'n', forms::kEsc});
     hl::onWait([] {
