@@ -15,9 +15,13 @@ class Headless : public Backend {
 public:
     std::deque<int> keys;
     std::function<int()> wait;
+    std::function<void()> presented;
     int read = 0, shown = 0;
 
-    void present(const ScreenImage&) override { ++shown; }
+    void present(const ScreenImage&) override {
+        ++shown;
+        if (presented) presented();
+    }
     int readKey() override {
         ++read;
         if (!keys.empty()) {
@@ -42,6 +46,7 @@ void start(int rows) {
     initScreen(rows, 80);
     hb().keys.clear();
     hb().wait = nullptr;
+    hb().presented = nullptr;
     hb().read = hb().shown = 0;
     setBackend(&hb());
 }
@@ -55,6 +60,7 @@ void feedText(std::string_view cp437) {
 }
 
 void onWait(std::function<int()> handler) { hb().wait = std::move(handler); }
+void onPresent(std::function<void()> handler) { hb().presented = std::move(handler); }
 int keysRead() { return hb().read; }
 int presents() { return hb().shown; }
 

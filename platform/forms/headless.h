@@ -29,6 +29,9 @@ void feedKeys(std::initializer_list<int> keys);
 void feedText(std::string_view cp437);
 // Called for each key wanted while the queue is empty; null removes it.
 void onWait(std::function<int()> handler);
+// Called each time the screen is presented (a box that is gone again before the next
+// key can be looked at here); null removes it.
+void onPresent(std::function<void()> handler);
 // Number of keys read so far, and how often the screen was presented.
 int keysRead();
 int presents();

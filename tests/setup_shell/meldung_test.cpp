@@ -177,12 +177,33 @@ TEST(JaNeinWarten, TakesJAndNInBothCasesIgnoresTheRest) {
     }
 }
 
+// Row 5, column 10, 15 x 60 in attribute 9, single frame, no shadow; the leading "\n"
+// puts the text at the start of row 1; gone again without a key.
 TEST(KurzFenster, ShowsAndGoesAwayWithoutAKey) {
     hl::start(25);
+    forms::Window* bg = forms::createWindow(0, 0, 25, 80, 2, nullptr);
+    forms::fillWindow(bg, 176, 2);
+    forms::showWindow(bg);
+    int gesehen = 0;
+    hl::onPresent([&] {
+        if (forms::windowStack().size() < 2) return;
+        ++gesehen;
+        EXPECT_EQ(forms::screenCell(5, 10), (forms::Cell{218, 9}));
+        EXPECT_EQ(forms::screenCell(5, 69), (forms::Cell{191, 9}));
+        EXPECT_EQ(forms::screenCell(19, 69), (forms::Cell{217, 9}));
+        EXPECT_EQ(forms::screenCell(19, 10), (forms::Cell{192, 9}));
+        EXPECT_EQ(forms::screenCell(12, 10), (forms::Cell{179, 9}));
+        EXPECT_EQ(forms::screenText(6, 11, 16), "Zuwenig Speicher");
+        EXPECT_EQ(forms::screenCell(6, 11).attr, 9);
+        EXPECT_EQ(forms::screenCell(5, 11).ch, 196);  // nothing on the top frame line
+        EXPECT_EQ(forms::screenCell(20, 12), (forms::Cell{176, 2}));  // no shadow
+        EXPECT_EQ(forms::screenCell(6, 70), (forms::Cell{176, 2}));
+    });
     kurzFenster("\nZuwenig Speicher");
+    EXPECT_EQ(gesehen, 1);
     EXPECT_EQ(hl::keysRead(), 0);
-    EXPECT_GE(hl::presents(), 1);
-    EXPECT_TRUE(forms::windowStack().empty());
+    EXPECT_EQ(forms::windowStack().size(), 1u);
+    EXPECT_EQ(forms::screenCell(6, 11), (forms::Cell{176, 2}));
 }
 
 }  // namespace

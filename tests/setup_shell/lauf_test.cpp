@@ -1,0 +1,187 @@
+// The whole program in-process on the headless screen: the shipped setup.vvd and
+// setup.cl on drive A:, keys typed as a user would. What only a run shows: the
+// critical-error handler is in force while the main menu runs and not before or after,
+// the forms that need an opened configuration, and the end after an installation.
+#include "setup/shell/start.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/dos/critical.h"
+#include "platform/dos/files.h"
+#include "platform/forms/headless.h"
+#include "platform/text/cp437.h"
+#include "setup/config/variablen.h"
+#include "setup/shell/fehler.h"
+#include "setup/shell/zustand.h"
+
+namespace forms = merida::forms;
+namespace hl = merida::forms::headless;
+namespace dos = merida::dos;
+namespace fs = std::filesystem;
+using namespace merida::setup;
+
+namespace {
+
+class Lauf : public ::testing::Test {
+protected:
+    fs::path dir, a, c, vorher;
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("merida-lauf-" + std::to_string(::getpid()));
+        a = dir / "a";
+        c = dir / "c";
+        fs::create_directories(a);
+        fs::create_directories(c);
+        fs::copy_file(MERIDA_SOURCE_DIR "/data/setup.vvd", a / "SETUP.VVD");
+        fs::copy_file(MERIDA_SOURCE_DIR "/data/setup.cl", a / "setup.cl");
+        setenv("MERIDA_DRIVE_A", a.c_str(), 1);
+        setenv("MERIDA_DRIVE_B", (dir / "leer").c_str(), 1);  // a floppy drive without a disk
+        setenv("MERIDA_DRIVE_C", c.c_str(), 1);
+        unsetenv("MERIDA_CD_FILE");
+        vorher = fs::current_path();
+        fs::current_path(a);
+        hl::start(25);
+        parameterPfad = "";
+        quellPfad = "";
+        parameterPfadGesetzt = false;
+        installiert = 0;
+        pfadBekannt = 0;
+        abbruch = 0;
+    }
+    void TearDown() override {
+        fs::current_path(vorher);
+        for (const char* v : {"MERIDA_DRIVE_A", "MERIDA_DRIVE_B", "MERIDA_DRIVE_C"}) unsetenv(v);
+        fs::remove_all(dir);
+        installiert = 0;
+        pfadBekannt = 0;
+        abbruch = 0;
+    }
+    static int starten(std::vector<std::string> args) {
+        args.insert(args.begin(), "setup");
+        std::vector<char*> argv;
+        for (std::string& s : args) argv.push_back(s.data());
+        argv.push_back(nullptr);
+        return programm(static_cast<int>(args.size()), argv.data());
+    }
+    static bool aufDemSchirm(std::string_view text) {
+        for (int r = 0; r < forms::screenRows(); ++r)
+            if (forms::screenText(r, 0, forms::screenCols()).find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+// What the screen showed at one moment of a run, kept for checking after the run
+// (while setup runs, standard output is captured, and a failure report would vanish).
+struct Blick {
+    std::map<std::string, std::string> texte;
+    std::map<std::string, int> werte;
+};
+
+// -n names the empty drive B:: creating the directory at the command line and changing
+// to it at the end fail silently, as DOS's own handler fails them; inside the menu run a
+// read from B: brings the dialogue, "w" retries, "a" fails the read with 21.
+TEST_F(Lauf, CriticalErrorDialogueOnlyWhileTheMenuRuns) {
+    const dos::CriticalHandler davor = dos::criticalHandler();
+    ASSERT_NE(davor, &kritischerFehler);
+    int n = 0, ergebnis = -1;
+    Blick b;
+    hl::onWait([&]() -> int {
+        ++n;
+        if (n == 1) {  // the main menu waits for its first key
+            b.werte["Tasten vor dem Menue"] = hl::keysRead() - 1;
+            b.werte["Handler im Menue"] = dos::criticalHandler() == &kritischerFehler;
+            b.texte["Titel"] = forms::screenText(23, 0, 37);
+            dos::Handle h = -1;
+            ergebnis = dos::openFile("B:\\DISK#2", dos::kRead, h);
+            return 'e';  // Ende
+        }
+        if (n == 2 || n == 3) {  // the dialogue, twice
+            std::string k = std::to_string(n);
+            b.texte["Laufwerk " + k] = forms::screenText(10, 14 + (52 - 11) / 2, 11);
+            b.texte["Fehler " + k] = forms::screenText(11, 14 + (52 - 18) / 2, 18);
+            b.werte["Ecke " + k] = forms::screenCell(9, 14) == forms::Cell{201, 24};
+            return n == 2 ? 'w' : 'a';
+        }
+        b.werte["Frage"] = aufDemSchirm("Programm beenden ?");
+        return 'J';
+    });
+    testing::internal::CaptureStdout();
+    int rc = starten({"-nB:\\MERIDA"});
+    std::string aus = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(b.werte["Tasten vor dem Menue"], 0);  // no dialogue came up during the start
+    EXPECT_EQ(b.werte["Handler im Menue"], 1);
+    EXPECT_EQ(b.texte["Titel"], "     Installationsprogramm MERIDA 4.0");
+    const std::string bereit(std::string_view("Gerät nicht bereit"_cp));
+    for (const char* k : {"2", "3"}) {
+        EXPECT_EQ(b.texte[std::string("Laufwerk ") + k], "Laufwerk B:");
+        EXPECT_EQ(b.texte[std::string("Fehler ") + k], bereit);
+        EXPECT_EQ(b.werte[std::string("Ecke ") + k], 1);
+    }
+    EXPECT_EQ(b.werte["Frage"], 1);
+    EXPECT_EQ(ergebnis, 21);
+    EXPECT_EQ(abbruch, 1);
+    EXPECT_EQ(dos::criticalHandler(), davor);
+    EXPECT_NE(aus.find("\nB:\\MERIDA\\"), std::string::npos) << aus;
+    EXPECT_FALSE(fs::exists(dir / "leer"));
+}
+
+// Drucker waits for an opened configuration (as Uminstall and the first installation
+// will open one); the value forms open it themselves and can always be chosen.
+// After an installation the end leaves the user in the parameter directory with the
+// hint about the examples.
+TEST_F(Lauf, ConfigurationFormsAndTheEndAfterAnInstallation) {
+    fs::create_directories(c / "MERIDA");
+    int n = 0;
+    Blick b;
+    const char* const tasten = "kdz\x1b" "d\x1b\x1b" "eJ";
+    hl::onWait([&]() -> int {
+        ++n;
+        switch (n) {
+        case 2:  // the box below "Konfiguration"; Drucker is highlighted, Plotter dimmed
+            b.texte["Plotter"] = forms::screenText(3, 18, 8);
+            b.werte["Plotter vorher"] = forms::screenCell(3, 18).attr;
+            break;
+        case 3: b.werte["Drucker ohne"] = aufDemSchirm("Mit F10 wird der Treiber kopiert"); break;
+        case 4: b.werte["Zeichnungsgroesse"] = aufDemSchirm("Bereich 100 bis 10000"); break;
+        case 5:  // now a configuration is open, as after "Konfiguration laden"
+            pfadBekannt = 1;
+            parameterPfad = "C:\\MERIDA\\";
+            installiert = 1;
+            break;
+        case 6:
+            b.texte["Drucker"] = forms::screenText(4, 35, 9);
+            b.werte["Drucker mit"] = aufDemSchirm("Mit F10 wird der Treiber kopiert");
+            break;
+        case 7: b.werte["Plotter nachher"] = forms::screenCell(3, 18).attr; break;  // back in the box
+        default: break;
+        }
+        return n <= 9 ? static_cast<unsigned char>(tasten[n - 1]) : 'J';
+    });
+    testing::internal::CaptureStdout();
+    int rc = starten({});
+    std::string aus = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(n, 9);
+    EXPECT_EQ(b.texte["Plotter"], " Plotter");
+    EXPECT_EQ(b.werte["Plotter vorher"], 32);  // dimmed
+    EXPECT_EQ(b.werte["Drucker ohne"], 0);     // "d" opened nothing
+    EXPECT_EQ(b.werte["Zeichnungsgroesse"], 1);
+    EXPECT_EQ(b.texte["Drucker"], " Drucker ");
+    EXPECT_EQ(b.werte["Drucker mit"], 1);
+    EXPECT_EQ(b.werte["Plotter nachher"], 26);  // can be chosen now
+    EXPECT_EQ(fs::current_path(), c / "MERIDA");
+    const std::string hinweis = "\nDie Beispiele können Sie mit dem Befehl\n\nMUSTER <RETURN>\n\nentkomprimieren.\n";
+    ASSERT_GE(aus.size(), hinweis.size());
+    EXPECT_EQ(aus.substr(aus.size() - hinweis.size()), hinweis) << aus;
+}
+
+}  // namespace
