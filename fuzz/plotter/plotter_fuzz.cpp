@@ -1,6 +1,9 @@
 // Fuzzing the plotter dispatcher of one device language: any sequence of calls with
-// any CX (up to 65535, beyond what the caller sent) and any bytes. The channel only
-// checks what reaches it: no line longer than the 80-character line buffer.
+// any CX (up to 65535, beyond what the caller sent) and any bytes. Besides the
+// sanitizers, the channel checks what reaches it: no line longer than the
+// 80-character line buffer, and file names of at most 40 characters whose first dot
+// starts the driver's extension (all of it, unless the 40 cut it). The replies of
+// 'z' are the driver's constants.
 // Input: repeated [CX low][CX high][CX bytes or what is left]; for HPGL a first byte
 // picks the dialect.
 #include <cstdint>
@@ -12,10 +15,19 @@ namespace {
 
 using namespace merida::plotter;
 
+const PlotterModel* g_model = nullptr;
+
 void checkLine(std::string_view line) {
     if (line.size() > kTextMax) std::abort();
 }
-bool openFile(std::string_view name, bool) { return name.size() <= 40 && !name.empty(); }
+bool openFile(std::string_view name, bool) {
+    std::string_view ext = g_model->extension;
+    std::size_t dot = name.find('.');
+    if (name.size() > 40) std::abort();
+    std::string_view tail = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
+    if (tail != ext.substr(0, tail.size()) || (name.size() < 40 && tail != ext)) std::abort();
+    return name.size() % 2 == 0;  // some opens fail
+}
 void nothing() {}
 
 const PlotterModel& modelFor(const std::uint8_t*& data, std::size_t& size) {
@@ -40,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.channelName = {'D', 'A', 'T', 'E', 'I', 0};
     bindPlotter(ChannelOps{checkLine, openFile, nothing, nothing}, settings);
     const PlotterModel& model = modelFor(data, size);
+    g_model = &model;
     while (size >= 2) {
         merida::driver::RegisterFrame regs;
         regs.cx = static_cast<std::uint16_t>(data[0] | data[1] << 8);
@@ -51,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Only the queries answer; every other call leaves CX as it came.
         std::uint8_t letter = have ? data[0] : 0;
         if (letter != 'f' && letter != 'z' && letter != 'd' && regs.cx != cxIn) std::abort();
+        if (letter == 'z' && (regs.cx != model.stepCx || regs.dx != model.stepDx)) std::abort();
         data += have, size -= have;
     }
     return 0;

@@ -98,6 +98,7 @@ TEST(Hpgl, UpperCaseFileDialect) {
         {f, "g100,150", "SI      0.25,      0.25;"},
         {f, "n10,0", "DI  1.0,  0.0;"},
         {f, "t10,20,HELLO", "PU10,20LBHELLO\003;"},
+        {f, "f|z|M100,100|x1,2|", ""},
     });
 }
 
