@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -28,20 +29,28 @@ struct Selected {
     std::string hostCwd;
 } selected;
 
-// Upper case of a CP437 byte for name comparison: a-z and the accented letters that
-// have an upper-case form in code page 437.
+// The accented letters of code page 437 that have an upper-case form: ü é ä å ç æ ö ñ.
+struct CasePair {
+    unsigned char lower, upper;
+};
+constexpr CasePair kAccented[] = {{0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F},
+                                  {0x87, 0x80}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}};
+
+// Upper case of a CP437 byte for name comparison: a-z and the accented letters.
 char foldCase(char c) {
-    switch (static_cast<unsigned char>(c)) {
-    case 0x81: return static_cast<char>(0x9A);  // ü
-    case 0x82: return static_cast<char>(0x90);  // é
-    case 0x84: return static_cast<char>(0x8E);  // ä
-    case 0x86: return static_cast<char>(0x8F);  // å
-    case 0x87: return static_cast<char>(0x80);  // ç
-    case 0x91: return static_cast<char>(0x92);  // æ
-    case 0x94: return static_cast<char>(0x99);  // ö
-    case 0xA4: return static_cast<char>(0xA5);  // ñ
-    default: return text::asciiUpper(c);
+    for (const CasePair& p : kAccented)
+        if (static_cast<unsigned char>(c) == p.lower) return static_cast<char>(p.upper);
+    return text::asciiUpper(c);
+}
+
+// True when the name has a letter, that is, another spelling in the other case.
+bool hasCase(std::string_view name) {
+    for (char c : name) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+        for (const CasePair& p : kAccented)
+            if (static_cast<unsigned char>(c) == p.lower || static_cast<unsigned char>(c) == p.upper) return true;
     }
+    return false;
 }
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -132,13 +141,17 @@ std::uint32_t modeOf(const std::string& host) {
 std::string findEntry(const std::string& folder, std::string_view dosName, std::uint32_t& mode) {
     std::string asWritten = text::toUtf8(dosName);
     if ((mode = modeOf(join(folder, asWritten))) != 0) return asWritten;
+    // A name without letters has no other spelling: the look above was the whole answer.
+    if (!hasCase(dosName)) return {};
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return {};
     std::string found;
     while (const dirent* e = ::readdir(dir)) {
         std::string_view n = e->d_name;
         if (n == "." || n == "..") continue;
-        if (sameName(text::fromUtf8(n), dosName)) {
+        // Most host names are plain ASCII, which is the same in code page 437.
+        bool ascii = std::all_of(n.begin(), n.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (ascii ? sameName(n, dosName) : sameName(text::fromUtf8(n), dosName)) {
             found = n;
             break;
         }

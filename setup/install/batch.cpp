@@ -61,7 +61,9 @@ void startBatchSchreiben() {
     std::uint8_t attribute = 0;
     bool gesperrt = dos::getFileAttributes(pfad, attribute) == 0 &&
                     (attribute & (dos::kReadOnly | dos::kDirectory));
+    Text<80> bisher = cadProgramm;  // the batch file names the program only once it is written
     int fehler = gesperrt ? -2 : ersetzen(temporaererName(pfad), pfad, startBatchText());
+    if (fehler) cadProgramm = bisher;
     if (fehler == -2) {
         verweigert();
         return;

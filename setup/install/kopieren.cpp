@@ -61,6 +61,12 @@ bool blockSchreiben(dos::Handle h, std::uint32_t offset, std::size_t n) {
     return dos::writeFile(h, kopierPuffer.data(), n, geschrieben) == 0 && geschrieben == n;
 }
 
+// The temporary name of a copy: kKopierName in the target's directory.
+std::string kopierName(std::string_view ziel) {
+    std::size_t ende = ziel.find_last_of("\\:");
+    return std::string(ziel.substr(0, ende == std::string_view::npos ? 0 : ende + 1)) + std::string(kKopierName);
+}
+
 // A failure's code: 7 when the user gave up in the critical-error prompt.
 int ergebnis(int code) { return abbruch ? kAbgebrochen : code; }
 
@@ -82,7 +88,7 @@ int kopiereDatei(std::string_view ziel, std::string_view quelle) {
         kurzFenster("LESEFEHLER");
         return ergebnis(kLesefehler);
     }
-    std::string temp = temporaererName(ziel);
+    std::string temp = kopierName(ziel);
     dos::Handle z;
     if (dos::createFile(temp, z) != 0) {
         kurzFenster("Open failed");

@@ -27,6 +27,12 @@ inline constexpr int kLesefehler = 4;       // reading the source or the written
 inline constexpr int kSchreibfehler = 5;
 inline constexpr int kAbgebrochen = 7;      // the user answered "A" in the critical-error prompt
 
+// The name a copy is written under in the target's directory until it is complete. It
+// has no letters, so the DOS layer sees with one look that it is free (a name with
+// letters may stand in the directory in another case, which means reading the whole
+// directory, once more for every file copied).
+inline constexpr std::string_view kKopierName = "00000000.$$$";
+
 // How often one block is copied before a read-back that keeps differing counts as a
 // read error.
 inline constexpr int kBlockVersuche = 3;

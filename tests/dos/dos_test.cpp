@@ -99,6 +99,7 @@ protected:
 
 TEST_F(DosTest, ResolvesComponentsCaseInsensitivelyAndNewNamesAsWritten) {
     writeHost("c/Merida/Readme.txt", "x");
+    writeHost("c/1990/0815.$$$", "x");  // names without letters have one spelling
     fs::create_directories(root + "/c/Merida/Cad");
     struct Case {
         const char* dos;
@@ -113,6 +114,8 @@ TEST_F(DosTest, ResolvesComponentsCaseInsensitivelyAndNewNamesAsWritten) {
         {"C:\\..\\..\\MERIDA", root + "/c/Merida", true, true},
         {"C:\\FEHLT\\X.DAT", root + "/c/FEHLT/X.DAT", false, false},
         {"C:\\", root + "/c", true, true},
+        {"C:\\1990\\0815.$$$", root + "/c/1990/0815.$$$", true, true},
+        {"C:\\1990\\4711.$$$", root + "/c/1990/4711.$$$", false, true},
     };
     for (const auto& c : cases) {
         ResolvedPath r;

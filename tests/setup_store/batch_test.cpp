@@ -102,8 +102,11 @@ TEST_F(BatchTest, NothingIsWrittenWhenTheBatchFileCannotBe) {
         write("c/MERIDA/MERIDA.BAT", altBat);
         write("c/MERIDA/MR40.PAR", altPar);
         keys = {'a'};
+        emsNutzen = true;
+        cadProgramm = "MR40.EXE";
         f.vorher();
         startBatchSchreiben();
+        EXPECT_EQ(cadProgramm, "MR40.EXE") << "no batch file, so no new program name";
         EXPECT_TRUE(wasShown(f.text));
         EXPECT_EQ(read("c/MERIDA/MERIDA.BAT"), altBat);
         EXPECT_EQ(read("c/MERIDA/MR40.PAR"), altPar) << "the parameter file belongs to the old batch file";

@@ -38,6 +38,8 @@ protected:
 };
 
 TEST_F(KopierTest, CopiesEverySizeExactly) {
+    // What an interrupted copy left under the temporary name is written over.
+    write("c/MERIDA/" + std::string(kKopierName), std::string(100000, 's'));
     for (std::size_t n : {std::size_t{0}, std::size_t{1}, kBlockLaenge - 1, kBlockLaenge, kBlockLaenge + 1,
                           3 * kBlockLaenge + 17}) {
         SCOPED_TRACE(n);
@@ -46,7 +48,7 @@ TEST_F(KopierTest, CopiesEverySizeExactly) {
         std::filesystem::remove(host("c/MERIDA/DATEI.BIN"));
         EXPECT_EQ(kopiereDatei("C:\\MERIDA\\DATEI.BIN", "A:\\DATEI.BIN"), kKopiert);
         EXPECT_EQ(read("c/MERIDA/DATEI.BIN"), bytes);
-        EXPECT_FALSE(exists("c/MERIDA/DATEI.$$$"));
+        EXPECT_FALSE(exists("c/MERIDA/" + std::string(kKopierName)));
     }
 }
 
@@ -57,7 +59,7 @@ TEST_F(KopierTest, WritesOneBlockPer32768Bytes) {
         dos::clearFaults();
         write("a/DATEI.BIN", zufall(n));
         std::filesystem::remove(host("c/MERIDA/DATEI.BIN"));
-        dos::injectFault(dos::FaultOp::Write, 2, ENOSPC, "DATEI.$$$");
+        dos::injectFault(dos::FaultOp::Write, 2, ENOSPC, kKopierName);
         EXPECT_EQ(kopiereDatei("C:\\MERIDA\\DATEI.BIN", "A:\\DATEI.BIN"), code);
     }
 }
@@ -151,13 +153,13 @@ TEST_F(KopierTest, ReadBackMismatchIsRetriedAndThenBounded) {
     std::string bytes = zufall(2 * kBlockLaenge + 5);
     write("a/MR40.DAT", bytes);
     // The first read-back of the second block comes back wrong, once.
-    dos::injectFault(dos::FaultOp::Read, 2, dos::kFaultCorrupt, "MR40.$$$");
+    dos::injectFault(dos::FaultOp::Read, 2, dos::kFaultCorrupt, kKopierName);
     EXPECT_EQ(kopiereDatei("C:\\MERIDA\\MR40.DAT", "A:\\MR40.DAT"), kKopiert);
     EXPECT_EQ(read("c/MERIDA/MR40.DAT"), bytes);
 
     // A medium that always reads back wrong: a few tries, then a read error.
     std::filesystem::remove(host("c/MERIDA/MR40.DAT"));
-    dos::injectFault(dos::FaultOp::Read, 1, dos::kFaultCorrupt, "MR40.$$$", true);
+    dos::injectFault(dos::FaultOp::Read, 1, dos::kFaultCorrupt, kKopierName, true);
     EXPECT_EQ(kopiereDatei("C:\\MERIDA\\MR40.DAT", "A:\\MR40.DAT"), kLesefehler);
     keinRest("MR40.DAT");
 }
@@ -172,7 +174,7 @@ TEST_F(KopierTest, FailuresGiveTheirCodesAndLeaveNothing) {
         {"source missing", [this] { std::filesystem::remove(host("a/MR40.EXE")); }, kNichtOeffnbar},
         {"target directory missing", [] { programmPfad = "C:\\FEHLT\\"; }, kNichtOeffnbar},
         {"source read error", [] { dos::injectFault(dos::FaultOp::Read, 2, EIO, "A:\\MR40.EXE"); }, kLesefehler},
-        {"read-back error", [] { dos::injectFault(dos::FaultOp::Read, 2, EIO, "MR40.$$$"); }, kLesefehler},
+        {"read-back error", [] { dos::injectFault(dos::FaultOp::Read, 2, EIO, kKopierName); }, kLesefehler},
         {"source read fails at the third block",
          [] { dos::injectFault(dos::FaultOp::Read, 3, ENOENT, "A:\\MR40.EXE"); }, kLesefehler},
         {"disk full", [] { dos::injectFault(dos::FaultOp::Write, 2, ENOSPC); }, kSchreibfehler},

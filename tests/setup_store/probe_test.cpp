@@ -33,6 +33,30 @@ TEST_F(ProbeTest, SeamFailingLine40LeavesTheOldFileByteForByte) {
     EXPECT_EQ(read("c/MR40.PAR"), neueDatei());
 }
 
+TEST_F(ProbeTest, AFileSizeLimitInLine40LeavesTheOldFile) {
+    // The kernel itself refuses the write: a file-size limit (RLIMIT_FSIZE) that ends one
+    // byte into line 40, with SIGXFSZ ignored as a shell's trap leaves it for the program.
+    if (!std::filesystem::exists("/usr/bin/prlimit")) GTEST_SKIP() << "prlimit (util-linux) is not installed";
+    const std::string neu = neueDatei();
+    std::size_t zeile40 = 0;
+    for (int n = 1; n < 40; ++n) zeile40 = neu.find("\r\n", zeile40) + 2;
+    struct Fall {
+        std::size_t grenze;
+        int exitCode;
+        std::string danach;
+    } faelle[] = {{zeile40 + 1, 3, kAlt}, {neu.size(), 0, neu}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.grenze);
+        write("c/MR40.PAR", kAlt);
+        std::string befehl =
+            "trap '' XFSZ; exec /usr/bin/prlimit --fsize=" + std::to_string(f.grenze) + " \"$0\" 'C:\\MR40.PAR'";
+        auto r = merida::test::run("/bin/sh", {"-c", befehl, probe()});
+        EXPECT_EQ(r.exitCode, f.exitCode) << r.err;
+        EXPECT_EQ(read("c/MR40.PAR"), f.danach);
+        EXPECT_FALSE(exists("c/MR40.$$$"));
+    }
+}
+
 TEST_F(ProbeTest, FiuRunFailingHostCallsLeavesTheOldFile) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "fiu-run preloads a library, which the address sanitizer does not allow";
