@@ -141,6 +141,8 @@ int createFile(std::string_view dosPath, Handle& h) {
     });
     if (o.ignored) o.error = criticalErrorValue(kGeneralFailure);  // there is no file to go on with
     if (o.error) return o.error;
+    // A file created over an old one has no attributes, as DOS creates it with none.
+    if (r.exists) ::fremovexattr(fd, kAttributeName);
     h = takeSlot(slot, fd, r, kReadWrite);
     return 0;
 }

@@ -42,8 +42,8 @@ inline constexpr int kRead = 0;
 inline constexpr int kWrite = 1;
 inline constexpr int kReadWrite = 2;
 
-// Creates the file or truncates an existing one; opens it for reading and writing.
-// A read-only file is refused (5).
+// Creates the file or truncates an existing one (which loses its hidden, system and
+// archive attributes); opens it for reading and writing. A read-only file is refused (5).
 int createFile(std::string_view dosPath, Handle& h);
 // Opens an existing file: mode 0 read, 1 write, 2 read/write (sharing bits above
 // bit 2 are ignored). Writing to a read-only file is refused (5).

@@ -128,9 +128,12 @@ int kopiereDatei(std::string_view ziel, std::string_view quelle) {
         kurzFenster("SCHREIBFEHLER");
         return ergebnis(kSchreibfehler);
     }
+    // The copy was created afresh and has no attributes of its own yet.
     std::uint8_t attribute = 0;
-    if (dos::getFileAttributes(quelle, attribute) == 0)
-        dos::setFileAttributes(ziel, attribute & (dos::kReadOnly | dos::kHidden | dos::kSystem | dos::kArchive));
+    if (dos::getFileAttributes(quelle, attribute) == 0) {
+        attribute &= dos::kReadOnly | dos::kHidden | dos::kSystem | dos::kArchive;
+        if (attribute != 0) dos::setFileAttributes(ziel, attribute);
+    }
     return kKopiert;
 }
 

@@ -344,6 +344,14 @@ TEST_F(DosTest, HiddenSystemAndArchiveLiveInTheExtendedAttribute) {
     ASSERT_EQ(setFileAttributes("C:\\X.TXT", 0), 0);
     ASSERT_EQ(getFileAttributes("C:\\X.TXT", attr), 0);
     EXPECT_EQ(attr, 0);
+
+    // Creating it anew leaves it without attributes.
+    ASSERT_EQ(setFileAttributes("C:\\X.TXT", kHidden | kSystem), 0);
+    Handle h;
+    ASSERT_EQ(createFile("C:\\X.TXT", h), 0);
+    ASSERT_EQ(closeFile(h), 0);
+    ASSERT_EQ(getFileAttributes("C:\\X.TXT", attr), 0);
+    EXPECT_EQ(attr, 0);
 }
 
 TEST_F(DosTest, DateAndTimeInDosFormStayAfterLaterWrites) {

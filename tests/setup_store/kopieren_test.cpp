@@ -81,7 +81,9 @@ TEST_F(KopierTest, CarriesDateTimeAndAttributesOver) {
         std::time_t t = std::mktime(&tm);
         timespec times[2] = {{t, 0}, {t, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, host("a/ALT.DAT").c_str(), times, 0), 0);
-        ASSERT_EQ(chmod(host("a/ALT.DAT").c_str(), 0444), 0);
+        ASSERT_EQ(dos::setFileAttributes("A:\\ALT.DAT", dos::kReadOnly | dos::kHidden | dos::kArchive), 0);
+        std::uint8_t quellAttr = 0;  // hidden and archive only where the file system keeps them
+        ASSERT_EQ(dos::getFileAttributes("A:\\ALT.DAT", quellAttr), 0);
         EXPECT_EQ(kopiereDatei("C:\\MERIDA\\ALT.DAT", "A:\\ALT.DAT"), kKopiert);
         struct stat st{};
         ASSERT_EQ(stat(host("c/MERIDA/ALT.DAT").c_str(), &st), 0);
@@ -89,8 +91,10 @@ TEST_F(KopierTest, CarriesDateTimeAndAttributesOver) {
         EXPECT_EQ(st.st_mode & 0200, 0u) << "read-only like the source";
         std::uint8_t attr = 0;
         ASSERT_EQ(dos::getFileAttributes("C:\\MERIDA\\ALT.DAT", attr), 0);
+        EXPECT_EQ(attr, quellAttr);
         EXPECT_EQ(attr & dos::kReadOnly, dos::kReadOnly);
         chmod(host("c/MERIDA/ALT.DAT").c_str(), 0644);
+        chmod(host("a/ALT.DAT").c_str(), 0644);
     }
 }
 
