@@ -52,8 +52,9 @@ struct Editor {
     bool insert = true;
 };
 
-// The keys of a form, with the control-key stand-ins of F10, F1 and F2, for its bottom
-// frame line: the longest spelling that fits; F2 only on forms with a pick list.
+// The keys of a form with fields to edit, with the control-key stand-ins of F10, F1
+// and F2, for its bottom frame line: the longest spelling that fits; F2 only on forms
+// with a pick list.
 std::string keyLine(const Form& f) {
     bool lists = std::any_of(f.fields.begin(), f.fields.end(), [](const Field& fd) { return !fd.pick.empty(); });
     static const char* const kLong[2] = {" F10/^S Speichern  Esc Abbruch  F1/^A Hilfe ",
@@ -79,7 +80,8 @@ void paint(Form* f, const Editor& ed) {
         shown.resize(static_cast<std::size_t>(fd.width), ' ');
         writeText(w, fd.row, fd.col, shown, fd.kind == FieldKind::Display ? f->attr : active ? kActiveAttr : kFieldAttr);
     }
-    if (f->framed && !f->fields.empty()) writeText(w, w->height - 1, kCentred, keyLine(*f));
+    if (f->framed && std::any_of(f->fields.begin(), f->fields.end(), editable))
+        writeText(w, w->height - 1, kCentred, keyLine(*f));
     if (f->current >= 0 && f->current < static_cast<int>(f->fields.size())) {
         const Field& fd = f->fields[static_cast<std::size_t>(f->current)];
         setCursor(w->row + fd.row, w->col + fd.col + std::clamp(ed.pos - ed.scroll, 0, fd.width - 1));

@@ -282,22 +282,25 @@ TEST_F(FormsTest, MenuWalkActionsAndCloseLevels) {
     forms::setMenuCondition(nullptr);
 }
 
-// The bottom frame line names the control-key stand-ins of F10 and F1 on every form,
-// however narrow, and F2 on forms with a pick list.
+// The bottom frame line names the control-key stand-ins of F10 and F1 on every form
+// with a field to edit, however narrow, and F2 on forms with a pick list; a form that
+// only shows values keeps its frame.
 TEST(FormKeys, StandInsShownOnEveryWidth) {
-    struct Fall { int breite; bool liste; const char* zeile; };
+    using forms::FieldKind;
+    struct Fall { int breite; FieldKind art; bool liste; const char* zeile; };
     const Fall faelle[] = {
-        {80, true, " F10/^S Speichern  Esc Abbruch  F1/^A Hilfe  F2/^L Liste "},
-        {80, false, " F10/^S Speichern  Esc Abbruch  F1/^A Hilfe "},
-        {46, true, " F10/^S  Esc  F1/^A Hilfe  F2/^L Liste "},
-        {46, false, " F10/^S Speichern  Esc Abbruch  F1/^A Hilfe "},
-        {30, true, " F10/^S Esc F1/^A F2/^L "},
-        {24, false, " F10/^S Esc F1/^A "},
+        {80, FieldKind::Text, true, " F10/^S Speichern  Esc Abbruch  F1/^A Hilfe  F2/^L Liste "},
+        {80, FieldKind::Text, false, " F10/^S Speichern  Esc Abbruch  F1/^A Hilfe "},
+        {46, FieldKind::Number, true, " F10/^S  Esc  F1/^A Hilfe  F2/^L Liste "},
+        {46, FieldKind::YesNo, false, " F10/^S Speichern  Esc Abbruch  F1/^A Hilfe "},
+        {30, FieldKind::Text, true, " F10/^S Esc F1/^A F2/^L "},
+        {24, FieldKind::Text, false, " F10/^S Esc F1/^A "},
+        {56, FieldKind::Display, false, ""},
     };
     for (const Fall& f : faelle) {
         hl::start(25);
         Form* form = forms::newForm("", 5, 0, 5, f.breite, 28, true);
-        forms::Field& fd = forms::addField(form, forms::FieldKind::Text, 1, 1, 5, 5);
+        forms::Field& fd = forms::addField(form, f.art, 1, 1, 5, 5);
         if (f.liste) fd.pick = "*LISTE";
         std::string unten;
         hl::onWait([&] {
@@ -305,8 +308,12 @@ TEST(FormKeys, StandInsShownOnEveryWidth) {
             return int{forms::kEsc};
         });
         forms::runForm(form);
-        int links = (f.breite - static_cast<int>(std::strlen(f.zeile))) / 2;
-        EXPECT_EQ(unten.substr(static_cast<std::size_t>(links), std::strlen(f.zeile)), f.zeile) << f.breite;
+        std::string erwartet(static_cast<std::size_t>(f.breite), '\xCD');
+        erwartet.front() = '\xC8';
+        erwartet.back() = '\xBC';
+        erwartet.replace(static_cast<std::size_t>(f.breite - static_cast<int>(std::strlen(f.zeile))) / 2,
+                         std::strlen(f.zeile), f.zeile);
+        EXPECT_EQ(unten, erwartet) << f.breite;
         forms::freeForm(form);
     }
 }
