@@ -2,12 +2,14 @@
 // mapped to a folder that does not exist (an empty floppy drive).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
 #include "platform/dos/critical.h"
+#include "platform/dos/faults.h"
 #include "platform/dos/files.h"
 #include "platform/forms/headless.h"
 #include "platform/text/cp437.h"
@@ -83,6 +85,49 @@ TEST_F(LeeresLaufwerk, AFailsTheOperationWithErrorValue21) {
     EXPECT_EQ(dialoge, 1);
     EXPECT_EQ(abbruch, 1);
     EXPECT_EQ(hl::keysRead(), 3);
+}
+
+// Other device faults of the layer on drive C: (through its fault seam): their text in
+// row 2 and, after "A", the error value code + 19 from the failed operation.
+TEST_F(LeeresLaufwerk, DeviceFaultsShowTheirTextAndFailWithCodePlus19) {
+    fs::create_directories(dir / "c");
+    std::ofstream(dir / "c" / "DATEI.TXT") << "abc";
+    setenv("MERIDA_DRIVE_C", (dir / "c").c_str(), 1);
+    struct Fall { dos::FaultOp op; int fehler; const char* text; int wert; };
+    const Fall faelle[] = {
+        {dos::FaultOp::Create, EROFS, "Diskette schreibgeschützt", 19},
+        {dos::FaultOp::Read, EIO, "Lese Fehler", 30},
+        {dos::FaultOp::Write, EIO, "Schreib Fehler", 29},
+    };
+    for (const Fall& f : faelle) {
+        abbruch = 0;
+        std::string zeile1, zeile2;
+        hl::onWait([&] {
+            zeile1 = forms::screenText(10, 14 + (52 - 11) / 2, 11);
+            std::string t = merida::text::fromUtf8(f.text);
+            zeile2 = forms::screenText(11, 14 + (52 - static_cast<int>(t.size())) / 2, static_cast<int>(t.size()));
+            return int{'A'};
+        });
+        dos::clearFaults();
+        dos::injectFault(f.op, 1, f.fehler, "DATEI");
+        dos::Handle h = -1;
+        int r = 0;
+        if (f.op == dos::FaultOp::Create) {
+            r = dos::createFile("C:\\DATEI.TXT", h);
+        } else {
+            ASSERT_EQ(dos::openFile("C:\\DATEI.TXT", f.op == dos::FaultOp::Read ? dos::kRead : dos::kWrite, h), 0);
+            char puffer[3] = {'x', 'y', 'z'};
+            std::size_t n = 0;
+            r = f.op == dos::FaultOp::Read ? dos::readFile(h, puffer, 3, n) : dos::writeFile(h, puffer, 3, n);
+            dos::closeFile(h);
+        }
+        EXPECT_EQ(r, f.wert) << f.text;
+        EXPECT_EQ(zeile1, "Laufwerk C:") << f.text;
+        EXPECT_EQ(zeile2, merida::text::fromUtf8(f.text)) << f.text;
+        EXPECT_EQ(abbruch, 1) << f.text;
+    }
+    dos::clearFaults();
+    unsetenv("MERIDA_DRIVE_C");
 }
 
 }  // namespace
