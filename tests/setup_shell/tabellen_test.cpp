@@ -148,6 +148,24 @@ TEST_F(SetupVvd, LoadsWithTheTablesAndEveryFormFits) {
     EXPECT_EQ(gefunden["Ebenenfarbe"]->fields[31].pick, "*LINIENTYP");
 }
 
+// Every form runs with the callbacks this build has and those it does not have yet:
+// F10 saves, typing and Esc (answered j) aborts, and the screen is clean afterwards.
+TEST_F(SetupVvd, EveryFormRunsAndEndsWithF10AndEsc) {
+    for (const auto& [name, form] : gefunden) {
+        auto* f = const_cast<forms::Form*>(form);
+        struct Lauf { std::initializer_list<int> tasten; int code; };
+        for (const Lauf& l : {Lauf{{forms::kF1, ' ', forms::kF10}, forms::kAccepted},
+                              Lauf{{'1', forms::kEsc, 'j'}, forms::kAborted}}) {
+            hl::start(25);
+            hl::feedKeys(l.tasten);
+            hl::onWait([] { return int{forms::kEsc}; });
+            EXPECT_EQ(forms::runForm(f), l.code) << name;
+            EXPECT_TRUE(forms::windowStack().empty()) << name;
+            EXPECT_EQ(forms::findForm(name), nullptr) << name;
+        }
+    }
+}
+
 // A letter picks the first item it marks, so within one menu every item marks a letter
 // of its own.
 TEST_F(SetupVvd, EveryMenuItemHasAHotKeyOfItsOwn) {
