@@ -98,6 +98,11 @@ TEST_F(Lauf, CriticalErrorDialogueOnlyWhileTheMenuRuns) {
             b.werte["Tasten vor dem Menue"] = hl::keysRead() - 1;
             b.werte["Handler im Menue"] = dos::criticalHandler() == &kritischerFehler;
             b.texte["Titel"] = forms::screenText(23, 0, 37);
+            b.werte["Titel Attribut"] = forms::screenCell(23, 5).attr;
+            b.werte["Hintergrund"] = forms::screenCell(12, 40) == forms::Cell{176, 2};
+            b.werte["Statuszeile"] = forms::screenCell(24, 79) == forms::Cell{' ', 3};
+            b.werte["Menueleiste"] = forms::screenCell(0, 79).attr;
+            b.werte["Cursor"] = forms::cursorVisible();
             dos::Handle h = -1;
             ergebnis = dos::openFile("B:\\DISK#2", dos::kRead, h);
             return 'e';  // Ende
@@ -112,6 +117,9 @@ TEST_F(Lauf, CriticalErrorDialogueOnlyWhileTheMenuRuns) {
         b.werte["Frage"] = aufDemSchirm("Programm beenden ?");
         return 'J';
     });
+    hl::onPresent([&] {  // the loading notice of the start, 3 x 50, while the menu is read
+        if (forms::screenText(11, 14 + (52 - 25) / 2, 25) == "Programm wird geladen ...") b.werte["Ladehinweis"] = 1;
+    });
     testing::internal::CaptureStdout();
     int rc = starten({"-nB:\\MERIDA"});
     std::string aus = testing::internal::GetCapturedStdout();
@@ -120,6 +128,12 @@ TEST_F(Lauf, CriticalErrorDialogueOnlyWhileTheMenuRuns) {
     EXPECT_EQ(b.werte["Tasten vor dem Menue"], 0);  // no dialogue came up during the start
     EXPECT_EQ(b.werte["Handler im Menue"], 1);
     EXPECT_EQ(b.texte["Titel"], "     Installationsprogramm MERIDA 4.0");
+    EXPECT_EQ(b.werte["Titel Attribut"], 2);
+    EXPECT_EQ(b.werte["Hintergrund"], 1);
+    EXPECT_EQ(b.werte["Statuszeile"], 1);
+    EXPECT_EQ(b.werte["Menueleiste"], 26);
+    EXPECT_EQ(b.werte["Cursor"], 0);
+    EXPECT_EQ(b.werte["Ladehinweis"], 1);
     const std::string bereit(std::string_view("Gerät nicht bereit"_cp));
     for (const char* k : {"2", "3"}) {
         EXPECT_EQ(b.texte[std::string("Laufwerk ") + k], "Laufwerk B:");
