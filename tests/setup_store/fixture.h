@@ -61,6 +61,7 @@ class StoreTest : public ::testing::Test {
 protected:
     merida::test::TempDir dir;
     std::vector<std::string> shown;  // the screen each time a key was wanted
+    std::vector<std::string> flashed;  // the screen each time it was presented (transient boxes)
     std::deque<int> keys;            // the keys to give, Enter when none is left
     std::function<void()> onKey;     // runs before each key is given (a user's action)
     std::string oldCwd;
@@ -88,6 +89,8 @@ protected:
             keys.pop_front();
             return k;
         });
+        flashed.clear();
+        hl::onPresent([this] { flashed.push_back(screenNow()); });
         dos::clearFaults();
         dos::setCriticalHandler(nullptr);
         arbeitsSatz = kParameterSaetze[0];
@@ -97,6 +100,7 @@ protected:
 
     void TearDown() override {
         hl::onWait(nullptr);
+        hl::onPresent(nullptr);
         dos::clearFaults();
         dos::setCriticalHandler(nullptr);
         if (chdir(oldCwd.c_str()) != 0) ADD_FAILURE();
@@ -112,8 +116,10 @@ protected:
     }
     bool exists(const std::string& rel) const { return std::filesystem::exists(dir / rel); }
     // True when some screen shown while a key was wanted holds the text.
-    bool wasShown(std::string_view text) const {
-        for (const auto& s : shown)
+    bool wasShown(std::string_view text) const { return holds(shown, text); }
+    bool wasFlashed(std::string_view text) const { return holds(flashed, text); }
+    static bool holds(const std::vector<std::string>& screens, std::string_view text) {
+        for (const auto& s : screens)
             if (s.find(text) != std::string::npos) return true;
         return false;
     }

@@ -48,6 +48,7 @@ TEST_F(KopierTest, CopiesEverySizeExactly) {
         std::filesystem::remove(host("c/MERIDA/DATEI.BIN"));
         EXPECT_EQ(kopiereDatei("C:\\MERIDA\\DATEI.BIN", "A:\\DATEI.BIN"), kKopiert);
         EXPECT_EQ(read("c/MERIDA/DATEI.BIN"), bytes);
+        EXPECT_TRUE(flashed.empty()) << "no transient box for a good copy";
         EXPECT_FALSE(exists("c/MERIDA/" + std::string(kKopierName)));
     }
 }
@@ -156,16 +157,30 @@ TEST_F(KopierTest, AnEmptySourcePathMeansTheCurrentDirectory) {
 TEST_F(KopierTest, ReadBackMismatchIsRetriedAndThenBounded) {
     std::string bytes = zufall(2 * kBlockLaenge + 5);
     write("a/MR40.DAT", bytes);
-    // The first read-back of the second block comes back wrong, once.
-    dos::injectFault(dos::FaultOp::Read, 2, dos::kFaultCorrupt, kKopierName);
-    EXPECT_EQ(kopiereDatei("C:\\MERIDA\\MR40.DAT", "A:\\MR40.DAT"), kKopiert);
-    EXPECT_EQ(read("c/MERIDA/MR40.DAT"), bytes);
-
-    // A medium that always reads back wrong: a few tries, then a read error.
-    std::filesystem::remove(host("c/MERIDA/MR40.DAT"));
-    dos::injectFault(dos::FaultOp::Read, 1, dos::kFaultCorrupt, kKopierName, true);
-    EXPECT_EQ(kopiereDatei("C:\\MERIDA\\MR40.DAT", "A:\\MR40.DAT"), kLesefehler);
-    keinRest("MR40.DAT");
+    // The first k read-backs of the second block come back wrong; after the first block
+    // that is the copy's read k + 1 on the target. Three tries of one block, then code 4.
+    static_assert(kBlockVersuche == 3);
+    struct Fall {
+        int falsch;  // wrong read-backs in a row, -1 = every one
+        int code;
+    } faelle[] = {{1, kKopiert}, {2, kKopiert}, {3, kLesefehler}, {-1, kLesefehler}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.falsch);
+        dos::clearFaults();
+        flashed.clear();
+        std::filesystem::remove(host("c/MERIDA/MR40.DAT"));
+        dos::injectFault(dos::FaultOp::Read, 1, 0, kKopierName);  // the first block reads back right
+        if (f.falsch < 0) dos::injectFault(dos::FaultOp::Read, 1, dos::kFaultCorrupt, kKopierName, true);
+        for (int k = 0; k < f.falsch; ++k) dos::injectFault(dos::FaultOp::Read, 1, dos::kFaultCorrupt, kKopierName);
+        EXPECT_EQ(kopiereDatei("C:\\MERIDA\\MR40.DAT", "A:\\MR40.DAT"), f.code);
+        if (f.code == kKopiert) {
+            EXPECT_EQ(read("c/MERIDA/MR40.DAT"), bytes);
+            EXPECT_TRUE(flashed.empty());
+        } else {
+            EXPECT_TRUE(wasFlashed("LESEFEHLER"));
+            keinRest("MR40.DAT");
+        }
+    }
 }
 
 TEST_F(KopierTest, FailuresGiveTheirCodesAndLeaveNothing) {
@@ -174,16 +189,20 @@ TEST_F(KopierTest, FailuresGiveTheirCodesAndLeaveNothing) {
         const char* name;
         std::function<void()> vorher;
         int code;
+        const char* meldung;  // in the transient box
     } faelle[] = {
-        {"source missing", [this] { std::filesystem::remove(host("a/MR40.EXE")); }, kNichtOeffnbar},
-        {"target directory missing", [] { programmPfad = "C:\\FEHLT\\"; }, kNichtOeffnbar},
-        {"source read error", [] { dos::injectFault(dos::FaultOp::Read, 2, EIO, "A:\\MR40.EXE"); }, kLesefehler},
-        {"read-back error", [] { dos::injectFault(dos::FaultOp::Read, 2, EIO, kKopierName); }, kLesefehler},
+        {"source missing", [this] { std::filesystem::remove(host("a/MR40.EXE")); }, kNichtOeffnbar, "Open failed"},
+        {"target directory missing", [] { programmPfad = "C:\\FEHLT\\"; }, kNichtOeffnbar, "Open failed"},
+        {"source read error", [] { dos::injectFault(dos::FaultOp::Read, 2, EIO, "A:\\MR40.EXE"); }, kLesefehler,
+         "LESEFEHLER"},
+        {"read-back error", [] { dos::injectFault(dos::FaultOp::Read, 2, EIO, kKopierName); }, kLesefehler,
+         "LESEFEHLER"},
         {"source read fails at the third block",
-         [] { dos::injectFault(dos::FaultOp::Read, 3, ENOENT, "A:\\MR40.EXE"); }, kLesefehler},
-        {"disk full", [] { dos::injectFault(dos::FaultOp::Write, 2, ENOSPC); }, kSchreibfehler},
-        {"write fault", [] { dos::injectFault(dos::FaultOp::Write, 3, EIO); }, kSchreibfehler},
-        {"replacing fails", [] { dos::injectFault(dos::FaultOp::Rename, 1, EIO); }, kSchreibfehler},
+         [] { dos::injectFault(dos::FaultOp::Read, 3, ENOENT, "A:\\MR40.EXE"); }, kLesefehler, "LESEFEHLER"},
+        {"disk full", [] { dos::injectFault(dos::FaultOp::Write, 2, ENOSPC); }, kSchreibfehler, "SCHREIBFEHLER"},
+        {"write fault", [] { dos::injectFault(dos::FaultOp::Write, 3, EIO); }, kSchreibfehler, "SCHREIBFEHLER"},
+        {"replacing fails", [] { dos::injectFault(dos::FaultOp::Rename, 1, EIO); }, kSchreibfehler,
+         "SCHREIBFEHLER"},
         {"write-protected target, answered A",
          [this] {
              dos::injectFault(dos::FaultOp::Write, 1, EROFS);
@@ -191,14 +210,14 @@ TEST_F(KopierTest, FailuresGiveTheirCodesAndLeaveNothing) {
              keys = {'w', 'a'};  // retry once, then give up
              onKey = [] { dos::injectFault(dos::FaultOp::Write, 1, EROFS); };
          },
-         kAbgebrochen},
+         kAbgebrochen, "SCHREIBFEHLER"},
         {"diskette drive not ready, answered A",
          [this] {
              setenv("MERIDA_DRIVE_A", host("leer").c_str(), 1);
              dos::setCriticalHandler(kritischerFehler);
              keys = {'a'};
          },
-         kAbgebrochen},
+         kAbgebrochen, "Open failed"},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -207,6 +226,7 @@ TEST_F(KopierTest, FailuresGiveTheirCodesAndLeaveNothing) {
         f.vorher();
         std::string ziel = std::string(programmPfad.view()) + "MR40.EXE";
         EXPECT_EQ(kopiereNeu(ziel, "A:\\MR40.EXE", ""), f.code);
+        EXPECT_TRUE(wasFlashed(f.meldung));
         keinRest("MR40.EXE");
         onKey = nullptr;
     }
