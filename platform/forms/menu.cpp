@@ -11,7 +11,8 @@ namespace merida::forms {
 namespace {
 
 constexpr int kMenuAttr = 26, kHighlightAttr = 27, kDimAttr = 32;
-constexpr int kEndAll = -2, kToMain = -1;
+constexpr int kEndAll = -2;
+[[maybe_unused]] constexpr int kToMain = -1;  // named for the close protocol below
 constexpr int kGoLeft = -100, kGoRight = -101, kClosed = -102;
 
 bool (*condition)(std::string_view) = nullptr;
