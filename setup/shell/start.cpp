@@ -138,6 +138,12 @@ void bildschirmEnde() {
     forms::endScreen();
 }
 
+// The menu condition "konfiguration" of setup.vvd: the forms that work on the
+// variables as they are (Drucker, Plotter, Eingabehilfe, Grafik, Speicherverw,
+// Verzeichnis) wait until a configuration is open in this run. pfadBekannt says so: it
+// becomes 1 with the path question of the first installation and with a successful
+// konfigurationOeffnen (Uminstall, and the value forms, which load the file as well),
+// and 0 again after a failed one.
 bool konfigurationOffen(std::string_view name) { return name == "konfiguration" && pfadBekannt != 0; }
 
 // Drive and directory of parameterPfad become current; the host directory is
