@@ -246,6 +246,29 @@ TEST_F(Terminal, StartScreenMenuWalkFormAndEnd) {
     EXPECT_EQ(lesen(dir / "cd"), (c / "MERIDA").string() + "\n");
 }
 
+// Typed UTF-8 becomes one CP437 character per letter in a text field and is shown
+// back as it was typed; Esc on the changed form asks before it aborts.
+TEST_F(Terminal, TypedUmlautsInAField) {
+    starten("", 80, 25);
+    menueErreicht();
+    tasten("Enter Enter");  // Installation, Erstinstallation
+    ASSERT_TRUE(warten("Mit F10 beginnt die Installation")) << bild();
+    tasten("Tab");  // Eingabehilfe, a text field from column 27 of the form at column 0
+    std::system(("tmux -L " + sock + " send-keys -l 'Größe ß ä'").c_str());
+    ASSERT_TRUE(warten("Eingabehilfe:            Größe ß ä")) << bild();
+    tasten("BSpace BSpace");  // one character each
+    ASSERT_TRUE(warten("Eingabehilfe:            Größe ß ")) << bild();
+    EXPECT_EQ(bild().find("Größe ß ä"), std::string::npos);
+    tasten("Escape");
+    ASSERT_TRUE(warten("Wollen Sie die Eingabe abbrechen [j/n] ?")) << bild();
+    tasten("j");
+    ASSERT_TRUE(wartenWeg("Mit F10 beginnt die Installation")) << bild();
+    tasten("Escape");
+    beenden();
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+}
+
 TEST_F(Terminal, FiftyAndFortyThreeRows) {
     struct Fall { const char* arg; int rows; };
     for (Fall f : {Fall{"-50", 50}, Fall{"/43", 43}, Fall{"-43abc", 43}}) {
