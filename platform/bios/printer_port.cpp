@@ -26,6 +26,7 @@ constexpr unsigned kLpMajor = 6;
 struct Port {
     char sink[4096] = {};  // resolved once, at the first use; no heap in a call
     int fd = -1;
+    bool regularFile = false;  // only a file can be removed under us; devices are not checked
     std::size_t used = 0;
     std::uint8_t buffer[kBufferSize];
 };
@@ -52,15 +53,18 @@ int openSink(const char* path, int extraFlags) {
 
 void writeOut(Port& p, int index) {
     if (p.used == 0) return;
-    if (p.fd >= 0) {
+    struct stat st {};
+    if (p.fd >= 0 && p.regularFile) {
         // A regular file that was removed or replaced since is opened again.
-        struct stat st {};
-        if (fstat(p.fd, &st) != 0 || (S_ISREG(st.st_mode) && st.st_nlink == 0)) {
+        if (fstat(p.fd, &st) != 0 || st.st_nlink == 0) {
             ::close(p.fd);
             p.fd = -1;
         }
     }
-    if (p.fd < 0) p.fd = openSink(sinkOf(p, index), 0);
+    if (p.fd < 0) {
+        p.fd = openSink(sinkOf(p, index), 0);
+        p.regularFile = p.fd >= 0 && fstat(p.fd, &st) == 0 && S_ISREG(st.st_mode);
+    }
     const std::uint8_t* q = p.buffer;
     std::size_t n = p.used;
     while (p.fd >= 0 && n > 0) {

@@ -1,5 +1,7 @@
 // The printer dispatchers in-process, byte for byte: geometry, the band formats of the
 // three families, the text functions, and what a call must never do.
+#include <unistd.h>
+
 #include <random>
 
 #include "drivers/printer/pcl.h"
@@ -244,6 +246,17 @@ TEST_F(PrinterTest, OversizedCountsStopAtTheStore) {
         r = {.ax = 11, .cx = 5};
         EXPECT_EQ(call(*l.d, r, "ab"), prefix + std::string("ab\0\0\0", 5) + "\r\n") << l.d->name;
     }
+}
+
+// A port file removed while the driver is loaded (the user printed it and deleted it)
+// is created again at the next call, holding only what came after.
+TEST_F(PrinterTest, ARemovedPortFileIsCreatedAgain) {
+    call(kPin9Driver, 13);
+    ASSERT_EQ(test::readFile(pc.lpt(port)), "\x1b@");
+    ASSERT_EQ(::unlink(pc.lpt(port).c_str()), 0);
+    seen = 0;
+    EXPECT_EQ(call(kPin9Driver, 12), "\f\n");
+    EXPECT_EQ(test::readFile(pc.lpt(port)), "\f\n");
 }
 
 }  // namespace
