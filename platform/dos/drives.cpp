@@ -137,14 +137,18 @@ std::uint32_t modeOf(const std::string& host) {
 }
 
 // Finds name in the host folder: the exact name first, then any case-insensitive match.
-// Empty when nothing matches; mode gets the entry's st_mode.
-std::string findEntry(const std::string& folder, std::string_view dosName, std::uint32_t& mode) {
+// Empty when nothing matches; mode gets the entry's st_mode. folderRead tells that the
+// folder was read, so it exists.
+std::string findEntry(const std::string& folder, std::string_view dosName, std::uint32_t& mode,
+                      bool& folderRead) {
+    folderRead = false;
     std::string asWritten = text::toUtf8(dosName);
     if ((mode = modeOf(join(folder, asWritten))) != 0) return asWritten;
     // A name without letters has no other spelling: the look above was the whole answer.
     if (!hasCase(dosName)) return {};
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return {};
+    folderRead = true;
     std::string found;
     while (const dirent* e = ::readdir(dir)) {
         std::string_view n = e->d_name;
@@ -287,11 +291,12 @@ int resolvePath(std::string_view dosPath, ResolvedPath& out, bool writing) {
         if (parts.empty()) out.dos += '\\';
         out.parentExists = true;
         bool present = true;
-        bool firstFound = false;
+        bool folderSeen = false;  // the drive's folder is there: something was found or read in it
         std::uint32_t mode = 0;
         for (std::size_t k = 0; k < parts.size(); ++k) {
-            std::string real = present ? findEntry(out.host, parts[k], mode) : std::string();
-            if (k == 0) firstFound = !real.empty();
+            bool folderRead = false;
+            std::string real = present ? findEntry(out.host, parts[k], mode, folderRead) : std::string();
+            if (k == 0) folderSeen = !real.empty() || folderRead;
             if (real.empty()) {
                 if (k + 1 < parts.size()) out.parentExists = false;
                 present = false;
@@ -304,8 +309,8 @@ int resolvePath(std::string_view dosPath, ResolvedPath& out, bool writing) {
         out.exists = present;
         out.mode = present ? mode : 0;
         // The drive's folder needs a look of its own only when the first component was
-        // not found in it (or the path is the drive's root).
-        if (firstFound) return 0;
+        // neither found in it nor looked for by reading it (or the path is the root).
+        if (folderSeen) return 0;
         if (std::uint32_t m = modeOf(*folder); m != 0 && S_ISDIR(m)) {
             if (parts.empty()) out.mode = m;
             return 0;

@@ -10,8 +10,9 @@
 // number). "n+" keeps failing from the nth call on. The error CORRUPT lets a read
 // succeed but turns over the bits of its first byte (a medium that reads back wrong). Ops: open create read write close
 // seek rename delete mkdir rmdir chdir attrib datetime commit.
-// Because the layer calls the host's open, read, write and rename directly, libfiu's
-// fiu-run -x (posix/io/...) injects faults into the same places.
+// Because the layer calls the host's open, pread, pwrite (read and write on devices)
+// and rename directly, libfiu's fiu-run -x (posix/io/...) injects faults into the same
+// places.
 #pragma once
 
 #include <cstdint>

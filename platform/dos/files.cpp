@@ -28,7 +28,8 @@ struct OpenFile {
     int drive = 0;
     int mode = 0;
     std::string dos;
-    std::int64_t pos = 0;      // the host file position as far as we moved it
+    std::int64_t pos = 0;      // the DOS file position
+    bool positioned = false;   // a regular file: read and written at pos, no host seeks
     bool written = false;      // written since the time was set
     bool timeSet = false;
     timespec mtime{};
@@ -96,7 +97,18 @@ Handle takeSlot(int slot, int fd, const ResolvedPath& r, int mode) {
     f.drive = r.drive;
     f.mode = mode;
     f.dos = r.dos;
+    // Devices and pipes have no position of their own; a regular file (or a new one) is
+    // read and written at the handle's position, so a seek costs no host call.
+    f.positioned = !r.exists || S_ISREG(r.mode);
     return kFirstHandle + slot;
+}
+
+ssize_t readAt(const OpenFile& f, void* buf, std::size_t n, std::int64_t at) {
+    return f.positioned ? ::pread(f.fd, buf, n, static_cast<off_t>(at)) : ::read(f.fd, buf, n);
+}
+
+ssize_t writeAt(const OpenFile& f, const void* buf, std::size_t n, std::int64_t at) {
+    return f.positioned ? ::pwrite(f.fd, buf, n, static_cast<off_t>(at)) : ::write(f.fd, buf, n);
 }
 
 // The error of a path that was not found: 3 when a directory above it is missing.
@@ -181,7 +193,7 @@ int readFile(Handle h, void* buf, std::size_t n, std::size_t& got) {
     while (got < n) {
         ssize_t k = 0;
         Outcome o = guarded(fault, f->drive, false, [&] {
-            k = ::read(f->fd, p + got, n - got);
+            k = readAt(*f, p + got, n - got, f->pos + static_cast<std::int64_t>(got));
             return k < 0 ? errno : 0;
         });
         if (o.error) return o.error;
@@ -202,7 +214,7 @@ int writeFile(Handle h, const void* buf, std::size_t n, std::size_t& written) {
     f->written = true;
     if (n == 0) {
         Outcome o = guarded(fault, f->drive, true, [&] {
-            off_t pos = ::lseek(f->fd, 0, SEEK_CUR);
+            off_t pos = f->positioned ? static_cast<off_t>(f->pos) : ::lseek(f->fd, 0, SEEK_CUR);
             return pos < 0 || ::ftruncate(f->fd, pos) != 0 ? errno : 0;
         });
         return o.error;
@@ -215,7 +227,7 @@ int writeFile(Handle h, const void* buf, std::size_t n, std::size_t& written) {
         Outcome o = guarded(none, f->drive, true, [&] {
             int e = std::exchange(fault, 0);
             if (e == 0) {
-                k = ::write(f->fd, p + written, n - written);
+                k = writeAt(*f, p + written, n - written, f->pos + static_cast<std::int64_t>(written));
                 if (k >= 0) return 0;
                 e = errno;
             }
@@ -239,9 +251,16 @@ int seekFile(Handle h, std::int64_t offset, int origin, std::uint32_t& pos) {
     if (!f) return kInvalidHandle;
     if (origin < 0 || origin > 2) return kInvalidFunction;
     int fault = takeFault(FaultOp::Seek, f->dos);
-    // Moving to where the file already stands needs no call to the host.
-    if (origin == 0 && !fault && offset == f->pos) {
-        pos = static_cast<std::uint32_t>(offset);
+    if (f->positioned) {
+        // Only the end of the file needs the host; a pretended failure takes the road of
+        // a real one.
+        struct stat st{};
+        Outcome o = guarded(fault, f->drive, false, [&] { return origin == 2 && ::fstat(f->fd, &st) != 0 ? errno : 0; });
+        if (o.error) return o.error;
+        std::int64_t target = (origin == 0 ? 0 : origin == 1 ? f->pos : static_cast<std::int64_t>(st.st_size)) + offset;
+        if (target < 0) return dosErrorOf(EINVAL);
+        f->pos = target;
+        pos = static_cast<std::uint32_t>(target);
         return 0;
     }
     off_t result = 0;

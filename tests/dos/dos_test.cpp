@@ -219,6 +219,14 @@ TEST_F(DosTest, FilesKeepEveryByte) {
     char c = 0;
     ASSERT_EQ(readFile(h, &c, 1, got), 0);
     EXPECT_EQ(c, 4);
+    ASSERT_EQ(seekFile(h, -3, 1, pos), 0);  // from where it stands
+    EXPECT_EQ(pos, 2u);
+    ASSERT_EQ(readFile(h, &c, 1, got), 0);
+    EXPECT_EQ(c, 2);
+    EXPECT_EQ(seekFile(h, -10, 1, pos), kInvalidFunction);  // before the start
+    ASSERT_EQ(seekFile(h, -1, 2, pos), 0);
+    ASSERT_EQ(readFile(h, &c, 1, got), 0);
+    EXPECT_EQ(c, '\x1a');
     EXPECT_EQ(closeFile(h), 0);
     EXPECT_EQ(closeFile(h), kInvalidHandle);
 
@@ -229,8 +237,21 @@ TEST_F(DosTest, FilesKeepEveryByte) {
     std::size_t written = 1;
     ASSERT_EQ(writeFile(h, nullptr, 0, written), 0);
     EXPECT_EQ(written, 0u);
+    // Writing past the end fills the gap with zeros.
+    ASSERT_EQ(seekFile(h, 5, 0, pos), 0);
+    ASSERT_EQ(writeFile(h, "x", 1, written), 0);
     ASSERT_EQ(closeFile(h), 0);
-    EXPECT_EQ(readHost("c/DATA.BIN"), "abc");
+    EXPECT_EQ(readHost("c/DATA.BIN"), std::string("abc\0\0x", 6));
+
+    // A pipe has no position: it is written and read in order.
+    ASSERT_EQ(mkfifo((root + "/c/ROHR").c_str(), 0600), 0);
+    ASSERT_EQ(openFile("C:\\ROHR", kReadWrite, h), 0);
+    ASSERT_EQ(writeFile(h, "abc", 3, written), 0);
+    EXPECT_EQ(written, 3u);
+    char rohr[3] = {};
+    ASSERT_EQ(readFile(h, rohr, 3, got), 0);
+    EXPECT_EQ(std::string(rohr, got), "abc");
+    ASSERT_EQ(closeFile(h), 0);
 }
 
 TEST_F(DosTest, OperationsReportDosErrors) {

@@ -66,8 +66,8 @@ TEST_F(ProbeTest, FiuRunFailingHostCallsLeavesTheOldFile) {
         const char* punkt;
         int errnoWert;
     } faelle[] = {
-        {"posix/io/rw/write", EIO},
-        {"posix/io/rw/write", ENOSPC},
+        {"posix/io/rw/pwrite", EIO},
+        {"posix/io/rw/pwrite", ENOSPC},
         {"posix/io/dir/rename", EIO},
         {"posix/io/oc/open", EACCES},
         {"posix/io/sync/fsync", EIO},
