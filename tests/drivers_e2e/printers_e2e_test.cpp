@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -159,6 +160,11 @@ TEST(PrinterPrograms, FullPageThroughTheVector) {
         std::string why;
         ASSERT_TRUE(decodePage(p.family, out, p.width, p.height, p.graphicsStart, got, why)) << p.name << ": " << why;
         EXPECT_TRUE(got.dots == page.dots) << p.name;
+        // Waiting for every reply, as a DOS caller does, gives the same bytes.
+        std::remove(pc.lpt(2).c_str());
+        r = run("int86", {"79", "--print", pc.file("page.pbm"), "--strict"}, pc.env());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(readFile(pc.lpt(2)) == out) << p.name;
     }
     EXPECT_EQ(pageSize(kPrograms[0]), 40u + 3392 * 308 + 7);
 }
