@@ -310,7 +310,10 @@ int deleteFile(std::string_view dosPath) {
     return guarded(fault, r.drive, true, [&] { return ::unlink(r.host.c_str()) != 0 ? errno : 0; }).error;
 }
 
-int renameFile(std::string_view from, std::string_view to) {
+namespace {
+
+// Renames within one drive; an existing target is refused unless it may be replaced.
+int moveFile(std::string_view from, std::string_view to, bool replace) {
     ResolvedPath a, b;
     if (int e = resolvePath(from, a, true)) return e;
     if (int e = resolvePath(to, b, true)) return e;
@@ -318,25 +321,17 @@ int renameFile(std::string_view from, std::string_view to) {
     int fault = takeFault(FaultOp::Rename, a.dos);
     if (!a.exists) return missing(a);
     if (!b.parentExists) return kPathNotFound;
-    if (b.exists) return kAccessDenied;
+    if (b.exists && (!replace || S_ISDIR(b.mode) || !writable(b.mode))) return kAccessDenied;
     return guarded(fault, a.drive, true, [&] {
         return ::rename(a.host.c_str(), b.host.c_str()) != 0 ? errno : 0;
     }).error;
 }
 
-int replaceFile(std::string_view from, std::string_view to) {
-    ResolvedPath a, b;
-    if (int e = resolvePath(from, a, true)) return e;
-    if (int e = resolvePath(to, b, true)) return e;
-    if (a.drive != b.drive) return kNotSameDevice;
-    int fault = takeFault(FaultOp::Rename, a.dos);
-    if (!a.exists) return missing(a);
-    if (!b.parentExists) return kPathNotFound;
-    if (b.exists && (S_ISDIR(b.mode) || !writable(b.mode))) return kAccessDenied;
-    return guarded(fault, a.drive, true, [&] {
-        return ::rename(a.host.c_str(), b.host.c_str()) != 0 ? errno : 0;
-    }).error;
-}
+}  // namespace
+
+int renameFile(std::string_view from, std::string_view to) { return moveFile(from, to, false); }
+
+int replaceFile(std::string_view from, std::string_view to) { return moveFile(from, to, true); }
 
 int makeDirectory(std::string_view dosPath) {
     ResolvedPath r;
