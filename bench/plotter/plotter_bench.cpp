@@ -20,7 +20,7 @@
 namespace {
 
 using merida::driver::CallerBytes;
-using merida::driver::DriverSpec;
+using merida::driver::DriverTable;
 using merida::driver::RegisterFrame;
 
 // A drawing as the CAD program sends it: mostly moves and lines, some pens, line
@@ -48,7 +48,7 @@ void privatePc() {
     setenv("MERIDA_LPT1", "/dev/null", 1);
 }
 
-void load(const DriverSpec& program, const char* channel) {
+void load(const DriverTable& program, const char* channel) {
     privatePc();
     merida::bios::printerReset();
     const char* params[] = {channel};
@@ -56,7 +56,7 @@ void load(const DriverSpec& program, const char* channel) {
     program.prepare(r.settings);
 }
 
-void serve(const DriverSpec& program, std::string_view text) {
+void serve(const DriverTable& program, std::string_view text) {
     RegisterFrame r;
     r.cx = static_cast<std::uint16_t>(text.size());
     merida::driver::serveCall(program, r, CallerBytes(text));

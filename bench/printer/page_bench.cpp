@@ -15,11 +15,11 @@
 namespace {
 
 using merida::driver::CallerBytes;
-using merida::driver::DriverSpec;
+using merida::driver::DriverTable;
 using merida::driver::RegisterFrame;
 
 struct Model {
-    const DriverSpec* d;
+    const DriverTable* d;
     int width, rows;
     std::size_t outputBytes;
 };
@@ -45,20 +45,20 @@ void setUp() {
 
 // A whole call as the resident driver makes it: dispatch, then the port's bytes are
 // written to the sink (one write per call).
-void call(const DriverSpec& d, std::uint16_t ax, const CallerBytes& data = {}, std::uint16_t cx = 0) {
+void call(const DriverTable& d, std::uint16_t ax, const CallerBytes& data = {}, std::uint16_t cx = 0) {
     RegisterFrame r{.ax = ax, .cx = cx};
     merida::driver::serveCall(d, r, data);
 }
 
 // The dispatcher's own work: the port is written out once per page instead.
-void dispatchOnly(const DriverSpec& d, std::uint16_t ax, const CallerBytes& data = {}, std::uint16_t cx = 0) {
+void dispatchOnly(const DriverTable& d, std::uint16_t ax, const CallerBytes& data = {}, std::uint16_t cx = 0) {
     RegisterFrame r{.ax = ax, .cx = cx};
     d.dispatch(r, data);
 }
 
-template <void (*Call)(const DriverSpec&, std::uint16_t, const CallerBytes&, std::uint16_t)>
+template <void (*Call)(const DriverTable&, std::uint16_t, const CallerBytes&, std::uint16_t)>
 void BM_Page(benchmark::State& state) {
-    auto call = [](const DriverSpec& d, std::uint16_t ax, const CallerBytes& data = {}, std::uint16_t cx = 0) {
+    auto call = [](const DriverTable& d, std::uint16_t ax, const CallerBytes& data = {}, std::uint16_t cx = 0) {
         Call(d, ax, data, cx);
     };
     setUp();

@@ -12,7 +12,7 @@ namespace merida::driver {
 namespace {
 
 DriverSettings gSettings;
-const DriverSpec* gDriver = nullptr;
+const DriverTable* gDriver = nullptr;
 
 constexpr auto kTooMany = "Unzulässige Anzahl von Parametern!"_cp;
 constexpr auto kFirstBad = "Der 1.Parameter konnte nicht interpretiert werden!"_cp;
@@ -34,10 +34,10 @@ void setChannel(DriverSettings& s, std::string_view name) {
     for (std::size_t k = 0; k < name.size() && k < 5; ++k) s.channelName[k] = name[k];
 }
 
-bool isHpglFile(const DriverSpec& driver) { return driver.channels == ChannelRule::FileOnly; }
+bool isHpglFile(const DriverTable& driver) { return driver.channels == ChannelRule::FileOnly; }
 
 // Parameter 1, upper-cased as a whole. False ends the program (message may be empty).
-bool parseChannel(const DriverSpec& driver, std::string param, DriverSettings& s, std::string& message) {
+bool parseChannel(const DriverTable& driver, std::string param, DriverSettings& s, std::string& message) {
     for (char& c : param) c = text::asciiUpper(c);
     std::string_view p = param;
     auto starts = [&](std::string_view w) { return p.substr(0, w.size()) == w; };
@@ -98,7 +98,7 @@ void entry(RegisterFrame& regs, const std::uint8_t* data, std::size_t size) {
 }
 
 void prepareThunk(void* context) {
-    const auto* driver = static_cast<const DriverSpec*>(context);
+    const auto* driver = static_cast<const DriverTable*>(context);
     if (driver->prepare) driver->prepare(gSettings);
 }
 
@@ -114,7 +114,7 @@ const DriverSettings& settings() { return gSettings; }
 
 void useSettings(const DriverSettings& s) { gSettings = s; }
 
-StartResult parseCommandLine(const DriverSpec& driver, int count, const char* const* params) {
+StartResult parseCommandLine(const DriverTable& driver, int count, const char* const* params) {
     StartResult r;
     DriverSettings& s = r.settings;
     bool plotter = driver.kind == DriverKind::Plotter;
@@ -143,7 +143,7 @@ StartResult parseCommandLine(const DriverSpec& driver, int count, const char* co
     return r;
 }
 
-std::array<std::string, 6> bannerLines(const DriverSpec& driver, const DriverSettings& s) {
+std::array<std::string, 6> bannerLines(const DriverTable& driver, const DriverSettings& s) {
     std::string product(kProduct);
     product.append(kBannerWidth - 1 - product.size(), ' ');
     product += kBar;
@@ -162,13 +162,13 @@ std::array<std::string, 6> bannerLines(const DriverSpec& driver, const DriverSet
             installed, output};
 }
 
-void serveCall(const DriverSpec& driver, RegisterFrame& regs, const CallerBytes& data) {
+void serveCall(const DriverTable& driver, RegisterFrame& regs, const CallerBytes& data) {
     driver.dispatch(regs, data);
     if (driver.endOfCall) driver.endOfCall();
     bios::printerFlush();
 }
 
-int driverMain(const DriverSpec& driver, int argc, char** argv) {
+int driverMain(const DriverTable& driver, int argc, char** argv) {
     StartResult r = parseCommandLine(driver, argc - 1, argv + 1);
     if (!r.ok) {
         if (!r.message.empty()) printLine(r.message);
@@ -184,7 +184,7 @@ int driverMain(const DriverSpec& driver, int argc, char** argv) {
         return 0;
     }
     dos::HookedVector hooked;
-    switch (dos::hookVector(pc, gSettings.vectorNumber, prepareThunk, const_cast<DriverSpec*>(&driver),
+    switch (dos::hookVector(pc, gSettings.vectorNumber, prepareThunk, const_cast<DriverTable*>(&driver),
                             hooked, error)) {
     case dos::HookResult::InUse:
         return 0;

@@ -66,7 +66,7 @@ struct DriverSettings {
 using Dispatcher = void (*)(RegisterFrame& regs, const CallerBytes& data);
 
 // The constant table of one driver program.
-struct DriverSpec {
+struct DriverTable {
     std::string_view name;         // program name, "pcl300"
     DriverKind kind;
     ChannelRule channels;
@@ -95,17 +95,17 @@ struct StartResult {
 };
 
 // Parses the parameters (argv without the program name) exactly as the DOS driver did.
-StartResult parseCommandLine(const DriverSpec& driver, int count, const char* const* params);
+StartResult parseCommandLine(const DriverTable& driver, int count, const char* const* params);
 
 // The six lines printed at a successful start, CP437, without line ends.
-std::array<std::string, 6> bannerLines(const DriverSpec& driver, const DriverSettings& s);
+std::array<std::string, 6> bannerLines(const DriverTable& driver, const DriverSettings& s);
 
 // The whole program: parse, test the vector, hook it, print the banner, stay
 // resident. Returns the process exit code (always 0, as on DOS).
-int driverMain(const DriverSpec& driver, int argc, char** argv);
+int driverMain(const DriverTable& driver, int argc, char** argv);
 
 // One call as the interrupt entry makes it: dispatch, then the end-of-call step and
 // the printer flush. Used by the resident loop and by in-process tests.
-void serveCall(const DriverSpec& driver, RegisterFrame& regs, const CallerBytes& data);
+void serveCall(const DriverTable& driver, RegisterFrame& regs, const CallerBytes& data);
 
 }  // namespace merida::driver

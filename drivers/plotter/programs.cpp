@@ -42,17 +42,17 @@ constexpr auto kPsLine = "║ Plottertreiber für POSTSCRIPT - Ausgabe          
 constexpr auto kHi80Line = "║ Plottertreiber für EPSON HI-80 A4 Plotter                 ║"_cp;
 }  // namespace
 
-const driver::DriverSpec kHpglFileDriver{"hpglfile", DriverKind::Plotter, ChannelRule::FileOnly, kFileLine,
+const driver::DriverTable kHpglFileDriver{"hpglfile", DriverKind::Plotter, ChannelRule::FileOnly, kFileLine,
                                        dispatch<kHpglFileModel>, prepare<kHpglFileModel>, endOfCall};
-const driver::DriverSpec kHpglLjDriver{"hpgllj", DriverKind::Plotter, ChannelRule::Lpt, kLjLine,
+const driver::DriverTable kHpglLjDriver{"hpgllj", DriverKind::Plotter, ChannelRule::Lpt, kLjLine,
                                      dispatch<kHpglLjModel>, prepare<kHpglLjModel>, endOfCall};
-const driver::DriverSpec kHpglPlotDriver{"hpglplot", DriverKind::Plotter, ChannelRule::Com, kPlotLine,
+const driver::DriverTable kHpglPlotDriver{"hpglplot", DriverKind::Plotter, ChannelRule::Com, kPlotLine,
                                        dispatch<kHpglPlotModel>, prepareSerial, endOfCall};
-const driver::DriverSpec kHpglHl8Driver{"hpglhl8", DriverKind::Plotter, ChannelRule::Lpt, kHl8Line,
+const driver::DriverTable kHpglHl8Driver{"hpglhl8", DriverKind::Plotter, ChannelRule::Lpt, kHl8Line,
                                       dispatch<kHpglHl8Model>, prepare<kHpglHl8Model>, endOfCall};
-const driver::DriverSpec kPsPlotDriver{"psplot", DriverKind::Plotter, ChannelRule::LptOrFile, kPsLine,
+const driver::DriverTable kPsPlotDriver{"psplot", DriverKind::Plotter, ChannelRule::LptOrFile, kPsLine,
                                      dispatch<kPsPlotModel>, prepare<kPsPlotModel>, endOfCall};
-const driver::DriverSpec kHi80Driver{"hi80", DriverKind::Plotter, ChannelRule::LptOrFile, kHi80Line,
+const driver::DriverTable kHi80Driver{"hi80", DriverKind::Plotter, ChannelRule::LptOrFile, kHi80Line,
                                    dispatch<kHi80Model>, prepare<kHi80Model>, endOfCall};
 
 }  // namespace merida::plotter

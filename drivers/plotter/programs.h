@@ -7,11 +7,11 @@
 
 namespace merida::plotter {
 
-extern const driver::DriverSpec kHpglFileDriver;
-extern const driver::DriverSpec kHpglLjDriver;
-extern const driver::DriverSpec kHpglPlotDriver;
-extern const driver::DriverSpec kHpglHl8Driver;
-extern const driver::DriverSpec kPsPlotDriver;
-extern const driver::DriverSpec kHi80Driver;
+extern const driver::DriverTable kHpglFileDriver;
+extern const driver::DriverTable kHpglLjDriver;
+extern const driver::DriverTable kHpglPlotDriver;
+extern const driver::DriverTable kHpglHl8Driver;
+extern const driver::DriverTable kPsPlotDriver;
+extern const driver::DriverTable kHi80Driver;
 
 }  // namespace merida::plotter

@@ -18,17 +18,17 @@ constexpr auto kPin9wideLine = "║ Druckertreiber für EPSON-komp. 9-Nadel-Druc
 constexpr auto kPin9Line = "║ Druckertreiber für EPSON-kompatible 9-Nadel-Drucker       ║"_cp;
 }  // namespace
 
-const driver::DriverSpec kPcl300Driver{"pcl300", DriverKind::Printer, ChannelRule::Lpt, kPcl300Line,
+const driver::DriverTable kPcl300Driver{"pcl300", DriverKind::Printer, ChannelRule::Lpt, kPcl300Line,
                                        dispatch<Pcl300>};
-const driver::DriverSpec kPcl150Driver{"pcl150", DriverKind::Printer, ChannelRule::Lpt, kPcl150Line,
+const driver::DriverTable kPcl150Driver{"pcl150", DriverKind::Printer, ChannelRule::Lpt, kPcl150Line,
                                        dispatch<Pcl150>};
-const driver::DriverSpec kPin24aDriver{"pin24a", DriverKind::Printer, ChannelRule::Lpt, kPin24Line,
+const driver::DriverTable kPin24aDriver{"pin24a", DriverKind::Printer, ChannelRule::Lpt, kPin24Line,
                                        dispatch<Pin24a>};
-const driver::DriverSpec kPin24bDriver{"pin24b", DriverKind::Printer, ChannelRule::Lpt, kPin24Line,
+const driver::DriverTable kPin24bDriver{"pin24b", DriverKind::Printer, ChannelRule::Lpt, kPin24Line,
                                        dispatch<Pin24b>};
-const driver::DriverSpec kPin9wideDriver{"pin9wide", DriverKind::Printer, ChannelRule::Lpt, kPin9wideLine,
+const driver::DriverTable kPin9wideDriver{"pin9wide", DriverKind::Printer, ChannelRule::Lpt, kPin9wideLine,
                                          dispatch<Pin9wide>};
-const driver::DriverSpec kPin9Driver{"pin9", DriverKind::Printer, ChannelRule::Lpt, kPin9Line,
+const driver::DriverTable kPin9Driver{"pin9", DriverKind::Printer, ChannelRule::Lpt, kPin9Line,
                                      dispatch<Pin9>};
 
 }  // namespace merida::printer

@@ -5,11 +5,11 @@
 
 namespace merida::printer {
 
-extern const driver::DriverSpec kPcl300Driver;
-extern const driver::DriverSpec kPcl150Driver;
-extern const driver::DriverSpec kPin24aDriver;
-extern const driver::DriverSpec kPin24bDriver;
-extern const driver::DriverSpec kPin9wideDriver;
-extern const driver::DriverSpec kPin9Driver;
+extern const driver::DriverTable kPcl300Driver;
+extern const driver::DriverTable kPcl150Driver;
+extern const driver::DriverTable kPin24aDriver;
+extern const driver::DriverTable kPin24bDriver;
+extern const driver::DriverTable kPin9wideDriver;
+extern const driver::DriverTable kPin9Driver;
 
 }  // namespace merida::printer

@@ -13,10 +13,10 @@
 namespace {
 
 using merida::driver::CallerBytes;
-using merida::driver::DriverSpec;
+using merida::driver::DriverTable;
 using merida::driver::RegisterFrame;
 
-const DriverSpec* const kDrivers[] = {&merida::printer::kPcl300Driver, &merida::printer::kPcl150Driver,
+const DriverTable* const kDrivers[] = {&merida::printer::kPcl300Driver, &merida::printer::kPcl150Driver,
                                       &merida::printer::kPin24aDriver, &merida::printer::kPin24bDriver,
                                       &merida::printer::kPin9wideDriver, &merida::printer::kPin9Driver};
 
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    const DriverSpec& d = *kDrivers[data[0] % 6];
+    const DriverTable& d = *kDrivers[data[0] % 6];
     const char* ports[] = {"LPT1", "LPT2", "LPT3"};
     merida::driver::useSettings(merida::driver::parseCommandLine(d, 1, &ports[data[1] % 3]).settings);
     std::size_t at = 2;

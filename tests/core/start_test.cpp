@@ -12,14 +12,14 @@ namespace {
 void noCall(RegisterFrame&, const CallerBytes&) {}
 
 // The plotter programs differ from each other at start-up only in these properties.
-const DriverSpec kHpglfile{"hpglfile", DriverKind::Plotter, ChannelRule::FileOnly, "", noCall};
-const DriverSpec kHpgllj{"hpgllj", DriverKind::Plotter, ChannelRule::Lpt, "", noCall};
-const DriverSpec kHpglplot{"hpglplot", DriverKind::Plotter, ChannelRule::Com, "", noCall};
-const DriverSpec kPsplot{"psplot", DriverKind::Plotter, ChannelRule::LptOrFile, "", noCall};
-const DriverSpec& kPcl300 = printer::kPcl300Driver;
+const DriverTable kHpglfile{"hpglfile", DriverKind::Plotter, ChannelRule::FileOnly, "", noCall};
+const DriverTable kHpgllj{"hpgllj", DriverKind::Plotter, ChannelRule::Lpt, "", noCall};
+const DriverTable kHpglplot{"hpglplot", DriverKind::Plotter, ChannelRule::Com, "", noCall};
+const DriverTable kPsplot{"psplot", DriverKind::Plotter, ChannelRule::LptOrFile, "", noCall};
+const DriverTable& kPcl300 = printer::kPcl300Driver;
 
 struct Case {
-    const DriverSpec* driver;
+    const DriverTable* driver;
     std::vector<const char*> params;
     bool ok;
     std::string message;  // UTF-8; empty = silent
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
              "", 0, 0, ""},
         Case{&kHpglfile, {"LPT1", "1", "2"}, false, kMany, "", 0, 0, ""}));
 
-std::array<std::string, 6> banner(const DriverSpec& d, std::vector<const char*> params) {
+std::array<std::string, 6> banner(const DriverTable& d, std::vector<const char*> params) {
     StartResult r = parseCommandLine(d, static_cast<int>(params.size()), params.data());
     std::array<std::string, 6> lines = bannerLines(d, r.settings);
     for (auto& l : lines) l = text::toUtf8(l);
@@ -94,7 +94,7 @@ std::array<std::string, 6> banner(const DriverSpec& d, std::vector<const char*> 
 }
 
 TEST(Banner, FrameIsSixtyOneCharactersWide) {
-    for (const DriverSpec* d : {&printer::kPcl300Driver, &printer::kPcl150Driver, &printer::kPin24aDriver,
+    for (const DriverTable* d : {&printer::kPcl300Driver, &printer::kPcl150Driver, &printer::kPin24aDriver,
                                 &printer::kPin24bDriver, &printer::kPin9wideDriver, &printer::kPin9Driver}) {
         StartResult r = parseCommandLine(*d, 0, nullptr);
         auto lines = bannerLines(*d, r.settings);

@@ -50,7 +50,7 @@ struct Heap {
 };
 
 // Three drawings, each opened by fileCommand when one is given.
-Heap heapDuring(const driver::DriverSpec& program, std::string_view fileCommand) {
+Heap heapDuring(const driver::DriverTable& program, std::string_view fileCommand) {
     Heap before{g_news.load(), g_deletes.load()};
     for (int round = 0; round < 3; ++round) {
         if (!fileCommand.empty()) {
@@ -80,7 +80,7 @@ TEST(PlotterAllocation, NoCallAllocates) {
         }
     });
     const struct {
-        const driver::DriverSpec* program;
+        const driver::DriverTable* program;
         const char* channel;
         std::string_view file;
     } cases[] = {

@@ -13,7 +13,7 @@
 namespace merida::plotter {
 namespace {
 
-using driver::DriverSpec;
+using driver::DriverTable;
 using driver::RegisterFrame;
 using test::readHostFile;
 
@@ -28,7 +28,7 @@ protected:
         bios::uartReset();
     }
 
-    void start(const DriverSpec& program, std::vector<const char*> params) {
+    void start(const DriverTable& program, std::vector<const char*> params) {
         auto r = driver::parseCommandLine(program, static_cast<int>(params.size()), params.data());
         ASSERT_TRUE(r.ok) << r.message;
         program_ = &program;
@@ -45,7 +45,7 @@ protected:
     }
 
     test::PrivatePc pc;
-    const DriverSpec* program_ = nullptr;
+    const DriverTable* program_ = nullptr;
 };
 
 TEST_F(PlotterChannel, HpglfileWritesTheDrawingAndClosesItAtH) {
@@ -91,7 +91,7 @@ TEST_F(PlotterChannel, NamesAreCutAtTheFirstDotEvenInTheDirectory) {
 
 TEST_F(PlotterChannel, AFailedCreateAnswersZeroAndRingsForPsplotAndHi80Only) {
     const struct {
-        const DriverSpec* program;
+        const DriverTable* program;
         std::string bell;
     } cases[] = {{&kPsPlotDriver, "\a"}, {&kHi80Driver, "\a"}, {&kHpglFileDriver, ""}};
     for (const auto& c : cases) {

@@ -27,7 +27,7 @@ namespace {
 TEST_F(PrinterTest, NoHeapInAnyCall) {
     const std::string band(2448, '\x5A');
     const driver::CallerBytes bytes(band);
-    auto page = [&](const DriverSpec& d) {
+    auto page = [&](const DriverTable& d) {
         RegisterFrame r;
         for (std::uint16_t ax : {4, 5, 1}) {
             r = {.ax = ax};
@@ -46,9 +46,9 @@ TEST_F(PrinterTest, NoHeapInAnyCall) {
         r = {.ax = 11, .cx = 40};
         driver::serveCall(d, r, bytes);
     };
-    for (const DriverSpec* d : kAllPrinters) page(*d);  // the ports open their sinks once
+    for (const DriverTable* d : kAllPrinters) page(*d);  // the ports open their sinks once
     long before = gAllocations;
-    for (const DriverSpec* d : kAllPrinters) page(*d);
+    for (const DriverTable* d : kAllPrinters) page(*d);
     EXPECT_EQ(gAllocations - before, 0);
     EXPECT_GT(test::readFile(pc.lpt(1)).size(), 2u * 1000000);  // the pages did go out
 }

@@ -11,7 +11,7 @@ namespace merida::printer {
 namespace {
 
 struct Geometry {
-    const DriverSpec* d;
+    const DriverTable* d;
     std::uint16_t densityCx, densityDx, rows, lastDot;
 };
 
@@ -40,7 +40,7 @@ TEST_F(PrinterTest, GeometryOfAllSix) {
 }
 
 TEST_F(PrinterTest, UnknownFunctionsChangeNothing) {
-    for (const DriverSpec* d : kAllPrinters)
+    for (const DriverTable* d : kAllPrinters)
         for (std::uint16_t ax : {14, 0x0107, 0x0100, 0xFFFF}) {
             RegisterFrame r{ax, 1, 2, 3, 4, 5, 6, 7, 8};
             const RegisterFrame before = r;
@@ -102,7 +102,7 @@ std::string plainTransposition(const std::string& b, std::size_t width) {
 
 TEST_F(PrinterTest, PclTranspositionOfRandomBands) {
     std::mt19937 rng(42);
-    for (const DriverSpec* d : {&kPcl300Driver, &kPcl150Driver}) {
+    for (const DriverTable* d : {&kPcl300Driver, &kPcl150Driver}) {
         std::size_t w = d == &kPcl300Driver ? 2408 : 1208;
         for (int k = 0; k < 20; ++k) {
             std::string b(w, '\0');
@@ -190,7 +190,7 @@ TEST_F(PrinterTest, Pin9OneBandIsOnePass) {
 }
 
 struct TextCase {
-    const DriverSpec* d;
+    const DriverTable* d;
     std::uint16_t ax;
     std::string data;
     std::string expected;
@@ -228,7 +228,7 @@ TEST_F(PrinterTest, TextFunctionsOfEachFamily) {
 TEST_F(PrinterTest, OversizedCountsStopAtTheStore) {
     const std::string huge(65535, '\x7F');
     struct Limit {
-        const DriverSpec* d;
+        const DriverTable* d;
         std::size_t bandOut, textOut;
     };
     const Limit table[] = {{&kPcl300Driver, 8 * (7 + 301), 2408}, {&kPcl150Driver, 8 * (7 + 151), 1208},

@@ -13,10 +13,10 @@
 
 namespace merida::printer {
 
-using driver::DriverSpec;
+using driver::DriverTable;
 using driver::RegisterFrame;
 
-inline const DriverSpec* const kAllPrinters[] = {&kPcl300Driver, &kPcl150Driver, &kPin24aDriver,
+inline const DriverTable* const kAllPrinters[] = {&kPcl300Driver, &kPcl150Driver, &kPin24aDriver,
                                                  &kPin24bDriver, &kPin9wideDriver, &kPin9Driver};
 
 class PrinterTest : public ::testing::Test {
@@ -35,14 +35,14 @@ protected:
     }
 
     // One call; returns the bytes it sent to the port.
-    std::string call(const DriverSpec& d, RegisterFrame& r, const std::string& data = "") {
+    std::string call(const DriverTable& d, RegisterFrame& r, const std::string& data = "") {
         driver::serveCall(d, r, driver::CallerBytes(data));
         std::string all = test::readFile(pc.lpt(port));
         std::string fresh = all.substr(seen);
         seen = all.size();
         return fresh;
     }
-    std::string call(const DriverSpec& d, std::uint16_t ax, const std::string& data = "") {
+    std::string call(const DriverTable& d, std::uint16_t ax, const std::string& data = "") {
         RegisterFrame r;
         r.ax = ax;
         r.cx = static_cast<std::uint16_t>(data.size());
