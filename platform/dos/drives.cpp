@@ -1,17 +1,18 @@
-// Drive letters, DOS path resolution and the current drive and directory.
+// Drive letters, DOS path resolution and the current drive and directory. Resolution
+// works in fixed path buffers and reads folders straight from the kernel, so it needs
+// no heap: a resident driver creates its file with it.
 #include "platform/dos/drives.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
+#include <cstddef>
 #include <cstdlib>
-#include <vector>
 
 #include "platform/dos/critical.h"
 #include "platform/text/cp437.h"
@@ -20,7 +21,7 @@ namespace merida::dos {
 namespace {
 
 // Current directory of each drive that is not the current one, as the part of a DOS
-// path after the drive ("\MERIDA"; empty = root).
+// path after the drive ("\MERIDA"; empty = root). Set by CHDIR and select disk only.
 std::array<std::string, 26> driveDirs;
 
 // The drive last selected and the host directory it was selected in.
@@ -28,6 +29,13 @@ struct Selected {
     char drive = 0;
     std::string hostCwd;
 } selected;
+
+// The default folder of C:, made anew at each use (the environment may change).
+HostPath defaultC;
+
+// The entries of the folder being scanned, as the kernel gives them: the C library's
+// directory stream would take its buffer from the heap at each scan.
+alignas(dirent64) char entries[32 * 1024];
 
 // The accented letters of code page 437 that have an upper-case form: ü é ä å ç æ ö ñ.
 struct CasePair {
@@ -53,63 +61,83 @@ bool hasCase(std::string_view name) {
     return false;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k)
-        if (foldCase(a[k]) != foldCase(b[k])) return false;
+// True when the host name (UTF-8) spells the DOS name (CP437) in either case.
+bool sameName(std::string_view host, std::string_view dosName) {
+    if (host.size() < dosName.size()) return false;  // every character takes a byte at least
+    std::size_t i = 0;
+    for (char d : dosName)
+        if (i == host.size() || foldCase(text::cp437OfUtf8(host, i)) != foldCase(d)) return false;
+    return i == host.size();
+}
+
+// Appends CP437 text to a host path in UTF-8; false when it does not fit.
+bool appendUtf8(HostPath& path, std::string_view cp437) {
+    for (char c : cp437) {
+        char bytes[4];
+        std::size_t n = text::encodeUtf8(text::kCp437ToUnicode[static_cast<unsigned char>(c)], bytes);
+        if (!path.append(std::string_view(bytes, n))) return false;
+    }
     return true;
 }
 
-std::string join(const std::string& folder, std::string_view name) {
-    std::string out = folder;
-    if (out.empty() || out.back() != '/') out += '/';
-    out += name;
-    return out;
+// Appends host text (UTF-8) to a DOS path in CP437, '/' as '\'; false when it does not fit.
+bool appendCp437(DosPath& path, std::string_view utf8) {
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        char c = text::cp437OfUtf8(utf8, i);
+        if (!path.append(c == '/' ? '\\' : c)) return false;
+    }
+    return true;
 }
 
-bool isDirectory(const std::string& host) {
+// The slash between a host folder and a name in it ("/" has its own).
+bool appendSlash(HostPath& path) { return (!path.empty() && path.back() == '/') || path.append('/'); }
+
+bool isDirectory(const char* host) {
     struct stat st{};
-    return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::stat(host, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string homeFolder() {
+// The st_mode of a host path, following a link; 0 when it is not there.
+std::uint32_t modeOf(const char* host) {
+    struct stat st{};
+    if (::lstat(host, &st) != 0) return 0;
+    if (S_ISLNK(st.st_mode) && ::stat(host, &st) != 0) return 0;
+    return st.st_mode;
+}
+
+bool hostCwd(HostPath& out) {
+    char buf[kPathRoom];
+    return ::getcwd(buf, sizeof buf) && out.assign(buf);
+}
+
+// The folder with links and dots resolved; false when it cannot be.
+bool realFolder(std::string_view folder, HostPath& out) {
+    HostPath in;
+    char buf[kPathRoom];
+    return in.assign(folder) && ::realpath(in.c_str(), buf) && out.assign(buf);
+}
+
+std::string_view homeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
     return "/";
 }
 
-std::string defaultDriveC() {
+bool defaultDriveC(HostPath& out) {
     const char* data = std::getenv("XDG_DATA_HOME");
-    std::string base = data && *data ? std::string(data) : homeFolder() + "/.local/share";
-    return base + "/merida/drive_c";
+    bool base = data && *data ? out.assign(data) : out.assign(homeFolder()) && out.append("/.local/share");
+    return base && out.append("/merida/drive_c");
 }
 
-void makeFolders(const std::string& path) {
+void makeFolders(std::string_view path) {
+    HostPath part;
     for (std::size_t p = 1; p <= path.size(); ++p)
-        if (p == path.size() || path[p] == '/') ::mkdir(path.substr(0, p).c_str(), 0777);
-}
-
-std::string hostCwd() {
-    std::array<char, PATH_MAX> buf{};
-    return ::getcwd(buf.data(), buf.size()) ? std::string(buf.data()) : std::string();
-}
-
-std::string realFolder(const std::string& folder) {
-    std::array<char, PATH_MAX> buf{};
-    return ::realpath(folder.c_str(), buf.data()) ? std::string(buf.data()) : std::string();
-}
-
-// The DOS form ("\A\B", empty for the root) of the host directory cwd below folder.
-std::string dosRemainder(const std::string& folder, const std::string& cwd) {
-    std::string rest = cwd.substr(folder == "/" ? 0 : folder.size());
-    std::string out;
-    for (char c : text::fromUtf8(rest)) out += c == '/' ? '\\' : c;
-    if (out == "\\") out.clear();
-    return out;
+        if ((p == path.size() || path[p] == '/') && part.assign(path.substr(0, p))) ::mkdir(part.c_str(), 0777);
 }
 
 // Waits for the drive's folder to exist, asking the critical-error handler.
-int driveReady(int drive, const std::string& folder, bool writing) {
+int driveReady(int drive, const char* folder, bool writing) {
     for (;;) {
         if (isDirectory(folder)) return 0;
         if (raiseCriticalError(kDriveNotReady, drive, writing) != CriticalAnswer::Retry)
@@ -128,117 +156,161 @@ bool badNameChar(char c) {
     }
 }
 
-// The st_mode of a host path, following a link; 0 when it is not there.
-std::uint32_t modeOf(const std::string& host) {
-    struct stat st{};
-    if (::lstat(host.c_str(), &st) != 0) return 0;
-    if (S_ISLNK(st.st_mode) && ::stat(host.c_str(), &st) != 0) return 0;
-    return st.st_mode;
-}
-
-// Finds name in the host folder: the exact name first, then any case-insensitive match.
-// Empty when nothing matches; mode gets the entry's st_mode. folderRead tells that the
-// folder was read, so it exists.
-std::string findEntry(const std::string& folder, std::string_view dosName, std::uint32_t& mode,
-                      bool& folderRead) {
-    folderRead = false;
-    std::string asWritten = text::toUtf8(dosName);
-    if ((mode = modeOf(join(folder, asWritten))) != 0) return asWritten;
-    // A name without letters has no other spelling: the look above was the whole answer.
-    if (!hasCase(dosName)) return {};
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return {};
-    folderRead = true;
-    std::string found;
-    while (const dirent* e = ::readdir(dir)) {
-        std::string_view n = e->d_name;
-        if (n == "." || n == "..") continue;
-        // Most host names are plain ASCII, which is the same in code page 437.
-        bool ascii = std::all_of(n.begin(), n.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        if (ascii ? sameName(n, dosName) : sameName(text::fromUtf8(n), dosName)) {
-            found = n;
-            break;
+// The host name in the open folder fd that spells dosName in either case; empty when
+// there is none. The name lives in the entry buffer until the next scan.
+std::string_view scanFolder(int fd, std::string_view dosName) {
+    for (;;) {
+        ssize_t n = ::getdents64(fd, entries, sizeof entries);
+        if (n <= 0) return {};
+        for (ssize_t at = 0; at < n;) {
+            unsigned short length = 0;
+            std::memcpy(&length, entries + at + offsetof(dirent64, d_reclen), sizeof length);
+            std::string_view name(entries + at + offsetof(dirent64, d_name));
+            at += length;
+            if (name != "." && name != ".." && sameName(name, dosName)) return name;
         }
     }
-    ::closedir(dir);
-    if (!found.empty()) mode = modeOf(join(folder, found));
-    return found;
+}
+
+enum class Lookup : std::uint8_t { Found, Missing, TooLong };
+
+// Appends the host name of dosName to path, which holds its folder: the exact name
+// when it exists, else any case-insensitive match in the folder, else the name as
+// written (Missing). mode gets the entry's st_mode; folderRead tells that the folder
+// was read, so it exists.
+Lookup findEntry(HostPath& path, std::string_view dosName, std::uint32_t& mode, bool& folderRead) {
+    folderRead = false;
+    std::size_t folderEnd = path.size();
+    if (!appendSlash(path) || !appendUtf8(path, dosName)) return Lookup::TooLong;
+    if ((mode = modeOf(path.c_str())) != 0) return Lookup::Found;
+    // A name without letters has no other spelling: the look above was the whole answer.
+    if (!hasCase(dosName)) return Lookup::Missing;
+    HostPath asWritten = path;
+    path.truncate(folderEnd);
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        folderRead = true;
+        std::string_view real = scanFolder(fd, dosName);
+        ::close(fd);
+        if (!real.empty()) {
+            if (!appendSlash(path) || !path.append(real)) return Lookup::TooLong;
+            mode = modeOf(path.c_str());
+            return Lookup::Found;
+        }
+    }
+    path = asWritten;
+    return Lookup::Missing;
 }
 
 // The drive whose folder holds cwd most deeply, and that folder; 0 when none does.
-char driveOfHostDirectory(const std::string& cwd, std::string* folderOut) {
+char driveOfHostDirectory(std::string_view cwd, HostPath& bestFolder) {
     char best = 0;
-    std::string bestFolder;
+    bestFolder.clear();
+    HostPath real;
     for (char l = 'A'; l <= 'Z'; ++l) {
-        auto folder = driveFolder(l);
-        if (!folder) continue;
-        std::string real = realFolder(*folder);
-        if (real.empty()) continue;
-        bool inside = real == "/" || cwd == real ||
-                      (cwd.size() > real.size() && cwd.compare(0, real.size(), real) == 0 &&
-                       cwd[real.size()] == '/');
-        if (inside && (best == 0 || real.size() > bestFolder.size())) {
+        std::string_view folder;
+        if (driveFolder(l, folder) != 0 || !realFolder(folder, real)) continue;
+        std::string_view r = real.view();
+        bool inside = r == "/" || cwd == r ||
+                      (cwd.size() > r.size() && cwd.substr(0, r.size()) == r && cwd[r.size()] == '/');
+        if (inside && (best == 0 || r.size() > bestFolder.size())) {
             best = l;
             bestFolder = real;
         }
     }
-    if (folderOut) *folderOut = bestFolder;
     return best;
 }
 
-// The current directory of drive l (0 = A) as the part after "L:".
-std::string driveDirectory(int l) {
-    if (currentDrive() - 'A' == l) {
-        std::string cwd = hostCwd();
-        std::string folder;
-        if (selected.drive - 'A' == l && selected.hostCwd == cwd) {
-            folder = realFolder(driveFolder(static_cast<char>('A' + l)).value_or(""));
-        } else {
-            driveOfHostDirectory(cwd, &folder);
-        }
-        if (!folder.empty() && (folder == "/" || cwd.compare(0, folder.size(), folder) == 0))
-            return dosRemainder(folder, cwd);
-        return {};
+// Appends the current directory of drive l (0 = A), the part after "L:" ("\MERIDA",
+// nothing for the root), to path; false when it does not fit.
+bool appendDriveDirectory(int l, DosPath& path) {
+    if (currentDrive() - 'A' != l) return path.append(driveDirs[static_cast<std::size_t>(l)]);
+    HostPath cwd, folder;
+    hostCwd(cwd);
+    std::string_view mapped;
+    if (selected.drive - 'A' == l && selected.hostCwd == cwd.view()) {
+        if (driveFolder(static_cast<char>('A' + l), mapped) == 0) realFolder(mapped, folder);
+    } else {
+        driveOfHostDirectory(cwd.view(), folder);
     }
-    return driveDirs[static_cast<std::size_t>(l)];
+    std::string_view f = folder.view(), c = cwd.view();
+    if (f.empty() || (f != "/" && c.substr(0, f.size()) != f)) return true;
+    std::string_view rest = c.substr(f == "/" ? 0 : f.size());
+    return rest == "/" || appendCp437(path, rest);
+}
+
+// Remembers letter as the drive selected in the host directory we are in now.
+void rememberSelected(char letter) {
+    HostPath cwd;
+    hostCwd(cwd);
+    selected.drive = letter;
+    selected.hostCwd.assign(cwd.view());
+}
+
+// Adds the components of s to the normalised path wanted ("\A\B", empty for the
+// root): "." stays, ".." goes up. False when the result does not fit.
+bool addComponents(DosPath& wanted, std::string_view s) {
+    while (!s.empty()) {
+        auto sep = s.find_first_of("\\/");
+        std::string_view c = s.substr(0, sep);
+        if (c == "..") {
+            auto up = wanted.view().rfind('\\');
+            wanted.truncate(up == std::string_view::npos ? 0 : up);
+        } else if (!c.empty() && c != "." && (!wanted.append('\\') || !wanted.append(c))) {
+            return false;
+        }
+        if (sep == std::string_view::npos) break;
+        s.remove_prefix(sep + 1);
+    }
+    return true;
 }
 
 }  // namespace
 
-std::optional<std::string> driveFolder(char letter, bool create) {
+int driveFolder(char letter, std::string_view& folder, bool create) {
     char l = text::asciiUpper(letter);
-    if (l < 'A' || l > 'Z') return std::nullopt;
-    std::string name = "MERIDA_DRIVE_";
-    name += l;
-    if (const char* v = std::getenv(name.c_str()); v && *v) {
-        std::string folder = v;
-        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        return folder;
+    if (l < 'A' || l > 'Z') return 15;
+    char name[] = "MERIDA_DRIVE_?";
+    name[sizeof name - 2] = l;
+    if (const char* v = std::getenv(name); v && *v) {
+        std::string_view mapped = v;
+        while (mapped.size() > 1 && mapped.back() == '/') mapped.remove_suffix(1);
+        if (mapped.size() >= kPathRoom) return 3;
+        folder = mapped;
+        return 0;
     }
-    if (l == 'Z') return std::string("/");
-    if (l == 'C') {
-        std::string folder = defaultDriveC();
-        if (create && !isDirectory(folder)) makeFolders(folder);
-        return folder;
+    if (l == 'Z') {
+        folder = "/";
+        return 0;
     }
-    return std::nullopt;
+    if (l != 'C') return 15;
+    if (!defaultDriveC(defaultC)) return 3;
+    if (create && !isDirectory(defaultC.c_str())) makeFolders(defaultC.view());
+    folder = defaultC.view();
+    return 0;
 }
 
 char currentDrive() {
-    std::string cwd = hostCwd();
-    if (selected.drive && selected.hostCwd == cwd && driveFolder(selected.drive)) return selected.drive;
-    char d = driveOfHostDirectory(cwd, nullptr);
+    HostPath cwd;
+    hostCwd(cwd);
+    std::string_view folder;
+    if (selected.drive && selected.hostCwd == cwd.view() && driveFolder(selected.drive, folder) == 0)
+        return selected.drive;
+    HostPath found;
+    char d = driveOfHostDirectory(cwd.view(), found);
     return d ? d : 'C';
 }
 
 int currentDirectory(char drive, std::string& path) {
     char l = drive ? text::asciiUpper(drive) : currentDrive();
-    if (l < 'A' || l > 'Z' || !driveFolder(l)) return 15;
+    std::string_view folder;
+    if (l < 'A' || l > 'Z' || driveFolder(l, folder) != 0) return 15;
+    DosPath dir;
+    if (!appendDriveDirectory(l - 'A', dir)) return 3;
     path.clear();
     path += l;
     path += ':';
-    std::string dir = driveDirectory(l - 'A');
-    path += dir.empty() ? "\\" : dir;
+    path += dir.empty() ? std::string_view("\\") : dir.view();
     return 0;
 }
 
@@ -260,59 +332,60 @@ int resolvePath(std::string_view dosPath, ResolvedPath& out, bool writing) {
         letter = currentDrive();
     }
     int drive = letter - 'A';
-    auto folder = driveFolder(letter, true);
-    if (!folder) return 15;
+    std::string_view mapped;
+    if (int e = driveFolder(letter, mapped, true)) return e;
+    HostPath folder;
+    folder.assign(mapped);  // fits: driveFolder refuses longer ones
 
-    // Components: the drive's current directory first for a relative path.
-    std::vector<std::string> parts;
-    auto split = [&parts](std::string_view s) {
-        while (!s.empty()) {
-            auto sep = s.find_first_of("\\/");
-            std::string_view c = s.substr(0, sep);
-            if (c == "..") {
-                if (!parts.empty()) parts.pop_back();
-            } else if (!c.empty() && c != ".") {
-                parts.emplace_back(c);
-            }
-            if (sep == std::string_view::npos) break;
-            s.remove_prefix(sep + 1);
-        }
-    };
-    if (dosPath.empty() || (dosPath[0] != '\\' && dosPath[0] != '/')) split(driveDirectory(drive));
+    // The components, "\A\B": the drive's current directory first for a relative path.
+    DosPath wanted;
+    if ((dosPath.empty() || (dosPath[0] != '\\' && dosPath[0] != '/')) && !appendDriveDirectory(drive, wanted))
+        return 3;
     for (char c : dosPath)
         if (c != '\\' && c != '/' && badNameChar(c)) return 3;
-    split(dosPath);
+    if (!addComponents(wanted, dosPath)) return 3;
 
     for (;;) {
         out = ResolvedPath{};
         out.drive = drive;
-        out.host = *folder;
-        out.dos = std::string(1, letter) + ":";
-        if (parts.empty()) out.dos += '\\';
+        out.host = folder;
+        out.dos.append(letter);
+        out.dos.append(':');
+        if (wanted.empty()) out.dos.append('\\');
         out.parentExists = true;
         bool present = true;
         bool folderSeen = false;  // the drive's folder is there: something was found or read in it
         std::uint32_t mode = 0;
-        for (std::size_t k = 0; k < parts.size(); ++k) {
+        bool first = true;
+        for (std::string_view rest = wanted.view(); !rest.empty(); first = false) {
+            rest.remove_prefix(1);  // the '\' before each component
+            std::size_t sep = rest.find('\\');
+            std::string_view name = rest.substr(0, sep);
+            rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep);
             bool folderRead = false;
-            std::string real = present ? findEntry(out.host, parts[k], mode, folderRead) : std::string();
-            if (k == 0) folderSeen = !real.empty() || folderRead;
-            if (real.empty()) {
-                if (k + 1 < parts.size()) out.parentExists = false;
-                present = false;
-                real = text::toUtf8(parts[k]);
+            Lookup found = Lookup::Missing;
+            if (present) {
+                found = findEntry(out.host, name, mode, folderRead);
+            } else if (!appendSlash(out.host) || !appendUtf8(out.host, name)) {
+                found = Lookup::TooLong;
             }
-            out.host = join(out.host, real);
-            out.dos += '\\';
-            out.dos += text::fromUtf8(real);
+            if (found == Lookup::TooLong) return 3;
+            if (first) folderSeen = found == Lookup::Found || folderRead;
+            if (found == Lookup::Missing) {
+                if (!rest.empty()) out.parentExists = false;
+                present = false;
+            }
+            // The component as the host spells it, in the DOS path too.
+            std::string_view host = out.host.view();
+            if (!out.dos.append('\\') || !appendCp437(out.dos, host.substr(host.rfind('/') + 1))) return 3;
         }
         out.exists = present;
         out.mode = present ? mode : 0;
         // The drive's folder needs a look of its own only when the first component was
         // neither found in it nor looked for by reading it (or the path is the root).
         if (folderSeen) return 0;
-        if (std::uint32_t m = modeOf(*folder); m != 0 && S_ISDIR(m)) {
-            if (parts.empty()) out.mode = m;
+        if (std::uint32_t m = modeOf(folder.c_str()); m != 0 && S_ISDIR(m)) {
+            if (wanted.empty()) out.mode = m;
             return 0;
         }
         if (raiseCriticalError(kDriveNotReady, drive, writing) != CriticalAnswer::Retry)
@@ -323,21 +396,21 @@ int resolvePath(std::string_view dosPath, ResolvedPath& out, bool writing) {
 int hostPath(std::string_view dosPath, std::string& host) {
     ResolvedPath r;
     int e = resolvePath(dosPath, r);
-    if (e == 0) host = r.host;
+    if (e == 0) host = r.host.view();
     return e;
 }
 
 int changeDirectory(std::string_view dosPath) {
     ResolvedPath r;
     if (int e = resolvePath(dosPath, r)) return e;
-    if (!r.exists || !isDirectory(r.host)) return 3;
+    if (!r.exists || !isDirectory(r.host.c_str())) return 3;
     char letter = static_cast<char>('A' + r.drive);
     if (currentDrive() == letter) {
         if (::chdir(r.host.c_str()) != 0) return 3;
-        selected = {letter, hostCwd()};
+        rememberSelected(letter);
     } else {
-        std::string dir = r.dos.substr(2);
-        driveDirs[static_cast<std::size_t>(r.drive)] = dir == "\\" ? std::string() : dir;
+        std::string_view dir = r.dos.view().substr(2);
+        driveDirs[static_cast<std::size_t>(r.drive)] = dir == "\\" ? std::string_view() : dir;
     }
     return 0;
 }
@@ -345,21 +418,25 @@ int changeDirectory(std::string_view dosPath) {
 int setCurrentDrive(char letter) {
     char l = text::asciiUpper(letter);
     if (l < 'A' || l > 'Z') return 15;
-    auto folder = driveFolder(l, true);
-    if (!folder) return 15;
-    if (int e = driveReady(l - 'A', *folder, false)) return e;
+    std::string_view mapped;
+    if (int e = driveFolder(l, mapped, true)) return e;
+    HostPath folder;
+    folder.assign(mapped);
+    if (int e = driveReady(l - 'A', folder.c_str(), false)) return e;
     char old = currentDrive();
     if (old == l) return 0;
-    std::string oldDir = driveDirectory(old - 'A');
-    std::string target = join(*folder, text::toUtf8(driveDirs[static_cast<std::size_t>(l - 'A')]));
-    for (char& c : target)
-        if (c == '\\') c = '/';
-    if (!isDirectory(target) || ::chdir(target.c_str()) != 0) {
-        driveDirs[static_cast<std::size_t>(l - 'A')].clear();
-        if (::chdir(folder->c_str()) != 0) return 15;
+    DosPath oldDir;
+    appendDriveDirectory(old - 'A', oldDir);
+    std::string& dir = driveDirs[static_cast<std::size_t>(l - 'A')];
+    HostPath target = folder;
+    bool fits = true;
+    for (char c : dir) fits = fits && (c == '\\' ? target.append('/') : appendUtf8(target, std::string_view(&c, 1)));
+    if (!fits || !isDirectory(target.c_str()) || ::chdir(target.c_str()) != 0) {
+        dir.clear();
+        if (::chdir(folder.c_str()) != 0) return 15;
     }
-    driveDirs[static_cast<std::size_t>(old - 'A')] = oldDir;
-    selected = {l, hostCwd()};
+    driveDirs[static_cast<std::size_t>(old - 'A')] = oldDir.view();
+    rememberSelected(l);
     return 0;
 }
 

@@ -27,7 +27,7 @@ struct OpenFile {
     int fd = -1;
     int drive = 0;
     int mode = 0;
-    std::string dos;
+    DosPath dos;
     std::int64_t pos = 0;      // the DOS file position
     bool positioned = false;   // a regular file: read and written at pos, no host seeks
     bool written = false;      // written since the time was set
@@ -114,9 +114,9 @@ ssize_t writeAt(const OpenFile& f, const void* buf, std::size_t n, std::int64_t 
 // The error of a path that was not found: 3 when a directory above it is missing.
 int missing(const ResolvedPath& r) { return r.parentExists ? kFileNotFound : kPathNotFound; }
 
-std::uint8_t storedAttributes(const std::string& host) {
+std::uint8_t storedAttributes(const char* host) {
     std::array<char, 64> value{};
-    ssize_t n = ::getxattr(host.c_str(), kAttributeName, value.data(), value.size() - 1);
+    ssize_t n = ::getxattr(host, kAttributeName, value.data(), value.size() - 1);
     if (n < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return 0;
     unsigned bits = 0;
     std::from_chars(value.data() + 2, value.data() + n, bits, 16);
@@ -125,15 +125,15 @@ std::uint8_t storedAttributes(const std::string& host) {
 
 // Stores hidden, system and archive (and read-only, as the other users of the
 // attribute expect it there too). File systems without extended attributes drop them.
-void storeAttributes(const std::string& host, std::uint8_t attributes) {
+void storeAttributes(const char* host, std::uint8_t attributes) {
     if ((attributes & (kHidden | kSystem | kArchive)) == 0) {
-        ::removexattr(host.c_str(), kAttributeName);
+        ::removexattr(host, kAttributeName);
         return;
     }
     std::array<char, 8> value{'0', 'x'};
     auto [end, ec] = std::to_chars(value.data() + 2, value.data() + value.size(), attributes & 0x27, 16);
     (void)ec;
-    ::setxattr(host.c_str(), kAttributeName, value.data(), static_cast<std::size_t>(end - value.data()), 0);
+    ::setxattr(host, kAttributeName, value.data(), static_cast<std::size_t>(end - value.data()), 0);
 }
 
 }  // namespace
@@ -348,7 +348,7 @@ int removeDirectory(std::string_view dosPath) {
     int fault = takeFault(FaultOp::RemoveDir, r.dos);
     if (!r.exists || !S_ISDIR(r.mode)) return kPathNotFound;
     std::string current;
-    if (currentDirectory(static_cast<char>('A' + r.drive), current) == 0 && current == r.dos)
+    if (currentDirectory(static_cast<char>('A' + r.drive), current) == 0 && r.dos == current)
         return kCurrentDirectory;
     return guarded(fault, r.drive, true, [&] { return ::rmdir(r.host.c_str()) != 0 ? errno : 0; }).error;
 }
@@ -412,7 +412,7 @@ int getFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     Outcome o = guarded(fault, r.drive, false, [] { return 0; });
     if (o.error) return o.error == kFileNotFound ? missing(r) : o.error;
     if (o.ignored) return missing(r);
-    attributes = storedAttributes(r.host);
+    attributes = storedAttributes(r.host.c_str());
     if (S_ISDIR(r.mode)) attributes |= kDirectory;
     if (!writable(r.mode)) attributes |= kReadOnly;
     return 0;
@@ -428,18 +428,18 @@ int setFileAttributes(std::string_view dosPath, std::uint8_t attributes) {
     bool readOnly = attributes & kReadOnly;
     mode_t mode = readOnly ? (old & ~static_cast<mode_t>(0222)) : (old | S_IWUSR);
     // The extended attribute needs a writable file: store it while the file still is one.
-    if (readOnly) storeAttributes(r.host, attributes);
+    if (readOnly) storeAttributes(r.host.c_str(), attributes);
     Outcome o = guarded(fault, r.drive, true, [&] {
         return mode == old || ::chmod(r.host.c_str(), mode) == 0 ? 0 : errno;
     });
     if (o.error) return o.error;
-    if (!readOnly) storeAttributes(r.host, attributes);
+    if (!readOnly) storeAttributes(r.host.c_str(), attributes);
     return 0;
 }
 
 std::string_view handlePath(Handle h) {
     OpenFile* f = fileOf(h);
-    return f ? std::string_view(f->dos) : std::string_view();
+    return f ? f->dos.view() : std::string_view();
 }
 
 }  // namespace merida::dos

@@ -99,6 +99,37 @@ consteval auto operator""_cp() {
     return out;
 }
 
+// The UTF-8 bytes of a code point into out (room for 4); returns how many.
+constexpr std::size_t encodeUtf8(char32_t cp, char* out) {
+    if (cp < 0x80) {
+        out[0] = static_cast<char>(cp);
+        return 1;
+    }
+    if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (cp >> 6));
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (cp >> 12));
+        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (cp >> 18));
+    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
+}
+
+// The CP437 byte of the UTF-8 character at utf8[i] ('?' when code page 437 has none);
+// advances i past it.
+constexpr char cp437OfUtf8(std::string_view utf8, std::size_t& i) {
+    int b = unicodeToCp437(detail::decodeUtf8(utf8, i));
+    return static_cast<char>(b < 0 ? '?' : b);
+}
+
 // CP437 bytes to UTF-8 for the console. Control codes stay control codes
 // (CR, LF and BEL must keep working); with glyphs = true they become the PC's glyphs.
 std::string toUtf8(std::string_view cp437, bool glyphs = false);

@@ -100,6 +100,7 @@ protected:
 TEST_F(DosTest, ResolvesComponentsCaseInsensitivelyAndNewNamesAsWritten) {
     writeHost("c/Merida/Readme.txt", "x");
     writeHost("c/1990/0815.$$$", "x");  // names without letters have one spelling
+    writeHost("c/Öl/Größe.txt", "x");    // host names in UTF-8, DOS names in code page 437
     fs::create_directories(root + "/c/Merida/Cad");
     struct Case {
         const char* dos;
@@ -116,18 +117,22 @@ TEST_F(DosTest, ResolvesComponentsCaseInsensitivelyAndNewNamesAsWritten) {
         {"C:\\", root + "/c", true, true},
         {"C:\\1990\\0815.$$$", root + "/c/1990/0815.$$$", true, true},
         {"C:\\1990\\4711.$$$", root + "/c/1990/4711.$$$", false, true},
+        {"c:\\\x94L\\GR\x99\xE1" "E.TXT", root + "/c/Öl/Größe.txt", true, true},
+        {"C:\\\x99L\\\x84NDERN.TXT", root + "/c/Öl/äNDERN.TXT", false, true},
     };
     for (const auto& c : cases) {
         ResolvedPath r;
         ASSERT_EQ(resolvePath(c.dos, r), 0) << c.dos;
-        EXPECT_EQ(r.host, c.host) << c.dos;
+        EXPECT_EQ(r.host.view(), c.host) << c.dos;
         EXPECT_EQ(r.exists, c.exists) << c.dos;
         EXPECT_EQ(r.parentExists, c.parentExists) << c.dos;
         EXPECT_EQ(r.drive, 2) << c.dos;
     }
     ResolvedPath r;
     ASSERT_EQ(resolvePath("c:\\merida\\readme.txt", r), 0);
-    EXPECT_EQ(r.dos, "C:\\Merida\\Readme.txt");
+    EXPECT_EQ(r.dos.view(), "C:\\Merida\\Readme.txt");
+    ASSERT_EQ(resolvePath("c:\\\x94L\\GR\x99\xE1" "E.TXT", r), 0);
+    EXPECT_EQ(r.dos.view(), "C:\\\x99l\\Gr\x94\xE1" "e.txt");
 
     std::string host;
     ASSERT_EQ(hostPath("Z:\\TMP", host), 0);  // Z: is the host's root
@@ -142,6 +147,42 @@ TEST_F(DosTest, ResolvesComponentsCaseInsensitivelyAndNewNamesAsWritten) {
     };
     for (const auto& b : bad) EXPECT_EQ(hostPath(b.dos, host), b.error) << b.dos;
     EXPECT_EQ(hostPath("C:\\" + std::string(77, 'X'), host), 0);  // 80 characters
+}
+
+TEST_F(DosTest, LongHostFoldersWorkAndPathsTooLongForTheHostAreRefused) {
+    // A drive far deeper on the host than any DOS path: about 2.7 KB of folders.
+    std::string deep = root + "/d";
+    for (int k = 0; k < 30; ++k) deep += "/" + std::string(90, static_cast<char>('a' + k % 26));
+    fs::create_directories(deep + "/Plots");
+    setenv("MERIDA_DRIVE_D", deep.c_str(), 1);
+    EXPECT_EQ(writeDos("D:\\PLOTS\\NEU.HP", "hp"), 0);
+    EXPECT_EQ(readHost(deep.substr(root.size() + 1) + "/Plots/NEU.HP"), "hp");
+    std::string host;
+    ASSERT_EQ(hostPath("d:\\plots\\neu.hp", host), 0);
+    EXPECT_EQ(host, deep + "/Plots/NEU.HP");
+    ASSERT_EQ(chdir((deep + "/Plots").c_str()), 0);
+    EXPECT_EQ(currentDirectory(), "D:\\Plots");
+    EXPECT_EQ(writeDos("ZWEI.HP", "2"), 0);
+    EXPECT_EQ(readHost(deep.substr(root.size() + 1) + "/Plots/ZWEI.HP"), "2");
+
+    // Past the host's limit a path is refused, never cut short. The folders need not
+    // exist: the path is refused before the host is asked.
+    std::string nearLimit = root + "/" + std::string(PATH_MAX - root.size() - 20, 'x');
+    struct Case {
+        std::string folder, dos;
+    } cases[] = {
+        {root + "/" + std::string(PATH_MAX, 'x'), "E:\\A.HP"},                  // the folder alone
+        {nearLimit, "E:\\" + std::string(30, 'A')},                            // folder and name
+        {nearLimit, "E:\\" + std::string(12, '\x8E')},                         // Ä takes two bytes
+        {nearLimit, "E:\\A\\B\\C\\D\\E\\F\\G\\H\\I\\J\\K"},  // many short names
+    };
+    for (const auto& c : cases) {
+        setenv("MERIDA_DRIVE_E", c.folder.c_str(), 1);
+        EXPECT_EQ(hostPath(c.dos, host), kPathNotFound) << c.dos;
+        Handle h;
+        EXPECT_EQ(createFile(c.dos, h), kPathNotFound) << c.dos;
+    }
+    unsetenv("MERIDA_DRIVE_E");
 }
 
 TEST_F(DosTest, DefaultDriveCIsCreatedOnFirstUse) {

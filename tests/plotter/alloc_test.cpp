@@ -1,24 +1,32 @@
 // No call of a plotter driver allocates on the heap once it is loaded: every
-// operator new of the test program is counted around the calls of a whole drawing.
-// The one exception is 'd': creating the file goes through the DOS layer, whose path
-// resolution works with host strings. All of it is given back by the end of the
-// drawing, so a resident driver's heap does not grow however many drawings it makes.
+// operator new and every malloc of the test program (the C library's own included) is
+// counted around the calls of whole drawings, 'd' with its file names among them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <thread>
 
+#include "drivers/plotter/models.h"
 #include "drivers/plotter/programs.h"
 #include "platform/bios/printer_port.h"
 #include "platform/bios/uart.h"
 #include "tests/plotter/process.h"
 #include "tests/plotter/pty.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MERIDA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MERIDA_ASAN 1
+#endif
+#endif
+
 namespace {
 std::atomic<long> g_news{0};
-std::atomic<long> g_deletes{0};
+std::atomic<long> g_mallocs{0};
 }
 
 void* operator new(std::size_t n) {
@@ -27,13 +35,40 @@ void* operator new(std::size_t n) {
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept {
-    if (p) ++g_deletes;
-    std::free(p);
-}
+void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { operator delete(p); }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+
+#ifdef MERIDA_ASAN
+// Under the sanitizers their allocator serves every malloc and tells of each block.
+// (Declared here: GCC ships the runtime's function without its header.)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+namespace {
+void countMalloc(const volatile void*, std::size_t) { ++g_mallocs; }
+void ignoreFree(const volatile void*) {}
+const int g_hooked = __sanitizer_install_malloc_and_free_hooks(countMalloc, ignoreFree);
+}  // namespace
+#else
+// Every malloc, calloc and realloc of the process is counted on its way to the C
+// library's allocator, the calls inside the C library too (a directory stream, say).
+extern "C" void* __libc_malloc(std::size_t n);
+extern "C" void* __libc_calloc(std::size_t count, std::size_t n);
+extern "C" void* __libc_realloc(void* p, std::size_t n);
+extern "C" void* malloc(std::size_t n) noexcept {
+    ++g_mallocs;
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(std::size_t count, std::size_t n) noexcept {
+    ++g_mallocs;
+    return __libc_calloc(count, n);
+}
+extern "C" void* realloc(void* p, std::size_t n) noexcept {
+    ++g_mallocs;
+    return __libc_realloc(p, n);
+}
+#endif
 
 namespace merida::plotter {
 namespace {
@@ -46,14 +81,16 @@ constexpr std::string_view kDrawing[] = {
 };
 
 struct Heap {
-    long news, deletes;
+    long news, mallocs;
 };
 
-// Three drawings, each opened by fileCommand when one is given.
-Heap heapDuring(const driver::DriverTable& program, std::string_view fileCommand) {
-    Heap before{g_news.load(), g_deletes.load()};
+// Three drawings, each opened by fileCommand when one is given. With removed, that host
+// file is deleted before each 'd', so the file is created anew every time.
+Heap heapDuring(const driver::DriverTable& program, std::string_view fileCommand, const char* removed = nullptr) {
+    Heap before{g_news.load(), g_mallocs.load()};
     for (int round = 0; round < 3; ++round) {
         if (!fileCommand.empty()) {
+            if (removed) ::unlink(removed);
             driver::RegisterFrame r;
             r.cx = static_cast<std::uint16_t>(fileCommand.size());
             driver::serveCall(program, r, driver::CallerBytes(fileCommand));
@@ -64,7 +101,7 @@ Heap heapDuring(const driver::DriverTable& program, std::string_view fileCommand
             driver::serveCall(program, r, driver::CallerBytes(t));
         }
     }
-    return {g_news.load() - before.news, g_deletes.load() - before.deletes};
+    return {g_news.load() - before.news, g_mallocs.load() - before.mallocs};
 }
 
 TEST(PlotterAllocation, NoCallAllocates) {
@@ -79,15 +116,29 @@ TEST(PlotterAllocation, NoCallAllocates) {
             if (poll(&p, 1, 20) > 0 && ::read(plotter.master, buf, sizeof buf) < 0) break;
         }
     });
+    // The file name of 'd' in each form that takes its own road through the DOS layer.
+    const struct {
+        std::string_view command;
+        const char* removedStem;  // the host file removed before each 'd', without extension
+    } names[] = {
+        {"dC:\\NEU.DWG", "NEU"},       // a new file: the folder is read for another spelling
+        {"dC:\\ALLOC.DWG", nullptr},   // the name of an existing file
+        {"dc:\\alloc.dwg", nullptr},   // the file above in another case: found by reading
+        {"dc:\\plots\\alloc", nullptr},  // a folder whose host name has another case
+        {"dALLOC.DWG", nullptr},        // relative to C:'s current directory, which we are in
+    };
+    std::filesystem::create_directories(pc.c("Plots"));
+    std::string oldCwd = std::filesystem::current_path();
+    ASSERT_EQ(::chdir(pc.c("").c_str()), 0);
     const struct {
         const driver::DriverTable* program;
         const char* channel;
-        std::string_view file;
+        const PlotterModel* file;  // the model when 'd' writes a file
     } cases[] = {
-        {&kHpglFileDriver, "DATEI", "dC:\\ALLOC.DWG"}, {&kHpglLjDriver, "LPT1", ""}, {&kHpglPlotDriver, "COM1", ""},
-        {&kHpglHl8Driver, "LPT2", ""},                {&kPsPlotDriver, "DATEI", "dC:\\ALLOC.DWG"},
-        {&kPsPlotDriver, "LPT3", ""},                 {&kHi80Driver, "DATEI", "dC:\\ALLOC.DWG"},
-        {&kHi80Driver, "LPT1", ""},
+        {&kHpglFileDriver, "DATEI", &kHpglFileModel}, {&kHpglLjDriver, "LPT1", nullptr},
+        {&kHpglPlotDriver, "COM1", nullptr},          {&kHpglHl8Driver, "LPT2", nullptr},
+        {&kPsPlotDriver, "DATEI", &kPsPlotModel},     {&kPsPlotDriver, "LPT3", nullptr},
+        {&kHi80Driver, "DATEI", &kHi80Model},         {&kHi80Driver, "LPT1", nullptr},
     };
     for (const auto& c : cases) {
         bios::printerReset();
@@ -97,14 +148,25 @@ TEST(PlotterAllocation, NoCallAllocates) {
         ASSERT_TRUE(start.ok);
         c.program->prepare(start.settings);
         heapDuring(*c.program, "");  // the first calls open the port's sink
-        EXPECT_EQ(heapDuring(*c.program, "").news, 0) << c.program->name << ' ' << c.channel;
-        if (!c.file.empty()) {
-            heapDuring(*c.program, c.file);  // the DOS layer's own tables settle
-            Heap withOpen = heapDuring(*c.program, c.file);
-            EXPECT_EQ(withOpen.news, withOpen.deletes) << c.program->name << ": the heap grew";
-            RecordProperty(std::string(c.program->name) + "_news_with_d", static_cast<int>(withOpen.news));
+        Heap h = heapDuring(*c.program, "");
+        EXPECT_EQ(h.news, 0) << c.program->name << ' ' << c.channel;
+        EXPECT_EQ(h.mallocs, 0) << c.program->name << ' ' << c.channel;
+        if (!c.file) continue;
+        for (const auto& n : names) {
+            std::string removed = n.removedStem ? pc.c(std::string(n.removedStem) + std::string(c.file->extension)) : "";
+            const char* r = n.removedStem ? removed.c_str() : nullptr;
+            heapDuring(*c.program, n.command, r);  // the first use of the DOS layer
+            Heap withOpen = heapDuring(*c.program, n.command, r);
+            EXPECT_EQ(withOpen.news, 0) << c.program->name << ' ' << n.command;
+            EXPECT_EQ(withOpen.mallocs, 0) << c.program->name << ' ' << n.command;
         }
+        // Every name reached its file, the existing one under its own spelling.
+        EXPECT_TRUE(std::filesystem::exists(pc.c("NEU" + std::string(c.file->extension))));
+        EXPECT_TRUE(std::filesystem::exists(pc.c("ALLOC" + std::string(c.file->extension))));
+        EXPECT_FALSE(std::filesystem::exists(pc.c("alloc" + std::string(c.file->extension))));
+        EXPECT_TRUE(std::filesystem::exists(pc.c("Plots/alloc" + std::string(c.file->extension))));
     }
+    ASSERT_EQ(::chdir(oldCwd.c_str()), 0);
     done = true;
     farEnd.join();
     bios::uartReset();
