@@ -108,14 +108,18 @@ TEST(PlotterAllocation, NoCallAllocates) {
     test::PrivatePc pc;
     test::Pty plotter;
     setenv("MERIDA_COM1", plotter.slaveName.c_str(), 1);
-    std::atomic<bool> done{false};
+    std::atomic<bool> done{false}, running{false};
     std::thread farEnd([&] {
+        running = true;
         char buf[256];  // the plotter takes whatever comes, without allocating itself
         while (!done) {
             pollfd p{plotter.master, POLLIN, 0};
             if (poll(&p, 1, 20) > 0 && ::read(plotter.master, buf, sizeof buf) < 0) break;
         }
     });
+    // A new thread allocates as it starts (its stack bounds, under the sanitizers): that
+    // is over before any counting begins.
+    while (!running) std::this_thread::yield();
     // The file name of 'd' in each form that takes its own road through the DOS layer.
     const struct {
         std::string_view command;
