@@ -43,16 +43,16 @@ constexpr auto kHi80Line = "║ Plottertreiber für EPSON HI-80 A4 Plotter      
 }  // namespace
 
 const driver::DriverTable kHpglFileDriver{"hpglfile", DriverKind::Plotter, ChannelRule::FileOnly, kFileLine,
-                                       dispatch<kHpglFileModel>, prepare<kHpglFileModel>, endOfCall};
+                                          dispatch<kHpglFileModel>, prepare<kHpglFileModel>, endOfCall};
 const driver::DriverTable kHpglLjDriver{"hpgllj", DriverKind::Plotter, ChannelRule::Lpt, kLjLine,
-                                     dispatch<kHpglLjModel>, prepare<kHpglLjModel>, endOfCall};
+                                        dispatch<kHpglLjModel>, prepare<kHpglLjModel>, endOfCall};
 const driver::DriverTable kHpglPlotDriver{"hpglplot", DriverKind::Plotter, ChannelRule::Com, kPlotLine,
-                                       dispatch<kHpglPlotModel>, prepareSerial, endOfCall};
+                                          dispatch<kHpglPlotModel>, prepareSerial, endOfCall};
 const driver::DriverTable kHpglHl8Driver{"hpglhl8", DriverKind::Plotter, ChannelRule::Lpt, kHl8Line,
-                                      dispatch<kHpglHl8Model>, prepare<kHpglHl8Model>, endOfCall};
+                                         dispatch<kHpglHl8Model>, prepare<kHpglHl8Model>, endOfCall};
 const driver::DriverTable kPsPlotDriver{"psplot", DriverKind::Plotter, ChannelRule::LptOrFile, kPsLine,
-                                     dispatch<kPsPlotModel>, prepare<kPsPlotModel>, endOfCall};
+                                        dispatch<kPsPlotModel>, prepare<kPsPlotModel>, endOfCall};
 const driver::DriverTable kHi80Driver{"hi80", DriverKind::Plotter, ChannelRule::LptOrFile, kHi80Line,
-                                   dispatch<kHi80Model>, prepare<kHi80Model>, endOfCall};
+                                      dispatch<kHi80Model>, prepare<kHi80Model>, endOfCall};
 
 }  // namespace merida::plotter

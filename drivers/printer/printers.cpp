@@ -19,16 +19,16 @@ constexpr auto kPin9Line = "║ Druckertreiber für EPSON-kompatible 9-Nadel-Dru
 }  // namespace
 
 const driver::DriverTable kPcl300Driver{"pcl300", DriverKind::Printer, ChannelRule::Lpt, kPcl300Line,
-                                       dispatch<Pcl300>};
+                                        dispatch<Pcl300>};
 const driver::DriverTable kPcl150Driver{"pcl150", DriverKind::Printer, ChannelRule::Lpt, kPcl150Line,
-                                       dispatch<Pcl150>};
+                                        dispatch<Pcl150>};
 const driver::DriverTable kPin24aDriver{"pin24a", DriverKind::Printer, ChannelRule::Lpt, kPin24Line,
-                                       dispatch<Pin24a>};
+                                        dispatch<Pin24a>};
 const driver::DriverTable kPin24bDriver{"pin24b", DriverKind::Printer, ChannelRule::Lpt, kPin24Line,
-                                       dispatch<Pin24b>};
+                                        dispatch<Pin24b>};
 const driver::DriverTable kPin9wideDriver{"pin9wide", DriverKind::Printer, ChannelRule::Lpt, kPin9wideLine,
-                                         dispatch<Pin9wide>};
+                                          dispatch<Pin9wide>};
 const driver::DriverTable kPin9Driver{"pin9", DriverKind::Printer, ChannelRule::Lpt, kPin9Line,
-                                     dispatch<Pin9>};
+                                      dispatch<Pin9>};
 
 }  // namespace merida::printer

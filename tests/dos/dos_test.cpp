@@ -19,6 +19,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/faults.h"
 #include "platform/dos/files.h"
+#include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 using namespace merida::dos;
@@ -427,17 +428,10 @@ TEST_F(DosTest, DateAndTimeInDosFormStayAfterLaterWrites) {
     ASSERT_EQ(writeFile(h, "abc", 3, n), 0);
     ASSERT_EQ(closeFile(h), 0);
 
-    std::tm tm{};
-    tm.tm_year = 123;
-    tm.tm_mon = 4;
-    tm.tm_mday = 17;
-    tm.tm_hour = 13;
-    tm.tm_min = 45;
-    tm.tm_sec = 26;
-    tm.tm_isdst = -1;
     struct stat st{};
     ASSERT_EQ(stat((root + "/c/T.DAT").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mtime, std::mktime(&tm));  // local time
+    const std::time_t written = merida::test::localTime(2023, 5, 17, 13, 45, 26);
+    EXPECT_EQ(st.st_mtime, written);
 
     ASSERT_EQ(openFile("C:\\T.DAT", kRead, h), 0);
     std::uint16_t d2 = 0, t2 = 0;
@@ -447,7 +441,7 @@ TEST_F(DosTest, DateAndTimeInDosFormStayAfterLaterWrites) {
     ASSERT_EQ(closeFile(h), 0);
 
     // An odd second on the host reads as the even second below it.
-    timespec times[2] = {{0, UTIME_OMIT}, {std::mktime(&tm) + 1, 0}};
+    timespec times[2] = {{0, UTIME_OMIT}, {written + 1, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, (root + "/c/T.DAT").c_str(), times, 0), 0);
     ASSERT_EQ(openFile("C:\\T.DAT", kRead, h), 0);
     ASSERT_EQ(getFileDateTime(h, d2, t2), 0);

@@ -8,6 +8,7 @@
 
 #include "fixture.h"
 #include "setup/install/kopieren.h"
+#include "tests/support/support.h"
 
 namespace merida::setup::test {
 namespace {
@@ -70,16 +71,7 @@ TEST_F(KopierTest, CarriesDateTimeAndAttributesOver) {
         SCOPED_TRACE(n);
         write("a/ALT.DAT", zufall(n));
         std::filesystem::remove(host("c/MERIDA/ALT.DAT"));
-        // 3 March 1991, 10:20:30 local time
-        std::tm tm{};
-        tm.tm_year = 91;
-        tm.tm_mon = 2;
-        tm.tm_mday = 3;
-        tm.tm_hour = 10;
-        tm.tm_min = 20;
-        tm.tm_sec = 30;
-        tm.tm_isdst = -1;
-        std::time_t t = std::mktime(&tm);
+        std::time_t t = merida::test::localTime(1991, 3, 3, 10, 20, 30);
         timespec times[2] = {{t, 0}, {t, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, host("a/ALT.DAT").c_str(), times, 0), 0);
         ASSERT_EQ(dos::setFileAttributes("A:\\ALT.DAT", dos::kReadOnly | dos::kHidden | dos::kArchive), 0);

@@ -3,6 +3,7 @@
 // capturing its output and exit code, and reading files whole.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -55,5 +56,8 @@ public:
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 bool exists(const std::string& path);
+
+// Seconds since the epoch of a local date and time (month 1-12), as a DOS clock shows it.
+std::time_t localTime(int year, int month, int day, int hour, int minute, int second);
 
 }  // namespace merida::test
