@@ -4,7 +4,8 @@
 //   int86 VEC [AX=n] [BX=n] [CX=n] [DX=n] [TEXT]   one call, registers printed after it
 //   int86 VEC --plot FILE                           one plotter call per line of FILE
 //   int86 VEC --print IMAGE.pbm                     one page through the printer functions
-//   int86 VEC --text FILE                           text start, one text line per line, text end
+//   int86 VEC --text FILE [--raw]                   text start, one text line per line, text end
+//                                                   (UTF-8 lines go as CP437; --raw: bytes as they are)
 //
 // The three batch modes send their calls ahead of the replies (the driver still takes
 // them one after another); with --strict after FILE each call waits for its reply.
@@ -38,13 +39,20 @@ int fail(const std::string& message) {
 
 int usage() {
     return fail("Aufruf: int86 VEC [AX=n] [BX=n] [CX=n] [DX=n] [TEXT] | VEC --plot DATEI | "
-                "VEC --print BILD.pbm | VEC --text DATEI  (danach --strict: jeder Aufruf wartet auf seine Antwort)");
+                "VEC --print BILD.pbm | VEC --text DATEI [--raw]  (danach --strict: jeder Aufruf wartet auf seine "
+                "Antwort; --raw: die Zeilen gehen ohne Umwandlung nach Codepage 437)");
 }
 
-// Decimal, or hexadecimal with a trailing h ("0107h").
+// Decimal, or hexadecimal with a trailing h ("0107h") or a leading 0x ("0x0107"), as
+// a value copied from our own register line is written.
 bool parseNumber(std::string_view s, std::uint16_t& out) {
     bool hex = !s.empty() && (s.back() == 'h' || s.back() == 'H');
-    if (hex) s.remove_suffix(1);
+    if (hex) {
+        s.remove_suffix(1);
+    } else if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        s.remove_prefix(2);
+        hex = true;
+    }
     if (s.empty() || s.size() > 5) return false;
     unsigned long v = 0;
     for (char c : s) {
@@ -158,14 +166,18 @@ int printPage(Caller& c, const std::string& path) {
     return runBatch(c, page) ? 0 : fail(c.error);
 }
 
-int printText(Caller& c, const std::string& path) {
+// The file is the user's UTF-8 text; the printer gets each line in code page 437
+// (with --raw its bytes go as they are).
+int printText(Caller& c, const std::string& path, bool raw) {
     std::vector<std::string> lines;
     if (!readLines(path, lines)) return fail(path + ": kann nicht gelesen werden");
+    if (!raw)
+        for (std::string& l : lines) l = merida::text::fromUtf8(l);
     Batch text{lines.size() + 2, [&](std::size_t k, RegisterFrame& r, std::vector<std::uint8_t>& bytes) {
                    bytes.clear();
                    r.ax = k == 0 ? 7 : k == lines.size() + 1 ? 10 : 11;
                    if (r.ax == 11) {
-                       const std::string& l = lines[k - 1];
+                       const std::string& l = lines[k - 1];  // converted to CP437 when read
                        bytes.assign(l.begin(), l.end());
                        r.cx = static_cast<std::uint16_t>(l.size());
                    }
@@ -201,11 +213,17 @@ int main(int argc, char** argv) {
     if (pc.empty()) return fail("MERIDA_PC: " + c.error);
     if (!c.line.open(pc, static_cast<std::uint8_t>(vector), c.error)) return fail(c.error);
 
-    c.strict = argc == 5 && std::strcmp(argv[4], "--strict") == 0;
-    if (argc == 4 || c.strict) {
+    if (argc >= 4 && argv[2][0] == '-' && argv[2][1] == '-') {
+        bool raw = false;
+        for (int k = 4; k < argc; ++k) {
+            if (std::strcmp(argv[k], "--strict") == 0) c.strict = true;
+            else if (std::strcmp(argv[k], "--raw") == 0 && std::strcmp(argv[2], "--text") == 0) raw = true;
+            else return usage();
+        }
         if (std::strcmp(argv[2], "--plot") == 0) return plot(c, argv[3]);
         if (std::strcmp(argv[2], "--print") == 0) return printPage(c, argv[3]);
-        if (std::strcmp(argv[2], "--text") == 0) return printText(c, argv[3]);
+        if (std::strcmp(argv[2], "--text") == 0) return printText(c, argv[3], raw);
+        return usage();
     }
 
     RegisterFrame r;
@@ -216,7 +234,9 @@ int main(int argc, char** argv) {
         std::uint16_t* reg = a.starts_with("AX=") ? &r.ax : a.starts_with("BX=") ? &r.bx
                            : a.starts_with("CX=") ? &r.cx : a.starts_with("DX=") ? &r.dx : nullptr;
         if (reg && !textGiven) {
-            if (!parseNumber(a.substr(3), *reg)) return fail("Zahl nicht lesbar: " + std::string(a));
+            if (!parseNumber(a.substr(3), *reg))
+                return fail("Zahl nicht lesbar: " + std::string(a) +
+                            " (dezimal bis 65535, hexadezimal mit h am Ende oder 0x davor: AX=0D40h, AX=0x0D40)");
             cxGiven |= reg == &r.cx;
         } else if (!textGiven) {
             text = merida::text::fromUtf8(a);  // the shell speaks UTF-8, the driver CP437

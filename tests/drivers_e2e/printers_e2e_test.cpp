@@ -196,12 +196,18 @@ TEST(PrinterPrograms, ImageIsCutOrPaddedToThePage) {
 TEST(PrinterPrograms, TextThroughTheVector) {
     Pc pc;
     ASSERT_EQ(run("pcl300", {}, pc.env()).exitCode, 0);
-    writeFile(pc.file("text.txt"), "Zeile 1\r\n\nZeile \x81\n");
+    // The user's file is UTF-8; the printer gets code page 437 (ä = 84h, ü = 81h),
+    // with --raw the bytes as they are.
+    writeFile(pc.file("text.txt"), "Zeile 1\r\n\nZeile \u00e4\u00fc\n");
     ASSERT_EQ(run("int86", {"79", "--text", pc.file("text.txt")}, pc.env()).exitCode, 0);
+    const std::string start = "\033E\033&lloe6\r\n\r\n\r\n\033(10U", end = "\033(s3t12vp10H\f\033E";
     EXPECT_EQ(readFile(pc.lpt(1)),
-              "\033E\033&lloe6\r\n\r\n\r\n\033(10U"
-              "\033&a+566HZeile 1\r\n\033&a+566H\r\n\033&a+566HZeile \x81\r\n"
-              "\033(s3t12vp10H\f\033E");
+              start + "\033&a+566HZeile 1\r\n\033&a+566H\r\n\033&a+566HZeile \x84\x81\r\n" + end);
+    std::remove(pc.lpt(1).c_str());
+    ASSERT_EQ(run("int86", {"79", "--text", pc.file("text.txt"), "--raw", "--strict"}, pc.env()).exitCode, 0);
+    EXPECT_EQ(readFile(pc.lpt(1)),
+              start + "\033&a+566HZeile 1\r\n\033&a+566H\r\n\033&a+566HZeile \xC3\xA4\xC3\xBC\r\n" + end);
+    EXPECT_EQ(run("int86", {"79", "--plot", pc.file("text.txt"), "--raw"}, pc.env()).exitCode, 1);
 }
 
 TEST(Int86, RegistersAndErrors) {
@@ -217,7 +223,15 @@ TEST(Int86, RegistersAndErrors) {
     r = run("int86", {"7C", "AX=5"}, pc.env());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("7CH"), std::string::npos) << r.err;
-    EXPECT_EQ(run("int86", {"79", "AX=zz"}, pc.env()).exitCode, 1);
+    // Hex as the register line prints it, with h or 0x; without either it is refused
+    // with a hint how hex is written.
+    r = run("int86", {"79", "AX=0x0D40", "BX=0D40h", "DX=3392"}, pc.env());
+    EXPECT_EQ(r.out, "AX=0D40 BX=0D40 CX=0000 DX=0D40 SI=0000 DI=0000 DS=0000 ES=0000 BP=0000\n");
+    for (const char* bad : {"AX=zz", "AX=0D40", "AX=0x", "AX=0x10000", "AX=65536"}) {
+        r = run("int86", {"79", bad}, pc.env());
+        EXPECT_EQ(r.exitCode, 1) << bad;
+        EXPECT_NE(r.err.find("AX=0x0D40"), std::string::npos) << r.err;
+    }
     EXPECT_EQ(run("int86", {"797"}, pc.env()).exitCode, 1);
     EXPECT_EQ(run("int86", {"79", "--print", pc.file("missing.pbm")}, pc.env()).exitCode, 1);
 }
