@@ -403,6 +403,19 @@ int setFileDateTime(Handle h, std::uint16_t date, std::uint16_t time) {
     return 0;
 }
 
+int copyExecutable(Handle from, Handle to) {
+    OpenFile* f = fileOf(from);
+    OpenFile* t = fileOf(to);
+    if (!f || !t) return kInvalidHandle;
+    struct stat fs {}, ts {};
+    if (::fstat(f->fd, &fs) != 0 || ::fstat(t->fd, &ts) != 0) return 0;  // nothing to carry
+    if (!S_ISREG(fs.st_mode) || !S_ISREG(ts.st_mode)) return 0;
+    mode_t mode = (ts.st_mode & 07666) | (fs.st_mode & 0111);
+    if (mode == (ts.st_mode & 07777)) return 0;
+    int fault = takeFault(FaultOp::Attributes, t->dos);
+    return guarded(fault, t->drive, true, [&] { return ::fchmod(t->fd, mode) != 0 ? errno : 0; }).error;
+}
+
 int getFileAttributes(std::string_view dosPath, std::uint8_t& attributes) {
     ResolvedPath r;
     if (int e = resolvePath(dosPath, r)) return e;

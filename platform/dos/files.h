@@ -74,6 +74,11 @@ int removeDirectory(std::string_view dosPath);
 int getFileDateTime(Handle h, std::uint16_t& date, std::uint16_t& time);
 int setFileDateTime(Handle h, std::uint16_t date, std::uint16_t time);
 
+// The host's execute permission of `from` goes to `to` (as cp -p carries the mode), so
+// a program copied on the emulated PC can still be started on the host. DOS knows
+// no such bit; the DOS attributes are not touched. Only between regular files.
+int copyExecutable(Handle from, Handle to);
+
 // Attributes: read-only is the owner's write permission; hidden, system and archive
 // live in the extended attribute user.DOSATTRIB where the file system has them.
 int getFileAttributes(std::string_view dosPath, std::uint8_t& attributes);

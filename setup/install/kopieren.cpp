@@ -122,6 +122,7 @@ int kopiereDatei(std::string_view ziel, std::string_view quelle) {
     std::uint16_t datum = 0, zeit = 0;
     bool zeitBekannt = dos::getFileDateTime(q, datum, zeit) == 0;
     if (zeitBekannt) dos::setFileDateTime(z, datum, zeit);
+    dos::copyExecutable(q, z);  // a driver program stays startable on the host
     dos::closeFile(q);
     if (dos::closeFile(z) != 0 || dos::replaceFile(temp, ziel) != 0) {
         dos::deleteFile(temp);

@@ -91,6 +91,29 @@ TEST_F(KopierTest, CarriesDateTimeAndAttributesOver) {
     }
 }
 
+TEST_F(KopierTest, CarriesTheHostsExecutePermissionOver) {
+    // An installed driver must stay startable: the execute bits go with the copy, a
+    // data file gets none, and a read-only program stays read-only and startable.
+    const struct {
+        mode_t quelle;
+        mode_t ausfuehrbar;
+        bool schreibgeschuetzt;
+    } faelle[] = {{0755, 0111, false}, {0644, 0, false}, {0700, 0100, false}, {0555, 0111, true}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.quelle);
+        write("a/PCL300.EXE", zufall(40000));
+        ASSERT_EQ(chmod(host("a/PCL300.EXE").c_str(), f.quelle), 0);
+        std::filesystem::remove(host("c/MERIDA/PCL300.EXE"));
+        EXPECT_EQ(kopiereDatei("C:\\MERIDA\\PCL300.EXE", "A:\\PCL300.EXE"), kKopiert);
+        struct stat st{};
+        ASSERT_EQ(stat(host("c/MERIDA/PCL300.EXE").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0111, f.ausfuehrbar);
+        EXPECT_EQ((st.st_mode & 0200) == 0, f.schreibgeschuetzt);
+        chmod(host("c/MERIDA/PCL300.EXE").c_str(), 0644);
+        chmod(host("a/PCL300.EXE").c_str(), 0644);
+    }
+}
+
 TEST_F(KopierTest, AnExistingTargetIsNotTouched) {
     write("a/MR40.MNU", "neu");
     write("c/MERIDA/MR40.MNU", "anders und alt");
