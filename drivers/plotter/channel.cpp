@@ -104,7 +104,11 @@ void drawingStarts() {
     g_state.stopped = false;
 }
 
-void drawingEnds() { g_state.file.closeAfterSend = true; }
+void drawingEnds() {
+    g_state.file.closeAfterSend = true;
+    // A print command on the port gets the drawing as one job.
+    if (g_state.sink == Resolved::Printer || g_state.sink == Resolved::GatedPrinter) bios::printerEndJob(g_state.port);
+}
 
 }  // namespace
 

@@ -77,7 +77,10 @@ void dispatch(RegisterFrame& r, const CallerBytes& data) {
         break;
     case kGraphicsStart: Family::graphicsStart(); break;
     case kBandData: Family::band(data, r.cx); break;
-    case kGraphicsEnd: Family::graphicsEnd(); break;
+    case kGraphicsEnd:
+        Family::graphicsEnd();
+        bios::printerEndJob(driver::settings().portIndex);  // one page, one spooler job
+        break;
     case kDotDensity:
         r.cx = m.densityCx;
         r.dx = m.densityDx;
@@ -90,7 +93,10 @@ void dispatch(RegisterFrame& r, const CallerBytes& data) {
     case kTextStart: send(t.start); break;
     case kEmphasised: send(t.emphasised); break;
     case kSmallType: send(t.small); break;
-    case kTextEnd: send(t.end); break;
+    case kTextEnd:
+        send(t.end);
+        bios::printerEndJob(driver::settings().portIndex);
+        break;
     case kTextLine: {
         // The line goes through the band store, so it can never be longer than it.
         std::uint8_t* store = Family::store();

@@ -1,6 +1,9 @@
 // The parallel ports on the host: each port's bytes are collected in a buffer during
-// a call and written to its sink at flush (or when the buffer is full).
+// a call and written to its sink at flush (or when the buffer is full). A sink
+// written "|command" is a print command (print_command.h), one run per job.
 #include "platform/bios/printer_port.h"
+
+#include <signal.h>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -16,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/bios/print_command.h"
+
 namespace merida::bios {
 namespace {
 
@@ -29,9 +34,84 @@ struct Port {
     bool regularFile = false;  // only a file can be removed under us; devices are not checked
     std::size_t used = 0;
     std::uint8_t buffer[kBufferSize];
+    // A command sink: the running job, whether it ends at the next flush, whether it
+    // was ended by the idle timer, and a failure the next status query reports.
+    PrintCommand job;
+    bool endJob = false;
+    volatile sig_atomic_t idleEnded = 0;
+    bool failureToReport = false;
 };
 
 Port gPorts[kPorts];
+
+bool isCommand(const char* sink) { return sink[0] == '|'; }
+
+// Seconds without a byte after which a command's job ends anyway (MERIDA_LPT_IDLE).
+unsigned idleSeconds() {
+    const char* e = std::getenv("MERIDA_LPT_IDLE");
+    long v = e && *e ? std::strtol(e, nullptr, 10) : 0;
+    return v > 0 && v < 3600 ? static_cast<unsigned>(v) : 10;
+}
+
+// The idle timer: the job's input is closed (which is all the spooler needs); the
+// command is waited for at the next use of the port. Port code runs with SIGALRM
+// blocked, so this never cuts into it.
+void onIdle(int) {
+    for (Port& p : gPorts) {
+        if (p.job.fd >= 0) ::close(p.job.fd);
+        p.job.fd = -1;
+        if (p.job.pid >= 0 || p.job.failed) p.idleEnded = 1;
+    }
+}
+
+// Keeps the idle timer out of the port's code while it runs.
+struct AlarmBlock {
+    sigset_t old;
+    AlarmBlock() {
+        sigset_t s;
+        sigemptyset(&s);
+        sigaddset(&s, SIGALRM);
+        pthread_sigmask(SIG_BLOCK, &s, &old);
+    }
+    ~AlarmBlock() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
+};
+
+// Ends the port's job: the command's input closes, and a command that did not take
+// everything or did not exit with 0 is reported on standard output (the driver's
+// terminal, when it kept one) and by the next status query.
+void finishJob(Port& p, int index) {
+    p.endJob = false;
+    p.idleEnded = 0;
+    if (p.job.pid < 0 && !p.job.failed) return;
+    int code = 0;
+    if (!commandFinish(p.job, code)) {
+        p.failureToReport = true;
+        char line[4200];
+        int n = std::snprintf(line, sizeof line,
+                              "LPT%d: Der Druckbefehl hat den Auftrag nicht angenommen (Code %d): %s\n", index + 1,
+                              code, p.sink + 1);
+        if (n > 0 && ::write(1, line, std::min(static_cast<std::size_t>(n), sizeof line - 1)) < 0) {
+        }
+    }
+    alarm(0);
+}
+
+void writeToCommand(Port& p, int index) {
+    if (p.idleEnded) finishJob(p, index);
+    if (p.used > 0) {
+        if (p.job.pid < 0 && !p.job.failed) {
+            struct sigaction sa {};
+            sa.sa_handler = onIdle;
+            sa.sa_flags = SA_RESTART;
+            sigaction(SIGALRM, &sa, nullptr);
+            commandStart(p.job, p.sink + 1);
+        }
+        if (!p.job.failed) commandWrite(p.job, p.buffer, p.used);
+        p.used = 0;
+        if (!p.endJob) alarm(idleSeconds());
+    }
+    if (p.endJob) finishJob(p, index);
+}
 
 const char* sinkOf(Port& p, int index) {
     if (!p.sink[0]) {
@@ -52,6 +132,11 @@ int openSink(const char* path, int extraFlags) {
 }
 
 void writeOut(Port& p, int index) {
+    if (isCommand(sinkOf(p, index))) {
+        AlarmBlock quiet;
+        writeToCommand(p, index);
+        return;
+    }
     if (p.used == 0) return;
     struct stat st {};
     if (p.fd >= 0 && p.regularFile) {
@@ -106,6 +191,15 @@ void printerSendText(std::uint8_t port, const std::uint8_t* bytes, std::size_t n
 std::uint8_t printerStatus(std::uint8_t port) {
     if (port >= kPorts) return kPrinterTimeout;
     Port& p = gPorts[port];
+    if (isCommand(sinkOf(p, port))) {
+        // Ready, as long as the command took its last job: a failure is reported once,
+        // and the next job starts the command again.
+        AlarmBlock quiet;
+        if (p.idleEnded) finishJob(p, port);
+        bool failed = p.failureToReport;
+        p.failureToReport = false;
+        return failed ? kPrinterTimeout : kPrinterReady;
+    }
     int fd = openSink(sinkOf(p, port), O_NONBLOCK);
     if (fd < 0) return kPrinterTimeout;
     std::uint8_t status = kPrinterReady;
@@ -124,8 +218,19 @@ void printerFlush() {
     for (int k = 0; k < kPorts; ++k) writeOut(gPorts[k], k);
 }
 
+void printerEndJob(std::uint8_t port) {
+    if (port < kPorts) gPorts[port].endJob = true;
+}
+
 void printerReset() {
-    for (Port& p : gPorts) {
+    for (int k = 0; k < kPorts; ++k) {
+        Port& p = gPorts[k];
+        if (p.job.pid >= 0 || p.job.failed) {
+            AlarmBlock quiet;
+            finishJob(p, k);
+        }
+        p.failureToReport = false;
+        p.endJob = false;
         if (p.fd >= 0) ::close(p.fd);
         p.fd = -1;
         p.used = 0;

@@ -1,7 +1,8 @@
 // The PC's parallel printer ports LPT1-LPT3, as the BIOS printer service offered
 // them: send one byte, read the status. A port's host sink is MERIDA_LPTn (a device,
-// a FIFO or a regular file, appended), by default LPTn.PRN in the folder where the
-// program started. Bytes of one call are collected and reach the sink at flush.
+// a FIFO, a regular file, appended, or "|command", a print command fed one job at a
+// time), by default LPTn.PRN in the folder where the program started. Bytes of one
+// call are collected and reach the sink at flush.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,12 @@ std::uint8_t printerStatus(std::uint8_t port);
 // Writes what was sent since the last flush to the sinks. The driver core calls it
 // at the end of every call.
 void printerFlush();
+
+// The end of a print job (a page, a text page, a drawing). A port whose sink is a
+// command ("|lp -d QUEUE -o raw") sends the job at the next flush and then closes
+// the command's input, so the spooler gets one job; for other sinks nothing changes.
+// Without it a job ends MERIDA_LPT_IDLE seconds (default 10) after its last byte.
+void printerEndJob(std::uint8_t port);
 
 // Forgets the sinks and closes them, so the next send looks at MERIDA_LPTn again.
 // For tests that point the ports at fresh files.

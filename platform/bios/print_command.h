@@ -1,0 +1,38 @@
+// A printer port whose sink is a command ("|lp -d QUEUE -o raw"): the command is
+// started with /bin/sh -c when a job's first byte goes out, gets the job's bytes on
+// its standard input, and sees the end of its input when the job ends, so a spooler
+// gets one job per page or drawing. The port (printer_port.cpp) decides when a job
+// ends; this room only runs the command and tells whether it did its work.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace merida::bios {
+
+// How long a command may leave its input unread before the job counts as failed, so a
+// command that hangs never hangs the driver.
+inline constexpr int kCommandStallMs = 10000;
+// How long the end of a job waits for the command to exit.
+inline constexpr int kCommandExitMs = 30000;
+
+struct PrintCommand {
+    pid_t pid = -1;
+    int fd = -1;         // the write end of the command's standard input
+    bool failed = false; // the job lost bytes: the command could not be started, exited early, stalled
+};
+
+// Starts the command (the text after '|'). False when it cannot be started.
+bool commandStart(PrintCommand& c, const char* command);
+
+// Writes n bytes to the command; false (and c.failed) when it does not take them.
+bool commandWrite(PrintCommand& c, const std::uint8_t* bytes, std::size_t n);
+
+// Closes the command's input and waits for it to exit. True when the whole job was
+// taken and the command exited with status 0; the command is gone afterwards.
+// exitCode: its exit status, 128 + signal, or -1 when it could not be started.
+bool commandFinish(PrintCommand& c, int& exitCode);
+
+}  // namespace merida::bios
