@@ -1,6 +1,6 @@
 // Reads a printer driver's output back into dots, so a test can compare what reached
-// the printer with the page that was sent. Each decoder checks the framing bytes on
-// the way and fails (returns false with the reason) at the first surprise.
+// the printer with the page that was sent: druckbild's reader (tools/druckbild), which
+// checks the framing bytes on the way, plus the kind, size and start the test expects.
 #pragma once
 
 #include <cstdint>

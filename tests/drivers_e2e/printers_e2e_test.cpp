@@ -20,6 +20,7 @@
 #include "platform/dos/interrupts.h"
 #include "tests/drivers_e2e/page_decoder.h"
 #include "tests/support/support.h"
+#include "tools/pbm.h"
 
 namespace merida::test {
 namespace {
@@ -144,6 +145,87 @@ std::size_t pageSize(const Program& p) {
     case Family::Pin9: return 2 + static_cast<std::size_t>(p.height / 8) * (9 + p.width + 2) + 3;
     }
     return 0;
+}
+
+// The dots of a bitmap file as the test's Dots.
+Dots dotsOf(const std::string& path) {
+    tools::Bitmap b;
+    std::string why;
+    EXPECT_TRUE(tools::readPbm(path, b, why)) << why;
+    Dots d{b.width, b.height, std::vector<std::uint8_t>(static_cast<std::size_t>(b.width) * b.height, 0)};
+    for (int y = 0; y < b.height; ++y)
+        for (int x = 0; x < b.width; ++x)
+            if (b.black(x, y)) d.set(x, y);
+    return d;
+}
+
+TEST(Druckbild, GivesBackEveryDriversPagesDotForDot) {
+    // Two random pages of each driver's own size in one port file: druckbild finds the
+    // kind and geometry from the bytes and writes each page, as PBM and as PNG.
+    for (std::size_t k = 0; k < std::size(kPrograms); ++k) {
+        const Program& p = kPrograms[k];
+        SCOPED_TRACE(p.name);
+        Pc pc;
+        ASSERT_EQ(run(p.name, {}, pc.env()).exitCode, 0);
+        Dots pages[2] = {testPage(p.width, p.height, 11 + static_cast<unsigned>(k)),
+                         testPage(p.width, p.height, 23 + static_cast<unsigned>(k))};
+        for (const Dots& page : pages) {
+            writePbm(pc.file("in.pbm"), page);
+            ASSERT_EQ(run("int86", {"79", "--print", pc.file("in.pbm")}, pc.env()).exitCode, 0);
+        }
+        RunResult r = run("druckbild", {pc.lpt(1), "-o", pc.file("seite.pbm")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_NE(r.out.find("Seite 2: "), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(std::to_string(p.width) + " x " + std::to_string(p.height) + " Punkte"), std::string::npos);
+        EXPECT_TRUE(dotsOf(pc.file("seite.pbm")).dots == pages[0].dots);
+        EXPECT_TRUE(dotsOf(pc.file("seite-2.pbm")).dots == pages[1].dots);
+        ASSERT_EQ(run("druckbild", {pc.lpt(1), "-o", pc.file("seite.png")}).exitCode, 0);
+        RunResult png = run("/usr/bin/pngtopnm", {pc.file("seite-2.png")});
+        ASSERT_EQ(png.exitCode, 0) << png.err;
+        writeFile(pc.file("png.pbm"), png.out);
+        EXPECT_TRUE(dotsOf(pc.file("png.pbm")).dots == pages[1].dots);
+    }
+}
+
+TEST(Druckbild, BadInputGetsAMessageNeverACrash) {
+    Pc pc;
+    ASSERT_EQ(run("pin24b", {}, pc.env()).exitCode, 0);
+    writePbm(pc.file("in.pbm"), testPage(1440, 2040, 5));
+    ASSERT_EQ(run("int86", {"79", "--print", pc.file("in.pbm")}, pc.env()).exitCode, 0);
+    const std::string page = readFile(pc.lpt(1));
+    std::mt19937 rng(3);
+    std::string noise(5000, '\0');
+    for (char& c : noise) c = static_cast<char>(rng());
+    writeFile(pc.file("text.txt"), "Zeile\n");
+    ASSERT_EQ(run("int86", {"79", "--text", pc.file("text.txt")}, pc.env()).exitCode, 0);
+    const std::string withText = readFile(pc.lpt(1));
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"empty", "", "leer"},
+        {"cut in a pass", page.substr(0, page.size() / 2), "endet"},
+        {"cut before the page end", page.substr(0, page.size() - 1), "endet vor dem Ende der Seite"},
+        {"random bytes", noise, "Byte 0"},
+        {"PostScript", "%!PS-Adobe-2.0\n/m {moveto} def\n", "keine Seite"},
+        {"HPGL", "IN;SP1;PU1000,1000;PD5000,1000;", "keine Seite"},
+        {"a page, then text", withText, "Seite 2"},
+        {"PCL without rows", "\033E\033*t300R\033*rA\033*rB\f\033E", "ohne Rasterzeile"},
+        {"PCL rows of two widths", "\033E\033*t300R\033*rA\033*b1W\x01\033*b2W\x01\x02\033*rB\f\033E", "anderer Länge"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(pc.file("out.prn"), c.bytes);
+        RunResult r = run("druckbild", {pc.file("out.prn"), "-o", pc.file("bad.png")});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.err.starts_with("druckbild: ")) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(run("druckbild", {}).exitCode, 1);
+    EXPECT_EQ(run("druckbild", {pc.file("missing.prn")}).exitCode, 1);
+    writeFile(pc.file("out.prn"), page);
+    EXPECT_EQ(run("druckbild", {pc.file("out.prn"), "-o", pc.file("bild.jpg")}).exitCode, 1);
 }
 
 TEST(PrinterPrograms, FullPageThroughTheVector) {
