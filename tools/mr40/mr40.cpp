@@ -1,0 +1,205 @@
+// The stand-in for the CAD program (shipped as MR40.EXE and MR40EMS.EXE in the
+// assembled distribution), so that an installed MERIDA.BAT runs end to end. It reads
+// MR40.PAR (from the directory in MRD_PARS, else its own), takes the printer and
+// plotter vectors from lines 26 and 27 and, through those vectors only, prints the
+// sample page and plots the sample drawing (into MUSTER.DWG of the drawing directory,
+// line 4, when the plotter driver writes files). It says in German what it did.
+// Exit code 0 when both went out, 1 otherwise. It is a caller for demonstrations and
+// tests, not a CAD program.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/dos/files.h"
+#include "platform/dos/interrupts.h"
+#include "platform/text/cp437.h"
+#include "tools/mr40/muster.h"
+
+namespace {
+
+using merida::dos::InterruptLine;
+using merida::dos::RegisterFrame;
+
+constexpr int kParameterZeilen = 79;
+
+void sage(const std::string& cp437) { std::printf("%s\n", merida::text::toUtf8(cp437).c_str()); }
+
+std::string hex(int v) {
+    char t[8];
+    std::snprintf(t, sizeof t, "%02Xh", v);
+    return t;
+}
+
+// The file's lines without their ends, read through the DOS layer for a DOS path.
+bool dosLesen(const std::string& pfad, std::string& inhalt) {
+    merida::dos::Handle h;
+    if (merida::dos::openFile(pfad, merida::dos::kRead, h) != 0) return false;
+    char puffer[4096];
+    std::size_t gelesen = 0;
+    while (merida::dos::readFile(h, puffer, sizeof puffer, gelesen) == 0 && gelesen > 0) inhalt.append(puffer, gelesen);
+    merida::dos::closeFile(h);
+    return true;
+}
+
+std::vector<std::string> zeilen(const std::string& s) {
+    std::vector<std::string> z;
+    std::size_t start = 0;
+    while (start < s.size()) {
+        std::size_t ende = s.find('\n', start);
+        std::string zeile = s.substr(start, ende == std::string::npos ? std::string::npos : ende - start);
+        if (!zeile.empty() && zeile.back() == '\r') zeile.pop_back();
+        z.push_back(zeile);
+        if (ende == std::string::npos) break;
+        start = ende + 1;
+    }
+    return z;
+}
+
+// Where MR40.PAR is: the DOS directory of MRD_PARS, else the program's own folder.
+bool parameterLesen(std::vector<std::string>& par, std::string& ort) {
+    std::string inhalt;
+    if (const char* e = std::getenv("MRD_PARS"); e && *e) {
+        std::string pfad = merida::text::fromUtf8(e);
+        if (pfad.back() != '\\') pfad += '\\';
+        ort = pfad + "MR40.PAR";
+        if (!dosLesen(ort, inhalt)) return false;
+    } else {
+        char exe[PATH_MAX];
+        ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+        if (n <= 0) return false;
+        std::string ordner(exe, static_cast<std::size_t>(n));
+        ort = ordner.substr(0, ordner.rfind('/') + 1) + "MR40.PAR";
+        std::ifstream in(ort, std::ios::binary);
+        if (!in) return false;
+        inhalt.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ort = merida::text::fromUtf8(ort);
+    }
+    par = zeilen(inhalt);
+    return par.size() >= 27;
+}
+
+// A vector number from a line of MR40.PAR: decimal, 0 to 255; -1 when it is not one.
+int vektor(const std::string& zeile) {
+    if (zeile.empty() || zeile.size() > 3) return -1;
+    int v = 0;
+    for (char c : zeile) {
+        if (c < '0' || c > '9') return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v <= 255 ? v : -1;
+}
+
+bool oeffnen(InterruptLine& line, int v, const char* geraet) {
+    std::string fehler;
+    std::string pc = merida::dos::pcFolder(fehler);
+    if (v < 0) {
+        sage(std::string(geraet) + ": kein Interrupt-Vektor in MR40.PAR.");
+        return false;
+    }
+    if (pc.empty() || !line.open(pc, static_cast<std::uint8_t>(v), fehler)) {
+        sage(std::string(geraet) + ": an Vektor " + hex(v) + " ist kein Treiber geladen.");
+        return false;
+    }
+    return true;
+}
+
+bool drucken(int v) {
+    InterruptLine line;
+    if (!oeffnen(line, v, "Drucker")) return false;
+    std::string fehler;
+    auto funktion = [&](std::uint16_t ax, RegisterFrame& r, const void* daten = nullptr, std::size_t n = 0) {
+        r = RegisterFrame{};
+        r.ax = ax;
+        r.cx = static_cast<std::uint16_t>(n);
+        return line.call(r, daten, n, fehler);
+    };
+    RegisterFrame r, geometrie;
+    if (!funktion(4, r) || !funktion(5, geometrie)) {
+        sage("Drucker: der Treiber an Vektor " + hex(v) + " antwortet nicht.");
+        return false;
+    }
+    int breite = geometrie.dx + 1, hoehe = geometrie.cx;
+    merida::tools::Bitmap seite = merida::mr40::musterSeite(breite, hoehe);
+    std::vector<std::uint8_t> band(static_cast<std::size_t>(breite));
+    bool gut = funktion(1, r);
+    for (int b = 0; gut && b < hoehe / 8; ++b) {
+        merida::tools::bandBytes(seite, b, breite, band.data());
+        gut = funktion(6, r) && funktion(2, r, band.data(), band.size());
+    }
+    gut = gut && funktion(3, r);
+    if (!gut) {
+        sage("Drucker: der Treiber an Vektor " + hex(v) + " antwortet nicht mehr.");
+        return false;
+    }
+    sage("Drucker an Vektor " + hex(v) + ": Musterseite mit " + std::to_string(breite) + " x " +
+         std::to_string(hoehe) + " Punkten gedruckt.");
+    return true;
+}
+
+bool plotten(int v, const std::string& zeichnungPfad) {
+    InterruptLine line;
+    if (!oeffnen(line, v, "Plotter")) return false;
+    std::string fehler;
+    RegisterFrame r;
+    auto befehl = [&](const std::string& text) {
+        r = RegisterFrame{};
+        r.cx = static_cast<std::uint16_t>(text.size());
+        return line.call(r, text.data(), text.size(), fehler);
+    };
+    if (!befehl("f")) {
+        sage("Plotter: der Treiber an Vektor " + hex(v) + " antwortet nicht.");
+        return false;
+    }
+    bool datei = r.cx == 1;
+    int port = r.dx;
+    if (!befehl("z")) return false;
+    int schritt = r.cx;
+    std::string ziel;
+    if (datei) {
+        ziel = zeichnungPfad + "MUSTER.DWG";
+        if (ziel.size() > 40) {
+            sage(std::string("Plotter: der Name der Zeichnungsdatei ist länger als 40 Zeichen: "_cp) + ziel);
+            return false;
+        }
+        if (!befehl("d" + ziel) || r.cx != 1) {
+            sage(std::string("Plotter: der Treiber konnte die Zeichnungsdatei nicht anlegen: "_cp) + ziel);
+            return false;
+        }
+    }
+    bool gut = befehl("i");
+    for (const std::string& b : merida::mr40::musterZeichnung(schritt))
+        if (gut) gut = befehl(b);
+    gut = gut && befehl("h");
+    if (!gut) {
+        sage("Plotter: der Treiber an Vektor " + hex(v) + " antwortet nicht mehr.");
+        return false;
+    }
+    if (datei)
+        sage("Plotter an Vektor " + hex(v) + ": Musterzeichnung in die Datei zu " + ziel + " geplottet.");
+    else
+        sage("Plotter an Vektor " + hex(v) + ": Musterzeichnung " +
+             (port ? "an LPT" + std::to_string(port) : std::string("an die serielle Schnittstelle")) +
+             " geschickt.");
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    std::vector<std::string> par;
+    std::string ort;
+    if (!parameterLesen(par, ort)) {
+        sage("MR40: die Parameterdatei " + ort + std::string(" fehlt oder ist unvollständig."_cp));
+        return 1;
+    }
+    sage("MR40 (Stellvertreter des CAD-Programms): Parameter aus " + ort);
+    bool gedruckt = drucken(vektor(par[25]));
+    bool geplottet = plotten(vektor(par[26]), par[3]);
+    return gedruckt && geplottet ? 0 : 1;
+}

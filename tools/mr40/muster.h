@@ -1,0 +1,22 @@
+// The sample page and the sample drawing of the CAD stand-in (MR40.EXE): plain
+// procedures of the page size and the plotter step, so a test can make the same page
+// and the same commands and compare them with what reached the printer or the file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/pbm.h"
+
+namespace merida::mr40 {
+
+// The sample page at the printer's size: a frame, the two diagonals, two circles
+// about the middle and a chequered field in the top left corner.
+tools::Bitmap musterSeite(int breite, int hoehe);
+
+// The plotter commands of the sample drawing after 'i' and before 'h', in plotter
+// steps of `schritt` hundred-thousandths of a millimetre (the CX of 'z'): a frame of
+// 180 x 120 mm, lines, a circle, arcs, text, four pens and four line types.
+std::vector<std::string> musterZeichnung(int schritt);
+
+}  // namespace merida::mr40
