@@ -1,0 +1,97 @@
+// The batch-file runner over a table of batch files: every statement kind, arguments
+// given and missing, lower-case names with and without .EXE, a missing program, a
+// placeholder, a statement it does not carry out, CR LF and LF lines, no last line end.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/support/support.h"
+
+namespace merida::test {
+namespace {
+
+class MeridaLauf : public ::testing::Test {
+protected:
+    Pc pc;
+    std::string c = pc.dir / "c";
+    void SetUp() override {
+        std::filesystem::create_directories(c + "/BIN");
+        // Two little host programs: one shows its arguments and MRD_PARS, one ends with 3.
+        programm("ZEIGE.EXE", "#!/bin/sh\necho \"ZEIGE $# [$1] [$2] MRD_PARS=$MRD_PARS\"\n");
+        programm("KODE.EXE", "#!/bin/sh\nexit 3\n");
+        writeFile(c + "/BIN/MR40.EXE", "MERIDA 4.0 Beispieldistribution - Platzhalter\r\n");
+    }
+    void programm(const std::string& name, const std::string& text) {
+        writeFile(c + "/BIN/" + name, text);
+        chmod((c + "/BIN/" + name).c_str(), 0755);
+    }
+    RunResult lauf(const std::string& bat, std::vector<std::string> args = {}) {
+        writeFile(c + "/TEST.BAT", bat);
+        args.insert(args.begin(), "C:\\TEST.BAT");
+        std::vector<std::string> env = pc.env();
+        env.push_back("MERIDA_DRIVE_C=" + c);
+        env.push_back("MRD_X=ypsilon");
+        env.push_back("MRD_PARS=");
+        return run("merida", args, env, c);
+    }
+};
+
+TEST_F(MeridaLauf, TableOfBatchFiles) {
+    const std::string fehlt = "merida: C:\\TEST.BAT, Zeile ";
+    const struct {
+        const char* name;
+        std::string bat;
+        std::vector<std::string> args;
+        std::string out, err;
+        int code;
+    } faelle[] = {
+        {"echo", "@ECHO OFF\r\nECHO Hallo  Welt\r\nECHO.\r\nECHO\r\nREM ECHO nicht\r\n:MARKE\r\necho on\r\n@ECHO\r\n", {},
+         "Hallo  Welt\n\nECHO ist ausgeschaltet\nECHO ist eingeschaltet\n", "", 0},
+        {"echo on shows each line after the prompt", "REM eins\r\n@REM zwei\r\n", {}, "\nC:\\>REM eins\n", "", 0},
+        {"%1 and %2 given", "@ECHO OFF\r\nC:\\BIN\\ZEIGE.EXE %1 %2\r\n", {"a", "b"}, "ZEIGE 2 [a] [b] MRD_PARS=\n",
+         "", 0},
+        {"%1 and %2 missing", "@ECHO OFF\r\nC:\\BIN\\ZEIGE.EXE %1 %2\r\n", {}, "ZEIGE 0 [] [] MRD_PARS=\n", "", 0},
+        {"SET, lower case, without .exe, LF lines",
+         "@echo off\nset mrd_pars=C:\\PARAM\\\nc:\\bin\\zeige x\nSET MRD_PARS=\nc:\\bin\\zeige.exe\n", {},
+         "ZEIGE 1 [x] [] MRD_PARS=C:\\PARAM\\\nZEIGE 0 [] [] MRD_PARS=\n", "", 0},
+        {"relative name in the current directory", "@ECHO OFF\r\nBIN\\ZEIGE\r\n", {}, "ZEIGE 0 [] [] MRD_PARS=\n",
+         "", 0},
+        {"%0, %% and %NAME%", "@ECHO OFF\r\nECHO %0 100%% %MRD_X% %NIRGENDS%.\r\n", {}, "C:\\TEST.BAT 100% ypsilon .\n",
+         "", 0},
+        {"code page 437", "@ECHO OFF\r\nECHO Gr\x81\xE1" "e\r\n", {}, "Grüße\n", "", 0},
+        {"missing program, then the next line", "@ECHO OFF\r\nC:\\BIN\\FEHLT.EXE 1\r\nECHO weiter\r\n", {},
+         "weiter\n", fehlt + "2: Befehl oder Dateiname nicht gefunden: C:\\BIN\\FEHLT.EXE\n", 0},
+        {"placeholder", "@ECHO OFF\r\nC:\\BIN\\MR40.EXE %1 %2\r\nC:\\BIN\\ZEIGE\r\n", {},
+         "ZEIGE 0 [] [] MRD_PARS=\n", fehlt + "2: C:\\BIN\\MR40.EXE ist kein Programm dieses Rechners.\n", 0},
+        {"statement not carried out", "@ECHO OFF\r\nGOTO ENDE\r\nECHO nach goto\r\n:ENDE\r\n", {}, "nach goto\n",
+         fehlt + "2: die Anweisung GOTO wird hier nicht ausgeführt: GOTO ENDE\n", 0},
+        {"SET without =", "@ECHO OFF\r\nSET NUR\r\n", {}, "", fehlt + "2: Syntaxfehler in SET: NUR\n", 0},
+        {"exit code of the last program, no last line end", "@ECHO OFF\r\nC:\\BIN\\KODE.EXE", {}, "", "", 3},
+        {"a later program sets it again", "@ECHO OFF\r\nC:\\BIN\\KODE.EXE\r\nC:\\BIN\\ZEIGE.EXE\r\n", {},
+         "ZEIGE 0 [] [] MRD_PARS=\n", "", 0},
+        {"end-of-file mark", "@ECHO OFF\r\nECHO a\r\n\x1A" "ECHO b\r\n", {}, "a\n", "", 0},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        RunResult r = lauf(f.bat, f.args);
+        EXPECT_EQ(r.out, f.out);
+        EXPECT_EQ(r.err, f.err);
+        EXPECT_EQ(r.exitCode, f.code);
+    }
+}
+
+TEST_F(MeridaLauf, HostPathsAndAnUnreadableFile) {
+    writeFile(c + "/HOST.BAT", "@ECHO OFF\r\nC:\\BIN\\ZEIGE %1\r\n");
+    std::vector<std::string> env = pc.env();
+    env.push_back("MERIDA_DRIVE_C=" + c);
+    RunResult r = run("merida", {c + "/HOST.BAT", "h"}, env, c);
+    EXPECT_EQ(r.out, "ZEIGE 1 [h] [] MRD_PARS=\n");
+    r = run("merida", {"C:\\FEHLT.BAT"}, env, c);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "merida: die Stapeldatei C:\\FEHLT.BAT kann nicht gelesen werden.\n");
+    EXPECT_EQ(run("merida", {}, env, c).exitCode, 1);
+}
+
+}  // namespace
+}  // namespace merida::test
