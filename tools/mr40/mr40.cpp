@@ -181,7 +181,8 @@ bool plotten(int v, const std::string& zeichnungPfad) {
         return false;
     }
     if (datei)
-        sage("Plotter an Vektor " + hex(v) + ": Musterzeichnung in die Datei zu " + ziel + " geplottet.");
+        sage("Plotter an Vektor " + hex(v) + ": Musterzeichnung geplottet, Dateiname an den Treiber " + ziel +
+             " (die Endung gibt der Treiber).");
     else
         sage("Plotter an Vektor " + hex(v) + ": Musterzeichnung " +
              (port ? "an LPT" + std::to_string(port) : std::string("an die serielle Schnittstelle")) +

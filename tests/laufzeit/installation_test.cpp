@@ -1,0 +1,164 @@
+// From an installation to paper: a target directory as the first installation leaves
+// it (the program files copied by setup's copy engine from the assembled distribution,
+// MERIDA.BAT and MR40.PAR written by setup's batch writer), then the runner on the
+// installed MERIDA.BAT: the chosen drivers load with their arguments, the CAD stand-in
+// prints its page and plots its drawing through them, and ENTLADE leaves no vector
+// hooked. The page read back from the port is the stand-in's page dot for dot; the
+// drawing in the drawing directory renders in hp2xx or Ghostscript.
+#include "tests/setup_store/fixture.h"
+
+#include "platform/dos/interrupts.h"
+#include "setup/install/batch.h"
+#include "setup/install/kopieren.h"
+#include "tools/druckbild/seite.h"
+#include "tools/mr40/muster.h"
+
+namespace merida::setup::test {
+namespace {
+
+using merida::test::Pc;
+using merida::test::RunResult;
+
+struct Wahl {
+    const char* name;
+    const char* drucker;
+    const char* druckerArgumente;
+    const char* plotter;
+    const char* plotterArgumente;
+    bool ems;
+    bool eigenesParameterVerzeichnis;  // setup -N: SET MRD_PARS in MERIDA.BAT
+    int port;                          // LPT the printer driver writes to
+    int breite, hoehe;                 // the printer's page
+    const char* zeichnung;             // the drawing file the plotter driver makes
+};
+
+class Installation : public StoreTest {
+protected:
+    Pc pc;
+    void SetUp() override {
+        StoreTest::SetUp();
+        setenv("MERIDA_DRIVE_A", MERIDA_BUILD_DIR, 1);  // the assembled distribution: A:\DIST
+        quellPfad = "A:\\DIST\\";
+    }
+
+    // What the first installation does for these choices: directories, the file list,
+    // MERIDA.BAT and MR40.PAR.
+    void installieren(const Wahl& w) {
+        for (const char* d : {"c/MERIDA", "c/MERIDA/ZEICH", "c/MERIDA/TEMP", "c/PARAM"})
+            std::filesystem::create_directories(host(d));
+        programmPfad = "C:\\MERIDA\\";
+        zeichnungPfad = "C:\\MERIDA\\ZEICH\\";
+        tempPfad = "C:\\MERIDA\\TEMP\\";
+        parameterPfadGesetzt = w.eigenesParameterVerzeichnis;
+        parameterPfad = w.eigenesParameterVerzeichnis ? "C:\\PARAM\\" : "C:\\MERIDA\\";
+        grafikText = "VGA      640x480  16 Farben";
+        grafikTreiber = "EGAVGA";
+        grafikModus = "02";
+        druckerTreiber = w.drucker;
+        druckerParameter = w.druckerArgumente;
+        plotterTreiber = w.plotter;
+        plotterParameter = w.plotterArgumente;
+        emsNutzen = w.ems;
+        const std::string treiber[] = {druckerTreiber.view().data(), plotterTreiber.view().data(), "EGAVGA.BGI"};
+        for (const char* f : {"MR40.MNU", "MR40.MLD", "MR40.HLP", "MR40.IDX", "MR40.DAT", "GREK.CHR", "NORM.CHR",
+                              "SANS.CHR", "TRIP.CHR", "SCRI.CHR", "LITT.CHR", "USE1.CHR", "USE2.CHR", "ENTLADE.EXE"})
+            ASSERT_EQ(kopierSchritt(f, "DISK#2", nullptr), 0) << f;
+        for (const std::string& f : treiber) ASSERT_EQ(kopierSchritt(f, "DISK#2", nullptr), 0) << f;
+        if (w.ems) {
+            ASSERT_EQ(kopierSchritt("MR40EMS.EXE", "DISK#5", nullptr), 0);
+            ASSERT_EQ(kopierSchritt("MR40EMS.OVR", "DISK#6", nullptr), 0);
+        } else {
+            ASSERT_EQ(kopierSchritt("MR40.EXE", "DISK#3", nullptr), 0);
+            ASSERT_EQ(kopierSchritt("MR40.OVR", "DISK#4", nullptr), 0);
+        }
+        for (const char* f : {"WANDLER.EXE", "MUSTER.EXE"}) ASSERT_EQ(kopierSchrittZeichnung(f, "DISK#7", nullptr), 0);
+        ASSERT_EQ(kopierSchrittZeichnung("DXFAUS.EXE", "DISK#8", nullptr), 0);
+        startBatchSchreiben();
+        ASSERT_TRUE(shown.empty()) << "no box while installing: " << shown.front();
+    }
+
+    RunResult merida(const std::string& bat) {
+        std::vector<std::string> env = pc.env();
+        env.push_back("MERIDA_DRIVE_C=" + host("c"));
+        return merida::test::run("merida", {bat}, env, host("c"));
+    }
+
+    bool gehakt(int vektor) { return dos::vectorOwner(pc.pcFolder(), static_cast<std::uint8_t>(vektor)) > 0; }
+};
+
+// The dots of the page the stand-in prints on a printer of this size.
+std::vector<std::uint8_t> musterPunkte(int breite, int hoehe) {
+    tools::Bitmap b = mr40::musterSeite(breite, hoehe);
+    std::vector<std::uint8_t> d(static_cast<std::size_t>(breite) * hoehe);
+    for (int y = 0; y < hoehe; ++y)
+        for (int x = 0; x < breite; ++x) d[static_cast<std::size_t>(y) * breite + x] = b.black(x, y);
+    return d;
+}
+
+TEST_F(Installation, MeridaBatPrintsThePageAndPlotsTheDrawing) {
+    const Wahl faelle[] = {
+        {"laser and HPGL file", "PCL300.EXE", "LPT1 79", "HPGLFILE.EXE", "DATEI 78", false, false, 1, 2408, 3392,
+         "c/MERIDA/ZEICH/MUSTER.HP"},
+        {"24-pin and PostScript file, EMS, -N", "PIN24B.EXE", "LPT2 79", "PSPLOT.EXE", "DATEI 78", true, true, 2,
+         1440, 2040, "c/MERIDA/ZEICH/MUSTER.PS"},
+    };
+    for (const Wahl& w : faelle) {
+        SCOPED_TRACE(w.name);
+        installieren(w);
+        std::string bat = w.eigenesParameterVerzeichnis ? "C:\\PARAM\\MERIDA.BAT" : "C:\\MERIDA\\MERIDA.BAT";
+        RunResult r = merida(bat);
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_EQ(r.err, "");
+        // Both drivers loaded with the chosen arguments, then the stand-in did its work.
+        EXPECT_NE(r.out.find("*** Drucker-Interrupt auf 79H installiert ***\n*** Ausgabe erfolgt auf: LPT" +
+                             std::to_string(w.port) + " ***"),
+                  std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("*** Plotter-Interrupt auf 78H installiert ***"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Drucker an Vektor 79h: Musterseite mit " + std::to_string(w.breite) + " x " +
+                             std::to_string(w.hoehe) + " Punkten gedruckt."),
+                  std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Plotter an Vektor 78h: Musterzeichnung geplottet"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(w.eigenesParameterVerzeichnis ? "Parameter aus C:\\PARAM\\MR40.PAR"
+                                                           : "Parameter aus /"),
+                  std::string::npos) << r.out;
+        EXPECT_FALSE(gehakt(0x78) || gehakt(0x79)) << "ENTLADE leaves no vector hooked";
+
+        std::vector<druckbild::Seite> seiten;
+        std::string warum;
+        ASSERT_TRUE(druckbild::seitenLesen(merida::test::readFile(pc.lpt(w.port)), seiten, warum)) << warum;
+        ASSERT_EQ(seiten.size(), 1u);
+        EXPECT_EQ(seiten[0].breite, w.breite);
+        EXPECT_TRUE(seiten[0].punkte == musterPunkte(w.breite, w.hoehe)) << "the stand-in's page, dot for dot";
+
+        ASSERT_TRUE(exists(w.zeichnung));
+        const std::string bild = host("zeichnung.png");
+        std::filesystem::remove(bild);
+        RunResult rendern = std::string(w.zeichnung).ends_with(".HP")
+                                ? merida::test::run("/usr/bin/hp2xx", {"-q", "-m", "png", "-f", bild, host(w.zeichnung)})
+                                : merida::test::run("/usr/bin/gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER",
+                                                                    "-sDEVICE=pngmono", "-sOutputFile=" + bild,
+                                                                    host(w.zeichnung)});
+        EXPECT_EQ(rendern.exitCode, 0) << rendern.out << rendern.err;
+        EXPECT_GT(std::filesystem::exists(bild) ? std::filesystem::file_size(bild) : 0u, 1000u);
+
+        std::filesystem::remove_all(host("c"));
+        std::filesystem::remove(pc.lpt(w.port));
+        resetVariables();
+        quellPfad = "A:\\DIST\\";
+    }
+}
+
+TEST_F(Installation, TheStandInSaysWhichVectorHasNoDriver) {
+    // The printer driver was given vector 7A, MR40.PAR names 79h: nothing answers there.
+    installieren({"printer elsewhere", "PCL150.EXE", "LPT1 7A", "HI80.EXE", "DATEI 78", false, false, 1, 0, 0, ""});
+    RunResult r = merida("C:\\MERIDA\\MERIDA.BAT");
+    EXPECT_NE(r.out.find("Drucker: an Vektor 79h ist kein Treiber geladen."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Plotter an Vektor 78h: Musterzeichnung geplottet"), std::string::npos) << r.out;
+    EXPECT_TRUE(exists("c/MERIDA/ZEICH/MUSTER.PLT"));
+    EXPECT_EQ(r.exitCode, 0) << "the last line, ENTLADE, went well";
+    EXPECT_FALSE(gehakt(0x7A) || gehakt(0x78));
+    EXPECT_FALSE(exists("LPT1.PRN"));
+}
+
+}  // namespace
+}  // namespace merida::setup::test
