@@ -30,5 +30,8 @@ bool emsNutzen = false;
 Text<80> quellPfad;
 Text<80> parameterPfad;
 bool parameterPfadGesetzt = false;
+std::int16_t testAnzeige = 0;
+std::int16_t installiert = 0;
+std::int16_t pfadBekannt = 0;
 
 }  // namespace merida::setup

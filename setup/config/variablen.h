@@ -67,5 +67,8 @@ extern bool emsNutzen;              // use the EMS variant of the CAD program
 extern Text<80> quellPfad;          // where the diskettes are read from (-P), may be empty
 extern Text<80> parameterPfad;      // directory of MR40.PAR and MERIDA.BAT (-N), backslash at the end
 extern bool parameterPfadGesetzt;   // -N was given
+extern std::int16_t testAnzeige;    // -T given: show the resolved paths
+extern std::int16_t installiert;    // the first installation copied every file
+extern std::int16_t pfadBekannt;    // the installation directory is known in this run
 
 }  // namespace merida::setup

@@ -23,14 +23,8 @@
 #include "setup/shell/fehler.h"
 #include "setup/shell/meldung.h"
 #include "setup/shell/tabellen.h"
-#include "setup/shell/zustand.h"
 
 namespace merida::setup {
-
-std::int16_t testAnzeige = 0;
-std::int16_t installiert = 0;
-std::int16_t pfadBekannt = 0;
-merida::forms::Window* statusZeile = nullptr;
 
 namespace {
 

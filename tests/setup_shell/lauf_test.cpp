@@ -19,7 +19,7 @@
 #include "platform/text/cp437.h"
 #include "setup/config/variablen.h"
 #include "setup/shell/fehler.h"
-#include "setup/shell/zustand.h"
+#include "setup/shell/meldung.h"
 
 namespace forms = merida::forms;
 namespace hl = merida::forms::headless;
