@@ -117,3 +117,22 @@ TEST(PrintText, AFullWindowScrollsUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// A form that ignores the test's fallback key forever ends the test run with a message
+// instead of hanging it.
+TEST(HeadlessDeathTest, CodeThatNeverEndsStopsTheRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            hl::start(25);
+            forms::Form* form = forms::newForm("Endlos", 5, 10, 4, 30, 28, true);
+            forms::addField(form, forms::FieldKind::Text, 1, 2, 10, 10);
+            hl::onWait([] { return int{forms::kF3}; });
+            forms::runForm(form);
+        },
+        "more than 10000 keys read");
+}
+
+}  // namespace
