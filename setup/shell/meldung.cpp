@@ -9,6 +9,8 @@ namespace merida::setup {
 
 namespace forms = merida::forms;
 
+Fenster statusZeile = nullptr;
+
 namespace {
 
 constexpr int kSchattenAttribut = 23;

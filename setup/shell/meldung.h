@@ -15,6 +15,9 @@ namespace merida::setup {
 
 using Fenster = merida::forms::Window*;
 
+// The status line on the last screen row (attribute 3), open from start-up to the end.
+extern Fenster statusZeile;
+
 // Open a box of zeilen text rows by spalten columns (the frame comes on top).
 void MeldungsFenster(Fenster& slot, int zeilen, int spalten);                  // plain, attribute 15
 void warnungsFenster(Fenster& slot, int zeilen, int spalten);                  // " Warnung ", 25

@@ -23,14 +23,8 @@
 #include "setup/shell/fehler.h"
 #include "setup/shell/meldung.h"
 #include "setup/shell/tabellen.h"
-#include "setup/shell/zustand.h"
 
 namespace merida::setup {
-
-std::int16_t testAnzeige = 0;
-std::int16_t installiert = 0;
-std::int16_t pfadBekannt = 0;
-merida::forms::Window* statusZeile = nullptr;
 
 namespace {
 
@@ -99,26 +93,6 @@ int befehlszeile(int argc, char** argv, int& zeilen) {
     ausgeben("\n");
     ausgeben(parameterPfad.view());
     return -1;
-}
-
-void konfigurationZuruecksetzen() {
-    emsNutzen = true;
-    eingabeText = "";
-    tablettName = "";
-    programmPfad = "";
-    tempPfad = "";
-    zeichnungPfad = "";
-    grafikText = "";
-    grafikTreiber = "";
-    druckerText = "";
-    druckerParameter = "";
-    plotterText = "";
-    plotterParameter = "";
-    cadProgramm = "";
-    grafikIndex = 0;
-    for (auto& f : ebenenFarbe) f = "";
-    for (auto& l : ebenenLinientyp) l = "";
-    pfadBekannt = 0;
 }
 
 // A file of the current directory of the current drive, found by its DOS name.

@@ -1,27 +1,20 @@
-// funktionsTabelle and datenTabelle, the data buffers of the forms, and act_ende.
+// funktionsTabelle and datenTabelle, through which the forms library finds the handlers
+// and buffers of every form by name; the form Info and act_ende, which are the shell's own.
 #include "setup/shell/tabellen.h"
 
-#include "platform/forms/keys.h"
+#include <string_view>
+
 #include "platform/text/cp437.h"
-#include "setup/config/auswahl.h"
+#include "setup/config/ebenen.h"
+#include "setup/config/geraete.h"
+#include "setup/config/treiber.h"
+#include "setup/config/werte.h"
+#include "setup/install/finst.h"
 #include "setup/shell/meldung.h"
-#include "setup/shell/puffer.h"
 
 namespace merida::setup {
 
-FinstPuffer finst{};
-SpeicherverwPuffer dfmSpeicherverw{};
-EingabehilfePuffer dfmEingabehilfe{};
-VerzeichnisPuffer dfmVerzeichnis{};
-GrafikPuffer dfmGrafik{};
-DruckerPuffer dfmDrucker{};
-PlotterPuffer dfmPlotter{};
-ZchgsizePuffer dfmZchgsize{};
-PagesizePuffer dfmPagesize{};
-AspektPuffer dfmAspekt{};
-EbenenfarbePuffer dfmEbenenfarbe{};
 InfoPuffer dfm_Info{"4.0"};
-LinientypenPuffer dfmLinientypen{};
 
 int act_ende(merida::forms::Form*) {
     Fenster box = nullptr;
@@ -37,7 +30,7 @@ int efmInfo(merida::forms::Form*) { return 1; }
 // Sorted by name in byte order (upper case before lower case, '_' between them).
 // The installation and the reconfiguration forms bring the functions listed as null
 // here; until their code is part of the build their forms run without them.
-const merida::forms::FunctionEntry funktionsTabelle[kAnzahlFunktionen + 1] = {
+extern constexpr merida::forms::FunctionEntry funktionsTabelle[kAnzahlFunktionen + 1] = {
     {"act_ende", act_ende},
     {"bfmAspekt", nullptr},
     {"bfmDrucker", nullptr},
@@ -75,6 +68,24 @@ const merida::forms::FunctionEntry funktionsTabelle[kAnzahlFunktionen + 1] = {
     {"efmfinst", nullptr},
     {nullptr, nullptr},
 };
+
+namespace {
+
+// The runtime looks names up in byte order; a name out of place would not be found.
+constexpr bool sortiert(const merida::forms::FunctionEntry* t) {
+    for (int i = 1; t[i].name; ++i)
+        if (!(std::string_view(t[i - 1].name) < std::string_view(t[i].name))) return false;
+    return true;
+}
+constexpr bool vollzaehlig(const merida::forms::FunctionEntry* t) {
+    int n = 0;
+    while (t[n].name) ++n;
+    return n == kAnzahlFunktionen && t[n].fn == nullptr;
+}
+static_assert(sortiert(funktionsTabelle), "funktionsTabelle must be sorted by name in byte order");
+static_assert(vollzaehlig(funktionsTabelle), "funktionsTabelle holds its named entries and the null end");
+
+}  // namespace
 
 #define PUFFER(name) #name, &name, sizeof(name), funktionsTabelle
 merida::forms::DataEntry datenTabelle[kAnzahlDaten + 1] = {

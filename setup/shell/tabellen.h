@@ -1,7 +1,6 @@
 // The two tables through which the forms library finds setup's code and data by name:
-// funktionsTabelle (35 named callbacks and the null end: 36 entries, sorted by name in
-// byte order) and datenTabelle
-// (13 data buffers), and the three callbacks of the shell itself.
+// funktionsTabelle (35 named callbacks and the null end, sorted by name in byte order)
+// and datenTabelle (13 data buffers); and the form Info and act_ende, the shell's own.
 #pragma once
 
 #include "platform/forms/forms.h"
@@ -11,8 +10,13 @@ namespace merida::setup {
 inline constexpr int kAnzahlFunktionen = 35;  // named entries; the null end makes 36
 inline constexpr int kAnzahlDaten = 13;
 
-// Ends with {nullptr, nullptr}. A callback whose code is not part of this build is
-// listed with a null function: the form then runs without it.
+// The form Info: the version shown.
+struct InfoPuffer { char version[11]; };
+extern InfoPuffer dfm_Info;
+
+// Ends with {nullptr, nullptr}; the build checks that it is sorted. A callback whose
+// code is not part of this build is listed with a null function: the form then runs
+// without it.
 extern const merida::forms::FunctionEntry funktionsTabelle[kAnzahlFunktionen + 1];
 // Ends with an all-null entry; start-up attaches auswahlDatei to the first twelve.
 extern merida::forms::DataEntry datenTabelle[kAnzahlDaten + 1];

@@ -14,7 +14,11 @@
 #include "platform/forms/library.h"
 #include "platform/text/cp437.h"
 #include "setup/config/auswahl.h"
-#include "setup/shell/puffer.h"
+#include "setup/config/ebenen.h"
+#include "setup/config/geraete.h"
+#include "setup/config/treiber.h"
+#include "setup/config/werte.h"
+#include "setup/install/finst.h"
 
 namespace forms = merida::forms;
 namespace hl = merida::forms::headless;

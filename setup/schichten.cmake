@@ -1,0 +1,37 @@
+# The layer check of setup (run by ctest as SetupLayers): MAP lists "layer path" for every
+# file of setup/ (0 = the lowest layer). A file may include headers of its own layer and
+# of the layers below; every file under setup/ must be listed.
+file(STRINGS ${MAP} lines)
+set(known "")
+foreach(line ${lines})
+  string(REGEX MATCH "^([0-9]+) (.*)$" _ "${line}")
+  set(layer_of_${CMAKE_MATCH_2} ${CMAKE_MATCH_1})
+  list(APPEND known ${CMAKE_MATCH_2})
+endforeach()
+
+set(faults "")
+file(GLOB_RECURSE present RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/setup/*.h ${SOURCE_DIR}/setup/*.cpp)
+foreach(f ${present})
+  if(NOT DEFINED layer_of_${f})
+    string(APPEND faults "${f}: in no layer of setup/CMakeLists.txt\n")
+  endif()
+endforeach()
+
+foreach(f ${known})
+  file(STRINGS ${SOURCE_DIR}/${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"setup/")
+  foreach(inc ${includes})
+    string(REGEX MATCH "\"(setup/[^\"]+)\"" _ "${inc}")
+    set(header ${CMAKE_MATCH_1})
+    if(NOT DEFINED layer_of_${header})
+      string(APPEND faults "${f}: includes ${header}, which is in no layer\n")
+    elseif(layer_of_${header} GREATER layer_of_${f})
+      string(APPEND faults "${f} (layer ${layer_of_${f}}) includes ${header} of layer ${layer_of_${header}} above it\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  message(FATAL_ERROR "setup's layers are broken:\n${faults}")
+endif()
+list(LENGTH known n)
+message(STATUS "setup: ${n} files, every include points to its own layer or below")
