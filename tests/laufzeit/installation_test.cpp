@@ -143,7 +143,7 @@ TEST_F(Installation, MeridaBatPrintsThePageAndPlotsTheDrawing) {
 
         std::filesystem::remove_all(host("c"));
         std::filesystem::remove(pc.lpt(w.port));
-        resetVariables();
+        variablenZuruecksetzen();
         quellPfad = "A:\\DIST\\";
     }
 }
