@@ -122,6 +122,19 @@ TEST_F(Druckbefehl, AFailingCommandIsReportedAndTheNextJobStartsItAgain) {
     EXPECT_EQ(readFile(dir / "job.1"), "angekommen");
 }
 
+TEST(Druckbefehlstreiber, StaysResidentAndAnsweringWhenItsCommandFails) {
+    Pc pc;
+    std::vector<std::string> env = pc.env();
+    env.push_back("MERIDA_LPT1=|false");
+    ASSERT_EQ(run("pcl300", {}, env).exitCode, 0);
+    writeFile(pc.file("seite.pbm"), "P1\n8 8\n" + std::string(64, '1'));
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(run("int86", {"79", "--print", pc.file("seite.pbm")}, env).exitCode, 0);
+        EXPECT_EQ(run("int86", {"79", "AX=5"}, env).out,
+                  "AX=0005 BX=0000 CX=0D40 DX=0967 SI=0000 DI=0000 DS=0000 ES=0000 BP=0000\n");
+    }
+}
+
 // ---------------------------------------------------------------------------------
 // A real CUPS scheduler.
 
