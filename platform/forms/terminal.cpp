@@ -46,7 +46,9 @@ void installSignals() {
     if (done) return;
     done = true;
     std::atexit(restoreTerminal);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    // every signal whose default ends the process, but SIGXFSZ, which setup ignores
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU,
+                    SIGALRM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM, SIGTRAP, SIGSYS}) {
         struct sigaction sa;
         std::memset(&sa, 0, sizeof sa);
         sa.sa_handler = onSignal;
