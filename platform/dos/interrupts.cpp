@@ -200,7 +200,8 @@ HookResult hookVector(const std::string& pc, std::uint8_t vector, void (*between
         return HookResult::Failed;
     }
     std::string lockPath = path + ".lock";
-    int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // never through a symlink someone left in our folder
+    int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (lock < 0 || flock(lock, LOCK_EX) != 0) {
         error = lockPath + ": " + std::strerror(errno);
         if (lock >= 0) ::close(lock);
