@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/dos/drives.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/headless.h"
 #include "platform/forms/hostfile.h"
@@ -199,6 +200,18 @@ TEST_F(HostileParameters, FifosDevicesAndHugeFilesNeverHangTheReader) {
     EXPECT_EQ(boxes, 0);
     EXPECT_EQ(zeile(arbeitsSatz, 1), std::string(kZeilenLaenge, 'y'));
     EXPECT_EQ(zeile(arbeitsSatz, 2), zeile(kParameterSaetze[0], 2));
+}
+
+// A NUL byte ends a DOS name, as on DOS: the bytes after it are no part of it.
+TEST(HostileNames, ANulByteEndsADosName) {
+    merida::test::TempDir dir;
+    setenv("MERIDA_DRIVE_C", dir.path().c_str(), 1);
+    std::string plain, cut;
+    ASSERT_EQ(merida::dos::hostPath("C:\\PLAN.HP", plain), 0);
+    ASSERT_EQ(merida::dos::hostPath(std::string_view("C:\\PLAN.HP\0/../../etc", 22), cut), 0);
+    EXPECT_EQ(cut, plain);
+    EXPECT_EQ(merida::dos::hostPath(std::string_view("\0C:\\X", 5), cut), 3);  // nothing left of it
+    unsetenv("MERIDA_DRIVE_C");
 }
 
 }  // namespace
