@@ -444,24 +444,26 @@ bool InterruptLine::open(const std::string& pc, std::uint8_t vector, std::string
 
 bool InterruptLine::send(const RegisterFrame& regs, const void* data, std::size_t size, std::string& error) {
     if (size > kMaxCallBytes) size = kMaxCallBytes;
-    std::vector<std::uint8_t> request(kHeaderSize + size);
-    putRegisters(regs, request.data());
+    auto request = std::make_shared<std::vector<std::uint8_t>>(kHeaderSize + size);
+    std::uint8_t* q = request->data();
+    putRegisters(regs, q);
     auto n = static_cast<std::uint32_t>(size);
-    for (int k = 0; k < 4; ++k) request[18 + k] = static_cast<std::uint8_t>(n >> (8 * k));
-    if (size) std::memcpy(request.data() + kHeaderSize, data, size);
+    for (int k = 0; k < 4; ++k) q[18 + k] = static_cast<std::uint8_t>(n >> (8 * k));
+    if (size) std::memcpy(q + kHeaderSize, data, size);
     std::lock_guard<std::mutex> guard(lock_);
     int fd = fd_.load();
     if (fd < 0) {
         error = "Aufruf des Interrupts fehlgeschlagen";
         return false;
     }
-    std::unique_lock<std::mutex> queue(queueLock_);
-    unanswered_.push_back(std::move(request));
-    const std::vector<std::uint8_t>& r = unanswered_.back();  // stays put until its reply came
-    queue.unlock();
+    {
+        // queued before it goes out: its reply may come before the write returns
+        std::lock_guard<std::mutex> queue(queueLock_);
+        unanswered_.push_back(request);
+    }
     // A connection the driver closed with its yield notice is found by receive(),
     // which sends this request again on the new one.
-    if (!writeFull(fd, r.data(), r.size()) && errno != EPIPE && errno != ECONNRESET) {
+    if (!writeFull(fd, q, request->size()) && errno != EPIPE && errno != ECONNRESET) {
         error = "Aufruf des Interrupts fehlgeschlagen";
         return false;
     }
@@ -473,7 +475,7 @@ bool InterruptLine::resend(std::string& error) {
     if (!connect(error)) return false;
     std::lock_guard<std::mutex> queue(queueLock_);
     for (const auto& r : unanswered_)
-        if (!writeFull(fd_.load(), r.data(), r.size())) {
+        if (!writeFull(fd_.load(), r->data(), r->size())) {
             error = "Aufruf des Interrupts fehlgeschlagen";
             return false;
         }

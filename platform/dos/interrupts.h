@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -131,7 +132,7 @@ private:
     int waitMs_ = kDefaultWaitMs;
     std::mutex lock_;       // sending, and changing fd_; taken before queueLock_
     std::mutex queueLock_;  // unanswered_
-    std::deque<std::vector<std::uint8_t>> unanswered_;  // sent requests without a reply yet
+    std::deque<std::shared_ptr<const std::vector<std::uint8_t>>> unanswered_;  // sent, no reply yet
 };
 
 // The process id of the driver serving a vector, or -1 when the vector is free.
