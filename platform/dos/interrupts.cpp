@@ -96,7 +96,7 @@ std::size_t readSome(int fd, std::uint8_t* p, std::size_t n, int timeoutMs) {
         if (deadline >= 0) {
             long long left = deadline - nowMs();
             pollfd pfd{fd, POLLIN, 0};
-            int r = left > 0 ? poll(&pfd, 1, static_cast<int>(left)) : 0;
+            int r = poll(&pfd, 1, left > 0 ? static_cast<int>(left) : 0);  // what is here counts
             if (r < 0 && errno == EINTR) continue;
             if (r == 0) errno = ETIMEDOUT;
             if (r <= 0) return got;
