@@ -12,7 +12,9 @@
 #include <string>
 #include <thread>
 #include <fcntl.h>
+#include <functional>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -312,11 +314,95 @@ TEST_F(Terminal, MissingOrBrokenLibraryEndsWithOne) {
     }
 }
 
+// Hostile files where setup reads its library and its choice lists: what is not a
+// regular file is missing (and never waited for), a library beyond the bound or with a
+// number out of range, an empty menu or a window larger than the screen cannot be
+// loaded; a choice-list file that is not a regular file leaves the lists empty.
+TEST_F(Terminal, HostileLibraryAndChoiceListFiles) {
+    const std::string fehlt = "SETUP.VVD kann nicht gefunden werden.", laden = "Zu wenig Speicher zum laden";
+    auto bibliothek = [](const std::string& window) {
+        return "menu mainmenu bar\n  item \"~Form\" form f\nend\nform f\n  " + window + "\nend\n";
+    };
+    struct Fall { const char* name; std::function<void(const fs::path&)> anlegen; std::string text; int rc; };
+    const Fall faelle[] = {
+        {"library is a folder", [](const fs::path& a) { fs::create_directory(a / "SETUP.VVD"); }, fehlt, 1},
+        {"library is a FIFO", [](const fs::path& a) { ::mkfifo((a / "SETUP.VVD").c_str(), 0600); }, fehlt, 1},
+        {"library is /dev/zero", [](const fs::path& a) { fs::create_symlink("/dev/zero", a / "SETUP.VVD"); }, fehlt, 1},
+        {"library beyond 1 MiB",
+         [](const fs::path& a) { std::ofstream(a / "SETUP.VVD") << std::string(1 << 20, '#') << "\n"; }, laden, 1},
+        {"ten-digit number",
+         [&](const fs::path& a) { std::ofstream(a / "SETUP.VVD") << bibliothek("window 0 0 5 99999999999 28"); },
+         laden, 1},
+        {"window beyond the screen",
+         [&](const fs::path& a) { std::ofstream(a / "SETUP.VVD") << bibliothek("window 0 0 50000 50000 28"); },
+         laden, 1},
+        {"empty menu",
+         [](const fs::path& a) {
+             std::ofstream(a / "SETUP.VVD") << "menu mainmenu bar\n  item \"~Leer\" submenu leer\nend\nmenu leer\nend\n";
+         },
+         laden, 1},
+        {"choice lists are a FIFO",
+         [](const fs::path& a) {
+             fs::remove(a / "setup.cl");
+             ::mkfifo((a / "setup.cl").c_str(), 0600);
+         },
+         "Konfiguration", 0},
+        {"choice lists are a folder",
+         [](const fs::path& a) {
+             fs::remove(a / "setup.cl");
+             fs::create_directory(a / "setup.cl");
+         },
+         "Konfiguration", 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (f.rc) fs::remove(a / "SETUP.VVD");
+        f.anlegen(a);
+        starten("");
+        ASSERT_TRUE(warten(f.text)) << bild();
+        if (f.rc) {
+            EXPECT_TRUE(warten("Weiter mit beliebiger Taste ..."));
+            tasten("Space");
+        } else {
+            menueErreicht();
+            beenden();
+        }
+        EXPECT_EQ(ende(), f.rc);
+        terminalWieVorher();
+        TearDown();
+        SetUp();
+    }
+}
+
+// Terminals that cannot show the screen: one without cursor addressing is refused as no
+// terminal is; in a tiny one the too-small message is wrapped so the size stays readable.
+TEST_F(Terminal, DumbAndTinyTerminals) {
+    umgebung = "TERM=dumb";
+    starten("");
+    EXPECT_EQ(ende(), 1) << bild();
+    EXPECT_NE(bild().find("Die Bildschirmmasken brauchen ein Terminal."), std::string::npos) << bild();
+    TearDown();
+    SetUp();
+    umgebung = "";
+    starten("", 20, 5);
+    ASSERT_TRUE(warten("80 x 25")) << bild();
+    std::string b = bild();
+    for (const char* teil : {"Das Terminal ist zu", "klein: 80 x 25", "Zeichen werden", "gebraucht."})
+        EXPECT_NE(b.find(teil), std::string::npos) << teil << "\n" << b;
+    std::system(("tmux -L " + sock + " resize-window -x 80 -y 25").c_str());
+    menueErreicht();
+    beenden();
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+}
+
 // Every way out gives the terminal back: signals from outside (a crash signal among
 // them) and Ctrl-C typed while the screen runs.
 TEST_F(Terminal, SignalsAndCtrlCRestoreTheTerminal) {
     struct Fall { const char* signal; int rc; };
-    for (Fall f : {Fall{"TERM", 143}, Fall{"HUP", 129}, Fall{"SEGV", 139}, Fall{"", 130}}) {
+    // XFSZ (a file-size limit reached) is ignored: setup goes on and ends normally.
+    for (Fall f : {Fall{"TERM", 143}, Fall{"HUP", 129}, Fall{"SEGV", 139}, Fall{"XCPU", 152}, Fall{"USR1", 138},
+                   Fall{"XFSZ", 0}, Fall{"", 130}}) {
         starten("");
         menueErreicht();
         if (*f.signal) {  // setup is the only child of the pane's shell
@@ -324,6 +410,12 @@ TEST_F(Terminal, SignalsAndCtrlCRestoreTheTerminal) {
                          " list-panes -F '#{pane_pid}'))").c_str());
         } else {
             tasten("Enter C-c");
+        }
+        if (f.rc == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_FALSE(fs::exists(dir / "rc")) << f.signal;
+            menueErreicht();
+            beenden();
         }
         EXPECT_EQ(ende(), f.rc) << f.signal;
         terminalWieVorher();
