@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -30,6 +31,33 @@ using Zeilen = std::map<int, std::string>;  // line number -> text
 
 inline const std::string kVga = "VGA      640x480  16 Farben";
 inline const std::string kCga = "CGA      640x200  2 Farben";
+
+// n characters of row r from column c of a screen recorded in `shown`.
+inline std::string ausschnitt(const std::string& bild, int r, int c, int n) {
+    std::size_t p = 0;
+    for (int i = 0; i < r && p != std::string::npos; ++i) p = bild.find('\n', p) + 1;
+    return bild.substr(p + static_cast<std::size_t>(c), static_cast<std::size_t>(n));
+}
+
+// An entry of a choice list: text padded to column 50, the file name padded to 65, rest.
+inline std::string eintrag(std::string_view text, std::string_view datei, std::string_view rest = {}) {
+    std::string e(text);
+    e.resize(50, ' ');
+    e += datei;
+    if (!rest.empty()) {
+        e.resize(65, ' ');
+        e += rest;
+    }
+    return e;
+}
+
+// What a save is expected to leave: the changed lines of MR40.PAR, whether MERIDA.BAT
+// was replaced, and a line it must hold then.
+struct Gespeichert {
+    Zeilen zeilen;
+    bool bat = false;
+    std::string batZeile;
+};
 
 class FormTest : public StoreTest {
 protected:
@@ -164,6 +192,21 @@ protected:
         EXPECT_FALSE(batErsetzt());
         EXPECT_EQ(read("c/MERIDA/MR40.PAR"), parVorher);
         EXPECT_EQ(read("c/MERIDA/MERIDA.BAT"), batVorher);
+    }
+    // The save checked against what was expected; nothing at all when `soll` is null.
+    void pruefen(const Gespeichert* soll) const {
+        if (!soll) {
+            nichtsGeschrieben();
+        } else {
+            EXPECT_TRUE(parErsetzt());
+            EXPECT_EQ(geaendert(), soll->zeilen);
+            EXPECT_EQ(batErsetzt(), soll->bat);
+            if (!soll->batZeile.empty()) {
+                EXPECT_NE(read("c/MERIDA/MERIDA.BAT").find("\r\n" + soll->batZeile + "\r\n"), std::string::npos)
+                    << read("c/MERIDA/MERIDA.BAT");
+            }
+        }
+        EXPECT_EQ(temporaere(), std::vector<std::string>{});
     }
     // No file under drive C: is still under a temporary name.
     std::vector<std::string> temporaere() const {
