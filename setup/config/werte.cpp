@@ -51,12 +51,14 @@ struct WertArt {
     bool batch;  // MERIDA.BAT is written with MR40.PAR (the form Aspekt)
 };
 
-WertArt zchgsizeArt{dfmZchgsize.zchgsize, sizeof dfmZchgsize.zchgsize, zchgsize, 100, 10000,
-                    " Der Wert muß im Bereich 100 bis 10000 sein!"_cp, false};
-WertArt pagesizeArt{dfmPagesize.pagesize, sizeof dfmPagesize.pagesize, pagesize, 50, 1000,
-                    " Der Wert muß im Bereich von 50 bis 1000 sein!"_cp, false};
-WertArt aspektArt{dfmAspekt.aspekt, sizeof dfmAspekt.aspekt, aspekt, 5000, 15000,
-                  " Der Wert muß im Bereich von 5000 bis 15000 sein!"_cp, true};
+// The messages live as long as the records that point at them.
+constexpr auto kZchgsizeMeldung = " Der Wert muß im Bereich 100 bis 10000 sein!"_cp;
+constexpr auto kPagesizeMeldung = " Der Wert muß im Bereich von 50 bis 1000 sein!"_cp;
+constexpr auto kAspektMeldung = " Der Wert muß im Bereich von 5000 bis 15000 sein!"_cp;
+
+WertArt zchgsizeArt{dfmZchgsize.zchgsize, sizeof dfmZchgsize.zchgsize, zchgsize, 100, 10000, kZchgsizeMeldung, false};
+WertArt pagesizeArt{dfmPagesize.pagesize, sizeof dfmPagesize.pagesize, pagesize, 50, 1000, kPagesizeMeldung, false};
+WertArt aspektArt{dfmAspekt.aspekt, sizeof dfmAspekt.aspekt, aspekt, 5000, 15000, kAspektMeldung, true};
 
 int wertBeginn(forms::Form* form, const WertArt& a) {
     konfigurationOeffnen(form);
