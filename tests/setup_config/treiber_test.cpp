@@ -57,6 +57,12 @@ TEST_F(TreiberTest, PickCopySave) {
              EXPECT_EQ(druckerTreiber, "PIN24B.EXE");
              EXPECT_FALSE(exists("c/MERIDA/PIN24B.EXE"));
          }},
+        {"Esc in the form Plotter", "Plotter", [] {}, {kF2, kDown, kEnter, kEsc, 'j'}, forms::kAborted, std::nullopt,
+         {}, {"MERIDA   :", "Plottertreiberangaben"},
+         [] {
+             EXPECT_EQ(plotterText, "HPGL in eine Datei");
+             EXPECT_EQ(plotterParameter, "DATEI 78");
+         }},
         {"Esc in the form", "Drucker", [] {}, {kF2, kDown, kEnter, kEsc, 'j'}, forms::kAborted, std::nullopt, {},
          {"MERIDA   :", "Druckertreiberangaben"},
          [] { EXPECT_EQ(druckerText, "HP-Laserjet/Deskjet 300 Dpi"); }},

@@ -168,6 +168,21 @@ TEST_F(WerteTest, ValuesFromTheFile) {
     }
 }
 
+// Esc after typing, in each value form: nothing written, and the next entry shows the
+// saved value.
+TEST_F(WerteTest, EscWritesNothing) {
+    installieren();
+    oeffnen();
+    for (const char* form : {"Zchgsize", "Pagesize", "Aspekt"}) {
+        SCOPED_TRACE(form);
+        EXPECT_EQ(lauf(form, tasten({ersetzen("500", 6), {kEsc, 'j'}})), forms::kAborted);
+        EXPECT_TRUE(wasShown("Wollen Sie die Eingabe abbrechen [j/n] ?"));
+        pruefen(nullptr);
+    }
+    EXPECT_EQ(lauf("Zchgsize", {kEsc}), forms::kAborted);
+    EXPECT_EQ(ausschnitt(shown.front(), 8, 37, 5), "1500 ");
+}
+
 // A value form opened first in a run asks for the installation directory, then edits
 // the value saved there.
 TEST_F(WerteTest, FirstValueFormOfARunAsksTheDirectory) {
