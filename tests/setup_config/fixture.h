@@ -21,6 +21,7 @@
 #include "setup/install/batch.h"
 #include "setup/shell/meldung.h"
 #include "setup/shell/tabellen.h"
+#include "tests/setup_config/installation.h"
 #include "tests/setup_store/fixture.h"
 
 namespace merida::setup::test {
@@ -106,33 +107,24 @@ protected:
         StoreTest::TearDown();
     }
 
-    // An installation into C:\MERIDA\ (VGA unless told, a mouse, the 300-dpi PCL
-    // printer on LPT1, HPGL into a file, no EMS): the program files it copied, then
-    // MERIDA.BAT and MR40.PAR as the batch writer writes them. Afterwards the
-    // variables are as at the start of a run, and the files are remembered.
+    // The installation of installation.h (with another adapter if told): the program
+    // files it copied, then MERIDA.BAT and MR40.PAR as the batch writer writes them.
+    // Afterwards the variables are as at the start of a run, and the files are
+    // remembered.
     void installieren(const std::string& grafik = kVga, const std::function<void()>& dazu = {}) {
         fs::create_directories(host("c/MERIDA"));
-        for (const char* f : {"PCL300.EXE", "HPGLFILE.EXE", "EGAVGA.BGI", "MR40.EXE", "MR40.OVR", "ENTLADE.EXE"})
+        for (const char* f : kInstallierteDateien)
             fs::copy_file(host(std::string("a/") + f), host(std::string("c/MERIDA/") + f),
                           fs::copy_options::overwrite_existing);
-        arbeitsSatz = kParameterSaetze[0];
-        einstellungenLaden();
-        programmPfad = parameterPfad = tempPfad = zeichnungPfad = "C:\\MERIDA\\";
-        eingabeText = "Maus (seriell, 2 Tasten)";
-        grafikText = grafik;
-        std::string eintrag;
-        abschnittWaehlen(auswahlDatei, "*GRAFIK");
-        auswahlSuchen(eintrag, grafik, auswahlDatei);
-        grafikTreiber = nameAusEintrag(eintrag);
-        grafikModus = eintrag.substr(47, 2);
-        druckerText = "HP-Laserjet/Deskjet 300 Dpi";
-        druckerTreiber = "PCL300.EXE";
-        druckerParameter = "LPT1 79";
-        plotterText = "HPGL in eine Datei";
-        plotterTreiber = "HPGLFILE.EXE";
-        plotterParameter = "DATEI 78";
-        emsNutzen = false;
-        zchgsize = pagesize = aspekt = "";
+        installierteKonfiguration();
+        if (grafik != grafikText.view()) {
+            std::string eintrag;
+            abschnittWaehlen(auswahlDatei, "*GRAFIK");
+            auswahlSuchen(eintrag, grafik, auswahlDatei);
+            grafikText = grafik;
+            grafikTreiber = nameAusEintrag(eintrag);
+            grafikModus = eintrag.substr(47, 2);
+        }
         if (dazu) dazu();
         ASSERT_EQ(startBatchSchreiben(), Geschrieben::Beide);
         merken();

@@ -16,10 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "setup/config/parameter.h"
-#include "setup/config/variablen.h"
-#include "setup/config/vorgabe.h"
 #include "setup/install/batch.h"
+#include "tests/setup_config/installation.h"
 
 namespace fs = std::filesystem;
 
@@ -150,9 +148,8 @@ protected:
         ASSERT_TRUE(warten("Installationsprogramm MERIDA 4.0")) << bild();
         ASSERT_TRUE(warten("Konfiguration")) << bild();
     }
-    // An installation into C:\MERIDA\ as the first installation leaves it, made here
-    // with setup's own writers: the program files it copied, MERIDA.BAT and MR40.PAR
-    // (VGA, a mouse, the 300-dpi PCL printer on LPT1, HPGL into a file). The sample
+    // The installation of tests/setup_config/installation.h on C:\MERIDA\, written with
+    // setup's own writers: its program files, MERIDA.BAT and MR40.PAR. The sample
     // distribution is A:\DIST\.
     void installationVorbereiten() {
         using namespace merida::setup;
@@ -160,23 +157,9 @@ protected:
         for (const auto& e : fs::directory_iterator(MERIDA_SOURCE_DIR "/data/dist"))
             fs::copy_file(e.path(), a / "DIST" / e.path().filename());
         fs::create_directories(c / "MERIDA");
-        for (const char* f : {"PCL300.EXE", "HPGLFILE.EXE", "EGAVGA.BGI", "MR40.EXE", "MR40.OVR", "ENTLADE.EXE"})
-            fs::copy_file(a / "DIST" / f, c / "MERIDA" / f);
+        for (const char* f : merida::setup::test::kInstallierteDateien) fs::copy_file(a / "DIST" / f, c / "MERIDA" / f);
         setenv("MERIDA_DRIVE_C", c.c_str(), 1);
-        arbeitsSatz = kParameterSaetze[0];
-        einstellungenLaden();
-        programmPfad = parameterPfad = tempPfad = zeichnungPfad = "C:\\MERIDA\\";
-        eingabeText = "Maus (seriell, 2 Tasten)";
-        grafikText = "VGA      640x480  16 Farben";
-        grafikTreiber = "EGAVGA";
-        grafikModus = "02";
-        druckerText = "HP-Laserjet/Deskjet 300 Dpi";
-        druckerTreiber = "PCL300.EXE";
-        druckerParameter = "LPT1 79";
-        plotterText = "HPGL in eine Datei";
-        plotterTreiber = "HPGLFILE.EXE";
-        plotterParameter = "DATEI 78";
-        emsNutzen = false;
+        merida::setup::test::installierteKonfiguration();
         ASSERT_EQ(startBatchSchreiben(), Geschrieben::Beide);
         unsetenv("MERIDA_DRIVE_C");
     }
