@@ -128,7 +128,7 @@ protected:
         if (dazu) dazu();
         ASSERT_EQ(startBatchSchreiben(), Geschrieben::Beide);
         merken();
-        resetVariables();
+        variablenZuruecksetzen();
         quellPfad = "A:\\";
         pfadBekannt = 0;
     }
