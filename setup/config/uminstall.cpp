@@ -20,14 +20,15 @@ namespace dos = merida::dos;
 
 namespace {
 
-// The path form built here: 7 x 60 at row 2, column 10, attribute 1, single frame; its
+// The path form built here: 7 x 60 with its frame at row 2, column 10, attribute 1; its
 // one field edits programmPfad. Returns the exit code it was left with.
 int pfadFrage() {
     forms::Form* f = forms::newForm("", 2, 10, 7, 60, 1, true);
     forms::addLabel(f, 1, forms::kCentred, "Geben Sie den vollständigen Pfad an,"_cp);
     forms::addLabel(f, 2, forms::kCentred, "in dem MERIDA bereits installiert ist."_cp);
     forms::addLabel(f, 4, 1, "Pfad:");
-    forms::addField(f, forms::FieldKind::Text, 4, 6, 50, 80);
+    forms::addField(f, forms::FieldKind::Text, 4, 6, 50, 80).help =
+        std::string("Das Verzeichnis der Installation mit Laufwerk,\nzum Beispiel C:\\MERIDA\\"_cp);
     forms::bindBuffer(f, programmPfad.z.data(), programmPfad.z.size());
     int code = forms::runForm(f);
     if (code != forms::kAborted) forms::storeFields(f);

@@ -39,6 +39,13 @@ TEST_F(GeraeteTest, CopiesWhatTheChoiceNeedsAndSaves) {
          Gespeichert{{{73, "Digitalisiertablett A3 (18 x 12 Zoll)"}}, true, ""}, {"TAB1812.def"},
          {"C:\\MERIDA\\TABMR40.EXE"}, {"TABMR40.EXE kopiert!"},
          [this] { EXPECT_EQ(read("c/MERIDA/TABMR40.EXE"), "schon da"); }},
+        {"the tablet's .def missing: nothing saved", "Eingabehilfe", [this] { fs::remove(host("a/TAB1212.def")); },
+         {kF2, kDown, kDown, kEnter, kF10, kEnter, kEnter}, std::nullopt, {"TABMR40.EXE"},
+         {"Datei wurde nicht gefunden!", "Installation wurde abgebrochen!"}, {},
+         [] {
+             EXPECT_EQ(eingabeText, "Digitalisiertablett A4 (12 x 12 Zoll)");  // the new choice stays
+             EXPECT_EQ(tablettName, "TAB1212");
+         }},
         {"a mouse: no copy log", "Eingabehilfe", [] {}, {kF2, kDown, kEnter, kF10},
          Gespeichert{{{73, "Maus (seriell, 3 Tasten)"}}, true, ""}, {}, {}, {"MERIDA   :"},
          [this] { EXPECT_EQ(read("c/MERIDA/MERIDA.BAT").find("TABMR40"), std::string::npos); }},
