@@ -147,5 +147,27 @@ TEST_F(GeraeteTest, FromATabletToAMouse) {
     EXPECT_EQ(read("c/MERIDA/MERIDA.BAT").find("TABMR40"), std::string::npos);
 }
 
+// Each form that works on the opened configuration shows it on entry (form windows
+// from setup.vvd: the field's screen row and column).
+TEST_F(GeraeteTest, EachFormShowsTheOpenedConfiguration) {
+    installieren(kVga, [] { emsNutzen = true; });
+    oeffnen();
+    struct Fall { const char* form; int zeile, spalte; std::string text; } faelle[] = {
+        {"Drucker", 5, 11, "HP-Laserjet/Deskjet 300 Dpi "},
+        {"Plotter", 5, 11, "HPGL in eine Datei "},
+        {"Eingabehilfe", 6, 23, "Maus (seriell, 2 Tasten) "},
+        {"Grafik", 6, 20, kVga + " "},
+        {"Speicherverw", 7, 50, "j"},
+        {"Verzeichnis", 6, 20, "C:\\MERIDA\\ "},
+        {"Verzeichnis", 7, 20, "C:\\MERIDA\\ "},
+    };
+    for (const Fall& f : faelle) {
+        EXPECT_EQ(lauf(f.form, {kEsc}), forms::kAborted) << f.form;
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(ausschnitt(shown.front(), f.zeile, f.spalte, static_cast<int>(f.text.size())), f.text) << f.form;
+    }
+    pruefen(nullptr);
+}
+
 }  // namespace
 }  // namespace merida::setup::test
