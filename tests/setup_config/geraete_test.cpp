@@ -88,6 +88,15 @@ TEST_F(GeraeteTest, CopiesWhatTheChoiceNeedsAndSaves) {
          Gespeichert{{{79, "MR40EMS.EXE"}}, true, kP + "MR40EMS.EXE %1 %2"}, {"MR40EMS.EXE", "MR40EMS.OVR"},
          {"Legen Sie die Diskette  A:\\DISK#5  ein.", "Legen Sie die Diskette  A:\\DISK#6  ein."}, {},
          [] { EXPECT_EQ(cadProgramm, "MR40EMS.EXE"); }},
+        {"back to the plain program: MR40.EXE from DISK#3", "Speicherverw",
+         [this] {
+             parZeile(79, "MR40EMS.EXE");
+             pfadBekannt = 0;  // read the file again, now with EMS
+             oeffnen();
+             fs::remove(host("c/MERIDA/MR40.EXE"));
+         },
+         {'n', kF10, kEnter}, Gespeichert{{{79, "MR40.EXE"}}, true, kP + "MR40.EXE %1 %2"}, {"MR40.EXE"}, {"C:\\MERIDA\\MR40.OVR"},
+         {"MR40.OVR kopiert!"}, [this] { EXPECT_EQ(zeilen(read("c/MERIDA/MR40.PAR"))[79], "MR40.EXE"); }},
         {"Esc in Eingabehilfe", "Eingabehilfe", [] {}, {kF2, kDown, kDown, kEnter, kEsc, 'j'}, std::nullopt, {}, {},
          {"MERIDA   :"}, [] { EXPECT_EQ(eingabeText, "Maus (seriell, 2 Tasten)"); }},
         {"Esc in Grafik", "Grafik", [] {}, {kF2, kUp, kEnter, kEsc, 'j'}, std::nullopt, {}, {}, {"MERIDA   :"},
@@ -100,9 +109,9 @@ TEST_F(GeraeteTest, CopiesWhatTheChoiceNeedsAndSaves) {
         SetUp();
         installieren();
         oeffnen();
+        f.vorher();
         std::set<std::string> vorher;
         for (const auto& e : fs::directory_iterator(host("c/MERIDA"))) vorher.insert(e.path().filename().string());
-        f.vorher();
         int code = lauf(f.form, f.tasten);
         EXPECT_EQ(code, f.tasten.size() > 1 && f.tasten[f.tasten.size() - 2] == kEsc ? forms::kAborted : forms::kAccepted);
         pruefen(f.soll ? &*f.soll : nullptr);
@@ -120,10 +129,7 @@ TEST_F(GeraeteTest, CopiesWhatTheChoiceNeedsAndSaves) {
         std::set<std::string> neu;
         for (const auto& e : fs::directory_iterator(host("c/MERIDA")))
             if (!vorher.count(e.path().filename().string())) neu.insert(e.path().filename().string());
-        neu.erase("TABMR40.EXE");  // the case that puts it there itself
-        std::set<std::string> erwartet(f.kopiert.begin(), f.kopiert.end());
-        erwartet.erase("TABMR40.EXE");
-        EXPECT_EQ(neu, erwartet);
+        EXPECT_EQ(neu, std::set<std::string>(f.kopiert.begin(), f.kopiert.end()));
         for (const std::string& t : f.gezeigt) EXPECT_TRUE(wasShown(t)) << t;
         for (const std::string& t : f.nichtGezeigt) EXPECT_FALSE(wasShown(t)) << t;
         f.danach();
