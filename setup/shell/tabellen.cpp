@@ -29,8 +29,8 @@ int bfmEinstellung(merida::forms::Form*) { return 1; }
 int efmInfo(merida::forms::Form*) { return 1; }
 
 // Sorted by name in byte order (upper case before lower case, '_' between them).
-// The installation and the reconfiguration forms bring the functions listed as null
-// here; until their code is part of the build their forms run without them.
+// A function listed as null (the first installation's, until its code is part of the
+// build) leaves its form running without it.
 extern constexpr merida::forms::FunctionEntry funktionsTabelle[kAnzahlFunktionen + 1] = {
     {"act_ende", act_ende},
     {"bfmAspekt", bfmAspekt},
