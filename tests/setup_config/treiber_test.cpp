@@ -36,6 +36,16 @@ TEST_F(TreiberTest, PickCopySave) {
          forms::kAccepted,
          Gespeichert{{{76, "HPGL-Plotter, seriell (0.02488 mm)"}, {77, "COM2 78"}}, true, p + "HPGLPLOT.EXE COM2 78"},
          {"C:\\MERIDA\\HPGLPLOT.EXE kopiert!"}, {}, [] {}},
+        {"the driver comes from DISK#2", "Plotter",
+         [this] {
+             fs::remove(host("a/DISK#2"));
+             onKey = [this] {
+                 if (forms::screenText(10, 14, 52).find("A:\\DISK#2") != std::string::npos) write("a/DISK#2", "");
+             };
+         },
+         {kF2, kDown, kEnter, kF10, kEnter, kEnter, kEnter}, forms::kAccepted,
+         Gespeichert{{{76, "HPLJIIIP im HPGL-Modus"}, {77, "LPT1 78"}}, true, p + "HPGLLJ.EXE LPT1 78"},
+         {"Legen Sie die Diskette  A:\\DISK#2  ein.", "C:\\MERIDA\\HPGLLJ.EXE kopiert!"}, {}, [this] { onKey = nullptr; }},
         {"the driver already there counts as copied", "Drucker", [] {}, {kF10, kEnter, kEnter}, forms::kAccepted,
          Gespeichert{{}, true, p + "PCL300.EXE LPT1 79"}, {"C:\\MERIDA\\PCL300.EXE"}, {"PCL300.EXE kopiert!"},
          [] {}},
