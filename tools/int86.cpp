@@ -6,6 +6,7 @@
 //   int86 VEC --print IMAGE.pbm                     one page through the printer functions
 //   int86 VEC --text FILE [--raw]                   text start, one text line per line, text end
 //                                                   (UTF-8 lines go as CP437; --raw: bytes as they are)
+//   --wait SECONDS (anywhere after VEC)             how long to wait for a busy driver (30)
 //
 // The three batch modes send their calls ahead of the replies (the driver still takes
 // them one after another); with --strict after FILE each call waits for its reply.
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dos/files.h"
 #include "platform/dos/interrupts.h"
 #include "platform/text/cp437.h"
 #include "tools/pbm.h"
@@ -40,7 +42,8 @@ int fail(const std::string& message) {
 int usage() {
     return fail("Aufruf: int86 VEC [AX=n] [BX=n] [CX=n] [DX=n] [TEXT] | VEC --plot DATEI | "
                 "VEC --print BILD.pbm | VEC --text DATEI [--raw]  (danach --strict: jeder Aufruf wartet auf seine "
-                "Antwort; --raw: die Zeilen gehen ohne Umwandlung nach Codepage 437)");
+                "Antwort; --raw: die Zeilen gehen ohne Umwandlung nach Codepage 437; --wait SEKUNDEN: so lange auf "
+                "einen belegten Treiber warten, sonst 30)");
 }
 
 // Decimal, or hexadecimal with a trailing h ("0107h") or a leading 0x ("0x0107"), as
@@ -200,9 +203,28 @@ int plot(Caller& c, const std::string& path) {
     return runBatch(c, drawing) ? 0 : fail(c.error);
 }
 
+// Takes "--wait SECONDS" (anywhere after VEC) out of the arguments: how long to wait
+// for a driver that serves another caller before reporting it busy. -1: not readable.
+int takeWait(int& argc, char** argv) {
+    int waitMs = merida::dos::kDefaultWaitMs;
+    for (int k = 2; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--wait") != 0) continue;
+        std::uint16_t seconds = 0;
+        if (k + 1 >= argc || !parseNumber(argv[k + 1], seconds)) return -1;
+        waitMs = seconds * 1000;
+        for (int j = k; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
+        argc -= 2;
+        break;
+    }
+    return waitMs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    merida::dos::ignoreFileSizeSignal();
+    int waitMs = takeWait(argc, argv);
+    if (waitMs < 0) return fail("--wait braucht die Wartezeit in Sekunden");
     if (argc < 2) return usage();
     std::uint16_t vector;
     std::string_view v = argv[1];
@@ -211,7 +233,7 @@ int main(int argc, char** argv) {
     Caller c;
     std::string pc = merida::dos::pcFolder(c.error);
     if (pc.empty()) return fail("MERIDA_PC: " + c.error);
-    if (!c.line.open(pc, static_cast<std::uint8_t>(vector), c.error)) return fail(c.error);
+    if (!c.line.open(pc, static_cast<std::uint8_t>(vector), c.error, waitMs)) return fail(c.error);
 
     if (argc >= 4 && argv[2][0] == '-' && argv[2][1] == '-') {
         bool raw = false;

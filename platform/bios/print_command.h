@@ -12,11 +12,13 @@
 
 namespace merida::bios {
 
-// How long a command may leave its input unread before the job counts as failed, so a
-// command that hangs never hangs the driver.
-inline constexpr int kCommandStallMs = 10000;
-// How long the end of a job waits for the command to exit.
-inline constexpr int kCommandExitMs = 30000;
+// How long a command may leave its input unread before the job counts as failed (as
+// long as a port waits for any sink that stopped taking bytes), so a command that
+// hangs never hangs the driver.
+inline constexpr int kCommandStallMs = 2000;
+// How long the end of a job waits for the command to exit (a spooler hands the job
+// on after its input ends); a command still running then is killed and fails.
+inline constexpr int kCommandExitMs = 10000;
 
 struct PrintCommand {
     pid_t pid = -1;

@@ -160,7 +160,8 @@ TEST_F(Lauf, CriticalErrorDialogueOnlyWhileTheMenuRuns) {
 }
 
 // Drucker waits for an opened configuration (as Uminstall and the first installation
-// will open one); the value forms open it themselves and can always be chosen.
+// open one); the value forms open it themselves and can always be chosen: they ask for
+// the installation directory first.
 // After an installation the end leaves the user in the parameter directory with the
 // hint about the examples.
 TEST_F(Lauf, ConfigurationFormsAndTheEndAfterAnInstallation) {
@@ -176,7 +177,7 @@ TEST_F(Lauf, ConfigurationFormsAndTheEndAfterAnInstallation) {
             b.werte["Plotter vorher"] = forms::screenCell(3, 18).attr;
             break;
         case 3: b.werte["Drucker ohne"] = aufDemSchirm("Mit F10 wird der Treiber kopiert"); break;
-        case 4: b.werte["Zeichnungsgroesse"] = aufDemSchirm("Bereich 100 bis 10000"); break;
+        case 4: b.werte["Zeichnungsgroesse"] = aufDemSchirm("in dem MERIDA bereits installiert ist."); break;
         case 5:  // now a configuration is open, as after "Konfiguration laden"
             pfadBekannt = 1;
             parameterPfad = "C:\\MERIDA\\";
