@@ -3,7 +3,7 @@
 //
 // Only our own drivers are ended: the vector's name must be a socket itself (not a
 // symlink to one elsewhere), and the process listening on it must run one of the
-// twelve driver programs. Anything else in the vectors folder is left alone. The
+// twelve driver programs (by its name or its DOS name). Anything else in the vectors folder is left alone. The
 // vectors' lock files go too, unless a driver starting just now holds one.
 #include <dirent.h>
 #include <fcntl.h>
@@ -35,14 +35,17 @@ bool isVectorName(const std::string& n) {
            std::isxdigit(static_cast<unsigned char>(n[1]));
 }
 
-// True when the process runs one of the driver programs.
+// True when the process runs one of the driver programs: under its own name, or as
+// installed from the distribution under its DOS name (PCL300.EXE).
 bool runsADriver(int pid) {
     char exe[PATH_MAX];
     std::string link = "/proc/" + std::to_string(pid) + "/exe";
     ssize_t n = readlink(link.c_str(), exe, sizeof exe - 1);
     if (n <= 0) return false;
     std::string_view path(exe, static_cast<std::size_t>(n));
-    std::string_view name = path.substr(path.find_last_of('/') + 1);
+    std::string name(path.substr(path.find_last_of('/') + 1));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name.ends_with(".exe")) name.resize(name.size() - 4);
     for (std::string_view d : kDrivers)
         if (name == d) return true;
     return false;
