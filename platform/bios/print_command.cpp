@@ -39,10 +39,25 @@ bool commandStart(PrintCommand& c, const char* command) {
     posix_spawn_file_actions_adddup2(&actions, p[0], 0);
     // The spooler's chatter ("request id is ...") would land in the user's terminal.
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    // The command gets the signals as a program expects them (SIGPIPE not ignored,
+    // nothing blocked) and a process group of its own, so that a command that hangs is
+    // ended with everything it started.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGALRM);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     char sh[] = "/bin/sh", dashC[] = "-c";
     char* argv[] = {sh, dashC, const_cast<char*>(command), nullptr};
     pid_t pid = -1;
-    int e = posix_spawn(&pid, sh, &actions, nullptr, argv, environ);
+    int e = posix_spawn(&pid, sh, &actions, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     ::close(p[0]);
     if (e != 0) {
@@ -76,7 +91,7 @@ bool commandWrite(PrintCommand& c, const std::uint8_t* bytes, std::size_t n) {
         c.failed = true;
         if (c.fd >= 0) ::close(c.fd);
         c.fd = -1;
-        if (c.pid > 0) kill(c.pid, SIGTERM);  // a stalled command gives up its job
+        if (c.pid > 0) kill(-c.pid, SIGTERM);  // a stalled command gives up its job
     }
     return n == 0;
 }
@@ -94,7 +109,7 @@ bool commandFinish(PrintCommand& c, int& exitCode) {
             nanosleep(&pause, nullptr);
         }
         if (r == 0) {  // still busy: it loses the job
-            kill(c.pid, SIGKILL);
+            kill(-c.pid, SIGKILL);
             r = waitpid(c.pid, &status, 0);
         }
         if (r == c.pid)

@@ -97,6 +97,9 @@ TEST_F(Druckbefehl, AFailingCommandIsReportedAndTheNextJobStartsItAgain) {
         // exits without reading: the bytes cannot be delivered
         {"|true", std::string(300000, 'x'), "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 0): true\n"},
         {"|/nirgends/lp", "Seite", "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 127): /nirgends/lp\n"},
+        // takes nothing: after 2 s the job fails and the command is ended, the driver goes on
+        {"|sleep 60", std::string(300000, 'x'),
+         "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 143): sleep 60\n"},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.befehl);
