@@ -11,23 +11,11 @@
 
 #include "platform/dos/critical.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/errors.h"
 
 namespace merida::dos {
 
 using Handle = int;
-
-// DOS error numbers the layer returns (critical errors add 19 + code, 19-31).
-inline constexpr int kInvalidFunction = 1;
-inline constexpr int kFileNotFound = 2;
-inline constexpr int kPathNotFound = 3;
-inline constexpr int kTooManyOpenFiles = 4;
-inline constexpr int kAccessDenied = 5;
-inline constexpr int kInvalidHandle = 6;
-inline constexpr int kInsufficientMemory = 8;
-inline constexpr int kInvalidAccess = 12;
-inline constexpr int kInvalidDrive = 15;
-inline constexpr int kCurrentDirectory = 16;
-inline constexpr int kNotSameDevice = 17;
 
 // File attributes.
 inline constexpr std::uint8_t kReadOnly = 0x01;
