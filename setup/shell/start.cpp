@@ -193,7 +193,7 @@ int programm(int argc, char** argv) {
     // 14. form windows get the drop shadow of the boxes
     forms::setFormShadow(23, 2, 1);
     // 15. the menu tree with its callbacks and buffers
-    forms::Menu* menue = forms::loadMenu(bibliothek, "mainmenu", 1, funktionsTabelle, datenTabelle);
+    forms::Menu* menue = forms::loadMenu(bibliothek, "mainmenu", funktionsTabelle, datenTabelle);
     std::string ladeFehler = forms::libraryError();
     // 16.
     forms::closeLibrary(bibliothek);

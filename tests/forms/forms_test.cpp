@@ -104,7 +104,7 @@ protected:
         std::strcpy(puffer.zahl, "12");
         lib = forms::openLibraryText(kLibrary);
         ASSERT_NE(lib, nullptr);
-        root = forms::loadMenu(lib, "haupt", 1, kFunktionen, daten);
+        root = forms::loadMenu(lib, "haupt", kFunktionen, daten);
         ASSERT_NE(root, nullptr) << forms::libraryError();
         forms::closeLibrary(lib);
     }
@@ -135,12 +135,12 @@ TEST(LibraryLoader, BufferOfTheWrongSizeIsALoadError) {
     char klein[10];
     forms::DataEntry daten[] = {{"puffer", klein, sizeof klein, nullptr, nullptr}, {nullptr, nullptr, 0, nullptr, nullptr}};
     forms::Library* lib = forms::openLibraryText(kLibrary);
-    EXPECT_EQ(forms::loadMenu(lib, "haupt", 1, kFunktionen, daten), nullptr);
+    EXPECT_EQ(forms::loadMenu(lib, "haupt", kFunktionen, daten), nullptr);
     EXPECT_NE(forms::libraryError().find("fill 18 bytes"), std::string::npos) << forms::libraryError();
-    EXPECT_EQ(forms::loadMenu(lib, "fehlt", 1, kFunktionen, daten), nullptr);
+    EXPECT_EQ(forms::loadMenu(lib, "fehlt", kFunktionen, daten), nullptr);
     forms::closeLibrary(lib);
     lib = forms::openLibraryText("menu a\n  item \"x\" action y\n");  // no end
-    EXPECT_EQ(forms::loadMenu(lib, "a", 1, kFunktionen, daten), nullptr);
+    EXPECT_EQ(forms::loadMenu(lib, "a", kFunktionen, daten), nullptr);
     EXPECT_NE(forms::libraryError().find("missing end"), std::string::npos);
     forms::closeLibrary(lib);
     EXPECT_EQ(forms::openLibrary("/nonexistent/setup.vvd"), nullptr);

@@ -83,7 +83,7 @@ protected:
     void SetUp() override {
         forms::Library* lib = forms::openLibrary(MERIDA_SOURCE_DIR "/data/setup.vvd");
         ASSERT_NE(lib, nullptr);
-        root = forms::loadMenu(lib, "mainmenu", 1, funktionsTabelle, datenTabelle);
+        root = forms::loadMenu(lib, "mainmenu", funktionsTabelle, datenTabelle);
         forms::closeLibrary(lib);
         ASSERT_NE(root, nullptr) << forms::libraryError();
         std::function<void(const forms::Menu*)> walk = [&](const forms::Menu* m) {
