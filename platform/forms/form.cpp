@@ -351,7 +351,7 @@ void freeForm(Form* f) {
 
 int runForm(Form* f) {
     if (!f) return kAborted;
-    const Frame* frame = f->framed ? &kDoubleFrame : nullptr;
+    const Frame* frame = !f->framed ? nullptr : f->singleFrame ? &kSingleFrame : &kDoubleFrame;
     f->window = createWindow(f->row, f->col, f->height, f->width, f->attr, frame);
     if (!f->window) return kAborted;
     if (!f->title.empty()) setTitle(f->window, f->title, f->attr);

@@ -70,6 +70,7 @@ struct Form {
     int row = -1, col = -1, height = 0, width = 0;  // -1 = centred
     int attr = 28;
     bool framed = true;
+    bool singleFrame = false;  // the single frame instead of the double one
     std::string title;
     std::vector<Label> labels;
     std::vector<Field> fields;

@@ -104,18 +104,18 @@ int zeilenSchreiben(dos::Handle h) {
 
 }  // namespace
 
-void parameterSchreiben(std::string_view pfad) {
+bool parameterSchreiben(std::string_view pfad) {
     // A read-only parameter file stays protected: refused as creating it would be.
     std::uint8_t attribute = 0;
     if (dos::getFileAttributes(pfad, attribute) == 0 && (attribute & (dos::kReadOnly | dos::kDirectory))) {
         parameterFehler(13);
-        return;
+        return false;
     }
     std::string temp = temporaererName(pfad);
     dos::Handle h;
     if (int e = dos::createFile(temp, h)) {
         parameterFehler(posixFehler(e));
-        return;
+        return false;
     }
     int fehler = zeilenSchreiben(h);
     if (!fehler) fehler = posixFehler(dos::commitFile(h));
@@ -127,6 +127,7 @@ void parameterSchreiben(std::string_view pfad) {
         dos::deleteFile(temp);
         parameterFehler(fehler);
     }
+    return fehler == 0;
 }
 
 void einstellungenLaden() {

@@ -39,8 +39,9 @@ void zeileSetzen(Satz& satz, int n, std::string_view text);
 void parameterLesen(std::string_view pfad);
 // Writes the working set to the file: 79 lines, each ending in CR LF. The file is
 // written under a temporary name and replaces the old one only when every line is
-// written; a read-only file is refused. Failures are shown and not returned.
-void parameterSchreiben(std::string_view pfad);
+// written; a read-only file is refused. Failures are shown; true when the file was
+// written (the first installation counts as complete only then).
+bool parameterSchreiben(std::string_view pfad);
 // Copies the working set into the configuration variables and derives the driver
 // and file names through the choice lists.
 void einstellungenLaden();

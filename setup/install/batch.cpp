@@ -56,7 +56,7 @@ int ersetzen(const std::string& temp, const std::string& pfad, const std::string
 
 }  // namespace
 
-void startBatchSchreiben() {
+bool startBatchSchreiben() {
     std::string pfad = std::string(parameterPfad.view()) + "MERIDA.BAT";
     std::uint8_t attribute = 0;
     bool gesperrt = dos::getFileAttributes(pfad, attribute) == 0 &&
@@ -66,16 +66,16 @@ void startBatchSchreiben() {
     if (fehler) cadProgramm = bisher;
     if (fehler == -2) {
         verweigert();
-        return;
+        return false;
     }
     if (fehler) {
         // A batch file that could not be written completely: the old one stays, and so
         // does the parameter file that belongs to it.
         parameterFehler(fehler);
-        return;
+        return false;
     }
     einstellungenUebernehmen(0);
-    parameterSchreiben(std::string(parameterPfad.view()) + "MR40.PAR");
+    return parameterSchreiben(std::string(parameterPfad.view()) + "MR40.PAR");
 }
 
 }  // namespace merida::setup

@@ -13,7 +13,8 @@ std::string startBatchText();
 
 // Writes parameterPfad + "MERIDA.BAT" and then the parameter file. The batch file goes
 // to a temporary name first and replaces the old one only when it is complete; when it
-// cannot be written, neither file is changed and the user is told.
-void startBatchSchreiben();
+// cannot be written, neither file is changed and the user is told. True when both
+// files were written.
+bool startBatchSchreiben();
 
 }  // namespace merida::setup

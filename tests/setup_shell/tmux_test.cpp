@@ -251,7 +251,9 @@ TEST_F(Terminal, StartScreenMenuWalkFormAndEnd) {
 TEST_F(Terminal, TypedUmlautsInAField) {
     starten("", 80, 25);
     menueErreicht();
-    tasten("Enter Enter");  // Installation, Erstinstallation
+    tasten("Enter Enter");  // Installation, Erstinstallation: first the path form
+    ASSERT_TRUE(warten("in dem Sie MERIDA installieren wollen.")) << bild();
+    tasten("C-s");
     ASSERT_TRUE(warten("Mit F10 beginnt die Installation")) << bild();
     tasten("Tab");  // Eingabehilfe, a text field from column 27 of the form at column 0
     std::system(("tmux -L " + sock + " send-keys -l 'Größe ß ä'").c_str());
