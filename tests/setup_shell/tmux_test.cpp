@@ -460,14 +460,18 @@ protected:
         std::string von = (disketten / ("DISK#" + std::to_string(n))).string();
         ASSERT_EQ(std::system(("cp -p '" + von + "'/* '" + b.string() + "'").c_str()), 0);
     }
+    // The path form with the default path, F10, then the form finst.
+    void pfadAnnehmen() {
+        ASSERT_TRUE(warten("in dem Sie MERIDA installieren wollen.")) << bild();
+        tasten("F10");
+        ASSERT_TRUE(warten("Mit F10 beginnt die Installation")) << bild();
+    }
     // Installation, Erstinstallation, the default path, then the choices: a tablet (A3),
     // VGA, a 24-pin printer on LPT2, PostScript into a file, the drawing directory
     // c:\MERIDA\ZEICHNG; F10 starts the installation.
     void formAusfuellen() {
         tasten("Enter Enter");
-        ASSERT_TRUE(warten("in dem Sie MERIDA installieren wollen.")) << bild();
-        tasten("F10");
-        ASSERT_TRUE(warten("Mit F10 beginnt die Installation")) << bild();
+        pfadAnnehmen();
         tasten("Tab F2");
         ASSERT_TRUE(warten("Digitalisiertablett A0")) << bild();
         tasten("Down Down Down Enter Tab End");
@@ -579,9 +583,7 @@ TEST_F(Installation, FromTheSevenDiskettesThenAgainIntoTheSameDirectory) {
     tasten("Space");
     ASSERT_TRUE(wartenWeg(" Batch    :")) << bild();
     tasten("Enter");
-    ASSERT_TRUE(warten("in dem Sie MERIDA installieren wollen.")) << bild();
-    tasten("F10");
-    ASSERT_TRUE(warten("Mit F10 beginnt die Installation")) << bild();
+    pfadAnnehmen();
     tasten("Tab Tab End");  // the form shows its choices again; the directories start anew
     std::system(("tmux -L " + sock + " send-keys -l 'ZEICHNG'").c_str());
     tasten("F10");
