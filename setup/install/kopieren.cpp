@@ -151,8 +151,9 @@ int kopiereDatei(std::string_view ziel, std::string_view quelle) { return kopier
 
 bool diskettePruefen(std::string_view marker) {
     for (;;) {
-        std::uint8_t attribute = 0;
-        if (dos::getFileAttributes(marker, attribute) == 0) return true;
+        // Only whether it is there: the look-up tells, without its attributes.
+        dos::ResolvedPath m;
+        if (dos::resolvePath(marker, m) == 0 && m.exists) return true;
         Fenster box = nullptr;
         farbFenster(box, 4, 50, 25);
         std::string text = "Legen Sie die Diskette  " + std::string(marker) + "  ein.";
