@@ -140,6 +140,11 @@ void bildschirmEnde() {
 // and 0 again after a failed one.
 bool konfigurationOffen(std::string_view name) { return name == "konfiguration" && pfadBekannt != 0; }
 
+// What the status line says when such a form is chosen too early.
+std::string_view warumNicht(std::string_view name) {
+    return name == "konfiguration" ? "Erst eine Konfiguration laden oder installieren" : std::string_view();
+}
+
 // Drive and directory of parameterPfad become current; the host directory is
 // handed to a shell wrapper through MERIDA_CD_FILE.
 void verzeichnisWechseln() {
@@ -231,10 +236,12 @@ int programm(int argc, char** argv) {
     // be there, so the "Zuwenig Speicher" end of this step cannot happen; it starts zeroed
     kopierPuffer.fill(0);
     // 19. the menu run, with the critical-error handler in force
-    forms::setMenuCondition(konfigurationOffen);
+    forms::setMenuCondition(konfigurationOffen, warumNicht);
+    forms::setMenuStatusLine(statusZeile);
     dos::CriticalHandler vorher = dos::setCriticalHandler(kritischerFehler);
     forms::runMenu(menue);
     dos::setCriticalHandler(vorher);
+    forms::setMenuStatusLine(nullptr);
 
     // shutdown
     forms::freeMenuTree(menue);

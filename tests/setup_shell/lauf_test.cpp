@@ -164,7 +164,10 @@ TEST_F(Lauf, ConfigurationFormsAndTheEndAfterAnInstallation) {
             b.texte["Plotter"] = forms::screenText(3, 18, 8);
             b.werte["Plotter vorher"] = forms::screenCell(3, 18).attr;
             break;
-        case 3: b.werte["Drucker ohne"] = aufDemSchirm("Mit F10 wird der Treiber kopiert"); break;
+        case 3:
+            b.werte["Drucker ohne"] = aufDemSchirm("Mit F10 wird der Treiber kopiert");
+            b.texte["Warum nicht"] = forms::screenText(24, 0, 49);
+            break;
         case 4: b.werte["Zeichnungsgroesse"] = aufDemSchirm("Bereich 100 bis 10000"); break;
         case 5:  // now a configuration is open, as after "Konfiguration laden"
             pfadBekannt = 1;
@@ -187,7 +190,8 @@ TEST_F(Lauf, ConfigurationFormsAndTheEndAfterAnInstallation) {
     EXPECT_EQ(n, 9);
     EXPECT_EQ(b.texte["Plotter"], " Plotter");
     EXPECT_EQ(b.werte["Plotter vorher"], 32);  // dimmed
-    EXPECT_EQ(b.werte["Drucker ohne"], 0);     // "d" opened nothing
+    EXPECT_EQ(b.werte["Drucker ohne"], 0);     // "d" opened nothing, and the status line says why
+    EXPECT_EQ(b.texte["Warum nicht"], " Erst eine Konfiguration laden oder installieren ");
     EXPECT_EQ(b.werte["Zeichnungsgroesse"], 1);
     EXPECT_EQ(b.texte["Drucker"], " Drucker ");
     EXPECT_EQ(b.werte["Drucker mit"], 1);
