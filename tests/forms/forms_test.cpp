@@ -392,3 +392,31 @@ end
     forms::setMenuStatusLine(nullptr);
     forms::freeMenuTree(root);
 }
+
+// A pick list is as wide as its longest entry's text (not cut at the field's width),
+// at least as wide as its field, and its text ends before column 47 of an entry.
+TEST(PickListWidth, AsWideAsTheLongestEntry) {
+    hl::start(25);
+    forms::MemoryFile liste;
+    liste.load("*LINIENTYP\r\n1 durchgezogen\r\n4 strichpunktiert\r\n6 strich-zweipunkt\r\n"
+               "*DRUCKER\r\nKurz                                              PCL300.EXE     *PORT\r\n");
+    struct Fall { int feldBreite; const char* abschnitt; int listenBreite; };
+    for (Fall f : {Fall{1, "*LINIENTYP", 18}, Fall{30, "*LINIENTYP", 30}, Fall{10, "*DRUCKER", 10}}) {
+        SCOPED_TRACE(f.abschnitt + std::to_string(f.feldBreite));
+        Form* form = forms::newForm("Liste", 2, 2, 5, 60, 28, true);
+        forms::Field& fd = forms::addField(form, forms::FieldKind::Text, 1, 2, f.feldBreite, f.feldBreite);
+        fd.pick = f.abschnitt;
+        form->choices = &liste;
+        hl::feedKeys({forms::kF2});
+        int breite = -1;
+        hl::onWait([&]() -> int {
+            // the list's top frame on row 4, from column 3 (the field is at column 4)
+            for (int c = 4; c < 80 && breite < 0; ++c)
+                if (forms::screenCell(4, c).ch == 191) breite = c - 4;
+            return forms::kEsc;
+        });
+        forms::runForm(form);
+        EXPECT_EQ(breite, f.listenBreite);
+        forms::freeForm(form);
+    }
+}
