@@ -10,6 +10,7 @@
 
 #include "platform/dos/critical.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/files.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/library.h"
 #include "platform/forms/picklist.h"
@@ -30,11 +31,28 @@ namespace {
 
 namespace forms = merida::forms;
 
+// Whether the console output so far ends with a line end (the shell's prompt then
+// starts on a line of its own).
+bool zeilenAnfang = true;
+
 // Console output: CP437 inside, UTF-8 on the terminal.
 void ausgeben(std::string_view cp437) {
     std::string s = text::toUtf8(cp437);
     std::fwrite(s.data(), 1, s.size(), stdout);
     std::fflush(stdout);
+    if (!s.empty()) zeilenAnfang = s.back() == '\n';
+}
+
+// Why the directory of -N is not there after it was to be created: its drive is not
+// mapped, the drive's folder is missing (no medium, as DOS says of an empty drive), or
+// the chain could not be made.
+std::string anlegenFehler(std::string_view pfad) {
+    dos::ResolvedPath laufwerk;
+    int e = dos::resolvePath(pfad.substr(0, 3), laufwerk);
+    std::string lw(pfad.substr(0, 2));
+    if (e == dos::kInvalidDrive) return "\nLaufwerk " + lw + std::string(" ist ungültig!"_cp.view());
+    if (e == dos::criticalErrorValue(dos::kDriveNotReady)) return "\nLaufwerk " + lw + " ist nicht bereit!";
+    return "\nDas Verzeichnis kann nicht angelegt werden!";
 }
 
 // A message that ends the program before the screen was painted; the shell prompt
@@ -69,10 +87,7 @@ int befehlszeile(int argc, char** argv, int& zeilen) {
             if (pfad.size() < 2 || pfad[1] != ':') return beenden("\nDas Laufwerk wurde nicht angegeben!", 0);
             if (pfad.size() < 3 || pfad[2] != '\\')
                 return beenden("\nEs muß der vollständige Pfad angegeben werden!"_cp, 0);
-            schraegstrichAnhaengen(pfad);
-            std::string laufwerk, verzeichnis;
-            pfadTeilen(pfad, laufwerk, verzeichnis);
-            pfadAnlegen(laufwerk, verzeichnis);
+            if (!verzeichnisAnlegen(pfad)) return beenden(anlegenFehler(pfad), 0);
             parameterPfad = pfad;
             parameterPfadGesetzt = true;
             continue;
@@ -253,6 +268,7 @@ int programm(int argc, char** argv) {
         ausgeben("\nMUSTER <RETURN>\n");
         ausgeben("\nentkomprimieren.\n");
     }
+    if (!zeilenAnfang) ausgeben("\n");
     return 0;
 }
 
