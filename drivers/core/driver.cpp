@@ -147,13 +147,9 @@ std::array<std::string, 6> bannerLines(const DriverTable& driver, const DriverSe
     std::string product(kProduct);
     product.append(kBannerWidth - 1 - product.size(), ' ');
     product += kBar;
-    std::string installed;
-    if (driver.kind == DriverKind::Printer)
-        installed = "*** Drucker-Interrupt auf ";
-    else if (driver.name == "hpgllj")
-        installed = "*** Plotter - Interrupt auf ";
-    else
-        installed = "*** Plotter-Interrupt auf ";
+    std::string installed(!driver.interruptLine.empty()        ? driver.interruptLine
+                          : driver.kind == DriverKind::Printer ? "*** Drucker-Interrupt auf "
+                                                               : "*** Plotter-Interrupt auf ");
     installed += s.vector();
     installed += "H installiert ***";
     std::string output = s.toFile() ? std::string("*** Ausgabe erfolgt in eine Datei ***")

@@ -78,6 +78,9 @@ struct DriverTable {
     // Called after every call, once the dispatcher returned: pushes what the call
     // produced to its sink. May be null (the printer port is flushed by the core).
     void (*endOfCall)() = nullptr;
+    // The fifth banner line up to the vector, when it is not the family's own
+    // ("*** Drucker-Interrupt auf ", "*** Plotter-Interrupt auf ").
+    std::string_view interruptLine = {};
 };
 
 // The settings of the running driver (valid once start-up parsed the command line).

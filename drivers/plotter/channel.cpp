@@ -98,7 +98,8 @@ bool openFile(std::string_view name, bool bellOnFailure) {
 
 void drawingStarts() {
     if (g_state.sink == Resolved::GatedPrinter) {
-        g_state.printerReady = (bios::printerStatus(g_state.port) & 0xB0) == bios::kPrinterReady;
+        constexpr std::uint8_t kLooked = bios::kPrinterNotBusy | bios::kPrinterPaperOut | bios::kPrinterSelected;
+        g_state.printerReady = (bios::printerStatus(g_state.port) & kLooked) == bios::kPrinterReady;
         if (!g_state.printerReady) ringBell();
     }
     g_state.stopped = false;
@@ -112,12 +113,15 @@ void serialSelect(std::uint8_t portIndex) { g_state.serialBase = portIndex == 1 
 
 void serialInitialise() {
     std::uint16_t b = g_state.serialBase;
-    bios::portOut(b + bios::kUartLineControl, 0x80);
-    bios::portOut(b + bios::kUartData, 0x0C);
+    // 9600 baud through the divisor latch, no interrupts, 7 data bits, even parity,
+    // 1 stop bit, DTR and RTS off
+    bios::portOut(b + bios::kUartLineControl, bios::kLineControlDlab);
+    bios::portOut(b + bios::kUartData, bios::kDivisor9600);
     bios::portOut(b + bios::kUartInterruptEnable, 0x00);
     bios::portOut(b + bios::kUartLineControl, 0x00);
     bios::portOut(b + bios::kUartInterruptEnable, 0x00);
-    bios::portOut(b + bios::kUartLineControl, 0x1A);
+    bios::portOut(b + bios::kUartLineControl,
+                  bios::kLineControlSevenBits | bios::kLineControlParity | bios::kLineControlEvenParity);
     bios::portOut(b + bios::kUartModemControl, 0x00);
 }
 
@@ -126,8 +130,8 @@ void serialSendByte(std::uint8_t byte) {
     for (;;) {
         if (bios::portIn(b + bios::kUartLineStatus) & bios::kLineStatusDataReady) {
             std::uint8_t got = bios::portIn(b + bios::kUartData);
-            if (got == 0x13) g_state.stopped = true;
-            else if (got == 0x11) g_state.stopped = false;
+            if (got == bios::kXoff) g_state.stopped = true;
+            else if (got == bios::kXon) g_state.stopped = false;
         }
         bool ready = bios::portIn(b + bios::kUartLineStatus) & bios::kLineStatusTransmitEmpty;
         if (ready && !g_state.stopped) break;

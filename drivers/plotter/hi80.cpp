@@ -1,5 +1,7 @@
 // The command set of the HI-80 plotter for hi80: two-letter commands with the fields
 // passed through as blank-separated parameters, each line ended by CR LF.
+#include "drivers/plotter/hi80.h"
+
 #include <array>
 
 #include "drivers/plotter/plotter.h"

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "drivers/plotter/command.h"
+
 namespace merida::plotter {
 
 enum class CircleStyle : bool { DeviceArc, Chords };
@@ -26,5 +28,9 @@ struct HpglDialect {
 };
 
 extern const HpglDialect kHpglPlot, kHpglFile, kHpglLaserJet, kHpglHl8;
+
+// Builds the device text of cmd in the dialect. Returns nothing: replies are the
+// command interface's business.
+void hpglCommand(const HpglDialect& dialect, Command& cmd);
 
 }  // namespace merida::plotter

@@ -2,6 +2,10 @@
 // to the replies of 'f', 'd' and 'z' and the device text of the language back end.
 #include "drivers/plotter/plotter.h"
 
+#include "drivers/plotter/hi80.h"
+#include "drivers/plotter/hpgl.h"
+#include "drivers/plotter/postscript.h"
+
 namespace merida::plotter {
 
 namespace {

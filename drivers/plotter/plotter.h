@@ -73,14 +73,4 @@ void sendNow(std::string_view line);
 // the extension appended, cut to 40 again. A name without any "." keeps all of it.
 FixedText<40> fileNameFor(const Command& cmd, std::string_view extension);
 
-// The language back ends: build the device text of cmd (hpgl.cpp, postscript.cpp,
-// hi80.cpp). Return nothing; replies are the interface's business.
-void hpglCommand(const HpglDialect& dialect, Command& cmd);
-void postscriptCommand(Command& cmd);
-void hi80Command(Command& cmd);
-
-// PostScript's state kept between calls, raised and reset at load (postscript.cpp).
-void postscriptLoad();
-void postscriptFileOpened();  // 'd' raises the first-pen flag
-
 }  // namespace merida::plotter

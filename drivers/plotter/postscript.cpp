@@ -1,6 +1,8 @@
 // PostScript for psplot: a small prologue of one-letter procedures, then one open
 // path that is stroked whenever a new figure, line type or pen begins; the page is
 // printed at the end of the drawing. Lines end with LF, only the last with CR LF.
+#include "drivers/plotter/postscript.h"
+
 #include <array>
 
 #include "drivers/plotter/circles.h"

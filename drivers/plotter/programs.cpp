@@ -44,8 +44,9 @@ constexpr auto kHi80Line = "║ Plottertreiber für EPSON HI-80 A4 Plotter      
 
 const driver::DriverTable kHpglFileDriver{"hpglfile", DriverKind::Plotter, ChannelRule::FileOnly, kFileLine,
                                           dispatch<kHpglFileModel>, prepare<kHpglFileModel>, endOfCall};
-const driver::DriverTable kHpglLjDriver{"hpgllj", DriverKind::Plotter, ChannelRule::Lpt, kLjLine,
-                                        dispatch<kHpglLjModel>, prepare<kHpglLjModel>, endOfCall};
+const driver::DriverTable kHpglLjDriver{"hpgllj",         DriverKind::Plotter,    ChannelRule::Lpt,
+                                        kLjLine,          dispatch<kHpglLjModel>, prepare<kHpglLjModel>,
+                                        endOfCall,        "*** Plotter - Interrupt auf "};
 const driver::DriverTable kHpglPlotDriver{"hpglplot", DriverKind::Plotter, ChannelRule::Com, kPlotLine,
                                           dispatch<kHpglPlotModel>, prepareSerial, endOfCall};
 const driver::DriverTable kHpglHl8Driver{"hpglhl8", DriverKind::Plotter, ChannelRule::Lpt, kHl8Line,

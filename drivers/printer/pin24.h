@@ -9,22 +9,18 @@
 
 namespace merida::printer {
 
-struct Pin24Model {
-    RasterModel raster;
-};
-
-inline constexpr Pin24Model kPin24aModel{{2448, 2040, 1000, 7086}};
-inline constexpr Pin24Model kPin24bModel{{1440, 2040, 1000, 7086}};
+inline constexpr RasterModel kPin24aModel{2448, 2040, 1000, 7086};
+inline constexpr RasterModel kPin24bModel{1440, 2040, 1000, 7086};
 
 inline constexpr TextCommands kDotMatrix24Text{
     "\033x\001\r\n", "\x0e", "\x0f", "", "", "\f\n", "\033@",
 };
 
-template <const Pin24Model& M>
+template <const RasterModel& M>
 struct Pin24Printer {
-    static constexpr const RasterModel& kModel = M.raster;
+    static constexpr const RasterModel& kModel = M;
     static constexpr const TextCommands& kText = kDotMatrix24Text;
-    static constexpr std::size_t kWidth = M.raster.width;
+    static constexpr std::size_t kWidth = M.width;
 
     static inline std::uint8_t planes[3][kWidth];
     static inline std::uint8_t pass[3 * kWidth];

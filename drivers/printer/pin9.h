@@ -8,22 +8,18 @@
 
 namespace merida::printer {
 
-struct Pin9Model {
-    RasterModel raster;
-};
-
-inline constexpr Pin9Model kPin9wideModel{{1632, 800, 1667, 4724}};
-inline constexpr Pin9Model kPin9Model{{960, 800, 1667, 4724}};
+inline constexpr RasterModel kPin9wideModel{1632, 800, 1667, 4724};
+inline constexpr RasterModel kPin9Model{960, 800, 1667, 4724};
 
 inline constexpr TextCommands kDotMatrix9Text{
     "\r\n\033R\002", "\x0e", "\x0f", "", "", "\f\n", "\033@",
 };
 
-template <const Pin9Model& M>
+template <const RasterModel& M>
 struct Pin9Printer {
-    static constexpr const RasterModel& kModel = M.raster;
+    static constexpr const RasterModel& kModel = M;
     static constexpr const TextCommands& kText = kDotMatrix9Text;
-    static constexpr std::size_t kWidth = M.raster.width;
+    static constexpr std::size_t kWidth = M.width;
 
     static inline std::uint8_t bandStore[kWidth];
 

@@ -11,6 +11,7 @@ namespace merida::bios {
 
 // Status bits as the BIOS reports them in AH.
 inline constexpr std::uint8_t kPrinterNotBusy = 0x80;
+inline constexpr std::uint8_t kPrinterPaperOut = 0x20;
 inline constexpr std::uint8_t kPrinterSelected = 0x10;
 inline constexpr std::uint8_t kPrinterReady = 0x90;      // not busy, selected
 inline constexpr std::uint8_t kPrinterTimeout = 0x01;

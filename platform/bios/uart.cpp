@@ -99,9 +99,9 @@ void monitorLine(const Uart& u, unsigned baud) {
     } while (baud && k < sizeof rev);
     while (k) text[n++] = rev[--k];
     text[n++] = ' ';
-    text[n++] = static_cast<char>('5' + (u.lineControl & 0x03));
-    text[n++] = !(u.lineControl & 0x08) ? 'N' : (u.lineControl & 0x10) ? 'E' : 'O';
-    text[n++] = (u.lineControl & 0x04) ? '2' : '1';
+    text[n++] = static_cast<char>('5' + (u.lineControl & kLineControlWordLength));
+    text[n++] = !(u.lineControl & kLineControlParity) ? 'N' : (u.lineControl & kLineControlEvenParity) ? 'E' : 'O';
+    text[n++] = (u.lineControl & kLineControlTwoStopBits) ? '2' : '1';
     monitor(u, "line", {text, n});
 }
 
@@ -130,20 +130,20 @@ void applyLineSettings(Uart& u) {
     t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ISTRIP | INPCK);
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | PARENB | PARODD | CRTSCTS);
     static constexpr tcflag_t kSizes[4] = {CS5, CS6, CS7, CS8};
-    t.c_cflag |= kSizes[u.lineControl & 0x03] | CLOCAL | CREAD;
-    if (u.lineControl & 0x04) t.c_cflag |= CSTOPB;
-    if (u.lineControl & 0x08) t.c_cflag |= PARENB;
-    if ((u.lineControl & 0x08) && !(u.lineControl & 0x10)) t.c_cflag |= PARODD;
+    t.c_cflag |= kSizes[u.lineControl & kLineControlWordLength] | CLOCAL | CREAD;
+    if (u.lineControl & kLineControlTwoStopBits) t.c_cflag |= CSTOPB;
+    if (u.lineControl & kLineControlParity) t.c_cflag |= PARENB;
+    if ((u.lineControl & kLineControlParity) && !(u.lineControl & kLineControlEvenParity)) t.c_cflag |= PARODD;
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
     if (unsigned d = divisor(u); d != 0) {
-        cfsetispeed(&t, speedFor(115200 / d));
-        cfsetospeed(&t, speedFor(115200 / d));
+        cfsetispeed(&t, speedFor(kUartBaudClock / d));
+        cfsetospeed(&t, speedFor(kUartBaudClock / d));
     }
     tcsetattr(u.fd, TCSANOW, &t);
     u.applied = t;
     u.haveApplied = true;
-    monitorLine(u, divisor(u) ? 115200 / divisor(u) : 0);
+    monitorLine(u, divisor(u) ? kUartBaudClock / divisor(u) : 0);
 }
 
 void applyModemControl(Uart& u) {
@@ -151,8 +151,8 @@ void applyModemControl(Uart& u) {
     int bits = 0;
     if (ioctl(u.fd, TIOCMGET, &bits) != 0) return;  // a pseudo-terminal has no modem lines
     bits &= ~(TIOCM_DTR | TIOCM_RTS);
-    if (u.modemControl & 0x01) bits |= TIOCM_DTR;
-    if (u.modemControl & 0x02) bits |= TIOCM_RTS;
+    if (u.modemControl & kModemControlDtr) bits |= TIOCM_DTR;
+    if (u.modemControl & kModemControlRts) bits |= TIOCM_RTS;
     ioctl(u.fd, TIOCMSET, &bits);
 }
 
@@ -160,8 +160,9 @@ void applyModemControl(Uart& u) {
 std::int64_t characterNs(const Uart& u) {
     unsigned d = divisor(u);
     if (d == 0) return 0;
-    unsigned bits = 1 + 5 + (u.lineControl & 0x03) + ((u.lineControl & 0x08) ? 1 : 0) + ((u.lineControl & 0x04) ? 2 : 1);
-    return static_cast<std::int64_t>(bits) * 1000000000LL * d / 115200;
+    unsigned bits = 1 + 5 + (u.lineControl & kLineControlWordLength) + ((u.lineControl & kLineControlParity) ? 1 : 0) +
+                    ((u.lineControl & kLineControlTwoStopBits) ? 2 : 1);
+    return static_cast<std::int64_t>(bits) * 1000000000LL * d / kUartBaudClock;
 }
 
 void pollReceiver(Uart& u) {
@@ -200,7 +201,7 @@ std::uint8_t lineStatus(Uart& u) {
     }
     std::uint8_t status = 0;
     if (u.haveByte) status |= kLineStatusDataReady;
-    if (transmitEmpty) status |= kLineStatusTransmitEmpty | 0x40;
+    if (transmitEmpty) status |= kLineStatusTransmitEmpty | kLineStatusTransmitterIdle;
     return status;
 }
 
@@ -241,7 +242,7 @@ void portOut(std::uint16_t address, std::uint8_t value) {
         u->modemControl = value;
         applyModemControl(*u);
         break;
-    case 7: u->scratch = value; break;
+    case kUartScratch: u->scratch = value; break;
     default: break;
     }
 }
@@ -262,17 +263,18 @@ std::uint8_t portIn(std::uint16_t address) {
         }
         return 0;
     case kUartInterruptEnable: return dlab ? u->divisorHigh : u->interruptEnable;
-    case 2: return 0x01;  // no interrupt pending
+    case kUartInterruptId: return kNoInterruptPending;
     case kUartLineControl: return u->lineControl;
     case kUartModemControl: return u->modemControl;
     case kUartLineStatus: return lineStatus(*u);
     case kUartModemStatus: {
         int bits = 0;
-        if (!ensureOpen(*u) || ioctl(u->fd, TIOCMGET, &bits) != 0) return 0xB0;  // CTS, DSR, DCD
-        return static_cast<std::uint8_t>(((bits & TIOCM_CTS) ? 0x10 : 0) | ((bits & TIOCM_DSR) ? 0x20 : 0) |
-                                         ((bits & TIOCM_RI) ? 0x40 : 0) | ((bits & TIOCM_CD) ? 0x80 : 0));
+        if (!ensureOpen(*u) || ioctl(u->fd, TIOCMGET, &bits) != 0)
+            return kModemStatusCts | kModemStatusDsr | kModemStatusDcd;
+        return static_cast<std::uint8_t>(((bits & TIOCM_CTS) ? kModemStatusCts : 0) | ((bits & TIOCM_DSR) ? kModemStatusDsr : 0) |
+                                         ((bits & TIOCM_RI) ? kModemStatusRi : 0) | ((bits & TIOCM_CD) ? kModemStatusDcd : 0));
     }
-    case 7: return u->scratch;
+    case kUartScratch: return u->scratch;
     default: return 0xFF;
     }
 }

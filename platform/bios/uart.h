@@ -27,14 +27,43 @@ inline constexpr std::uint16_t kCom2Base = 0x2F8;
 // Register offsets from the base.
 inline constexpr std::uint16_t kUartData = 0;          // transmit holding / receive buffer; divisor low with DLAB
 inline constexpr std::uint16_t kUartInterruptEnable = 1;  // divisor high with DLAB
+inline constexpr std::uint16_t kUartInterruptId = 2;
 inline constexpr std::uint16_t kUartLineControl = 3;
 inline constexpr std::uint16_t kUartModemControl = 4;
 inline constexpr std::uint16_t kUartLineStatus = 5;
 inline constexpr std::uint16_t kUartModemStatus = 6;
+inline constexpr std::uint16_t kUartScratch = 7;
 
+// The UART's clock divided by 16: the baud rate is this over the divisor.
+inline constexpr unsigned kUartBaudClock = 115200;
+inline constexpr std::uint8_t kDivisor9600 = kUartBaudClock / 9600;  // 0Ch
+
+// Line control: word length (0 = 5 bits ... 3 = 8 bits), stop bits, parity, DLAB.
+inline constexpr std::uint8_t kLineControlWordLength = 0x03;
+inline constexpr std::uint8_t kLineControlSevenBits = 0x02;
+inline constexpr std::uint8_t kLineControlTwoStopBits = 0x04;
+inline constexpr std::uint8_t kLineControlParity = 0x08;
+inline constexpr std::uint8_t kLineControlEvenParity = 0x10;
 inline constexpr std::uint8_t kLineControlDlab = 0x80;
+// Modem control: the DTR and RTS lines.
+inline constexpr std::uint8_t kModemControlDtr = 0x01;
+inline constexpr std::uint8_t kModemControlRts = 0x02;
+// Line status: a received byte waits; the holding register, and the whole
+// transmitter, are empty.
 inline constexpr std::uint8_t kLineStatusDataReady = 0x01;
 inline constexpr std::uint8_t kLineStatusTransmitEmpty = 0x20;
+inline constexpr std::uint8_t kLineStatusTransmitterIdle = 0x40;
+// Modem status: the lines the far end drives.
+inline constexpr std::uint8_t kModemStatusCts = 0x10;
+inline constexpr std::uint8_t kModemStatusDsr = 0x20;
+inline constexpr std::uint8_t kModemStatusRi = 0x40;
+inline constexpr std::uint8_t kModemStatusDcd = 0x80;
+// Interrupt identification: nothing pending.
+inline constexpr std::uint8_t kNoInterruptPending = 0x01;
+
+// The software flow control of a plotter: stop sending, send again.
+inline constexpr std::uint8_t kXoff = 0x13;
+inline constexpr std::uint8_t kXon = 0x11;
 
 // OUT and IN on the I/O addresses of the two UARTs. Other addresses are ignored and
 // read as FFh, as on a PC with nothing at that address.

@@ -11,6 +11,10 @@ namespace merida::forms::headless {
 
 namespace {
 
+// More keys than any test types: the code under test loops on keys it ignores (a
+// prompt that waits for j or n while the test's fallback key is Esc, say).
+constexpr int kKeyLimit = 10000;
+
 class Headless : public Backend {
 public:
     std::deque<int> keys;
@@ -23,7 +27,11 @@ public:
         if (presented) presented();
     }
     int readKey() override {
-        ++read;
+        if (++read > kKeyLimit) {
+            std::fprintf(stderr, "headless backend: more than %d keys read; the code under test does not end\n",
+                         kKeyLimit);
+            std::abort();
+        }
         if (!keys.empty()) {
             int k = keys.front();
             keys.pop_front();

@@ -11,7 +11,8 @@
 //   merida::forms::Cell c = merida::forms::screenCell(9, 14);   // char + logical attribute
 //
 // A wait with an empty queue and no onWait handler fails the test process loudly
-// (message on stderr, abort) instead of hanging.
+// (message on stderr, abort) instead of hanging; so does reading more than 10000 keys
+// after start() (the code under test ignores the keys it gets and would never end).
 #pragma once
 
 #include <functional>

@@ -132,47 +132,47 @@ bool parameterSchreiben(std::string_view pfad) {
 
 void einstellungenLaden() {
     const Satz& s = arbeitsSatz;
-    programmPfad = zeile(s, 1);
-    tempPfad = zeile(s, 3);
-    zeichnungPfad = zeile(s, 4);
-    zchgsize = zeile(s, 22);
-    pagesize = zeile(s, 23);
-    aspekt = zeile(s, 24);
-    linientypen = !zeile(s, 25).empty() && zeile(s, 25)[0] == '1';
+    programmPfad = zeile(s, kZeileProgramm);
+    tempPfad = zeile(s, kZeileTemp);
+    zeichnungPfad = zeile(s, kZeileZeichnung);
+    zchgsize = zeile(s, kZeileZchgsize);
+    pagesize = zeile(s, kZeilePagesize);
+    aspekt = zeile(s, kZeileAspekt);
+    linientypen = zeile(s, kZeileLinientypen).starts_with('1');
 
     std::string eintrag;
-    eingabeText = zeile(s, 73);
+    eingabeText = zeile(s, kZeileEingabe);
     abschnittWaehlen(auswahlDatei, "*ZEIGE");
     auswahlSuchen(eintrag, eingabeText, auswahlDatei);
     tablettName = nameAusEintrag(eintrag);
 
-    druckerText = zeile(s, 74);
-    druckerParameter = zeile(s, 75);
+    druckerText = zeile(s, kZeileDrucker);
+    druckerParameter = zeile(s, kZeileDruckerParameter);
     abschnittWaehlen(auswahlDatei, "*DRUCKER");
     auswahlSuchen(eintrag, druckerText, auswahlDatei);
     druckerTreiber = nameAusEintrag(eintrag);
 
-    plotterText = zeile(s, 76);
-    plotterParameter = zeile(s, 77);
+    plotterText = zeile(s, kZeilePlotter);
+    plotterParameter = zeile(s, kZeilePlotterParameter);
     abschnittWaehlen(auswahlDatei, "*PLOTTER");
     auswahlSuchen(eintrag, plotterText, auswahlDatei);
     plotterTreiber = nameAusEintrag(eintrag);
 
-    grafikText = zeile(s, 78);
+    grafikText = zeile(s, kZeileGrafik);
     abschnittWaehlen(auswahlDatei, "*GRAFIK");
     auswahlSuchen(eintrag, grafikText, auswahlDatei);
     grafikTreiber = nameAusEintrag(eintrag);
 
-    grafikModus = zeile(s, 7);
-    std::string cad(zeile(s, 79));
+    grafikModus = zeile(s, kZeileGrafikModus);
+    std::string cad(zeile(s, kZeileCadProgramm));
     for (char& c : cad) c = text::asciiUpper(c);
     cadProgramm = cad;
     emsNutzen = cadProgramm.view() != "MR40.EXE";
 
     // Longer lines of a hand-edited file are cut to the variables' room (30 and 4).
     for (int i = 0; i < kEbenen; ++i) {
-        ebenenFarbe[static_cast<std::size_t>(i)] = zeile(s, 28 + i);
-        ebenenLinientyp[static_cast<std::size_t>(i)] = zeile(s, 44 + i);
+        ebenenFarbe[static_cast<std::size_t>(i)] = zeile(s, kZeileEbenenFarbe + i);
+        ebenenLinientyp[static_cast<std::size_t>(i)] = zeile(s, kZeileEbenenLinientyp + i);
     }
 }
 

@@ -3,13 +3,6 @@
 // sets), reading and writing the file, and loading the configuration variables from
 // the working set. Lines are numbered from 1 as in the file.
 //
-// What the lines mean: 1, 2 program directory; 3 temporary directory; 4 drawing
-// directory; 5 its drive as a digit; 6, 7 graphics driver and mode; 8-21 screen
-// settings of the adapter; 22 drawing size; 23 page size; 24 aspect; 25 line-type
-// flag; 26, 27 interrupt vectors of the printer and plotter drivers; 28-43 layer
-// colours; 44-59 layer line types; 60-72 further CAD settings; 73 input aid;
-// 74, 75 printer and its arguments; 76, 77 plotter and its arguments; 78 graphics
-// adapter; 79 CAD program file.
 #pragma once
 
 #include <array>
@@ -19,6 +12,33 @@
 namespace merida::setup {
 
 inline constexpr int kZeilen = 79;
+
+// The lines of MR40.PAR and what they mean (numbered from 1 as in the file). The file
+// has no keys: a value means what its line number says.
+inline constexpr int kZeileProgramm = 1;           // program directory, programmPfad
+inline constexpr int kZeileProgramm2 = 2;          // the program directory again
+inline constexpr int kZeileTemp = 3;               // temporary directory, tempPfad
+inline constexpr int kZeileZeichnung = 4;          // drawing directory, zeichnungPfad
+inline constexpr int kZeileLaufwerk = 5;           // its drive as one character ("C" gives "3")
+inline constexpr int kZeileGrafikTreiber = 6;      // graphics driver base name
+inline constexpr int kZeileGrafikModus = 7;        // graphics mode
+//                   8-21                             screen settings of the adapter's set
+inline constexpr int kZeileZchgsize = 22;          // drawing size
+inline constexpr int kZeilePagesize = 23;          // page size
+inline constexpr int kZeileAspekt = 24;            // aspect
+inline constexpr int kZeileLinientypen = 25;       // line types used: "1" or "0"
+inline constexpr int kZeileDruckerVektor = 26;     // printer driver's vector, decimal ("121" = 79h)
+inline constexpr int kZeilePlotterVektor = 27;     // plotter driver's vector, decimal ("120" = 78h)
+inline constexpr int kZeileEbenenFarbe = 28;       // colours of layers 1-16: lines 28-43
+inline constexpr int kZeileEbenenLinientyp = 44;   // line types of layers 1-16: lines 44-59
+//                   60-72                            further CAD settings of the adapter's set
+inline constexpr int kZeileEingabe = 73;           // input aid, eingabeText
+inline constexpr int kZeileDrucker = 74;           // printer, druckerText
+inline constexpr int kZeileDruckerParameter = 75;  // its driver's arguments
+inline constexpr int kZeilePlotter = 76;           // plotter, plotterText
+inline constexpr int kZeilePlotterParameter = 77;  // its driver's arguments
+inline constexpr int kZeileGrafik = 78;            // graphics adapter, grafikText
+inline constexpr int kZeileCadProgramm = 79;       // the CAD program file, MR40.EXE or MR40EMS.EXE
 inline constexpr int kSaetze = 10;
 inline constexpr std::size_t kZeilenLaenge = 44;  // characters in a slot, a NUL follows
 

@@ -34,4 +34,35 @@ std::int16_t testAnzeige = 0;
 std::int16_t installiert = 0;
 std::int16_t pfadBekannt = 0;
 
+void konfigurationZuruecksetzen() {
+    emsNutzen = true;
+    eingabeText = "";
+    tablettName = "";
+    programmPfad = "";
+    tempPfad = "";
+    zeichnungPfad = "";
+    grafikText = "";
+    grafikTreiber = "";
+    druckerText = "";
+    druckerParameter = "";
+    plotterText = "";
+    plotterParameter = "";
+    cadProgramm = "";
+    grafikIndex = 0;
+    for (auto& f : ebenenFarbe) f = "";
+    for (auto& l : ebenenLinientyp) l = "";
+    pfadBekannt = 0;
+}
+
+void variablenZuruecksetzen() {
+    grafikModus = "";
+    zchgsize = pagesize = aspekt = "";
+    linientypen = false;
+    druckerTreiber = plotterTreiber = "";
+    quellPfad = parameterPfad = "";
+    parameterPfadGesetzt = false;
+    testAnzeige = installiert = 0;
+    konfigurationZuruecksetzen();
+}
+
 }  // namespace merida::setup

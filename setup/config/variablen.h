@@ -71,4 +71,11 @@ extern std::int16_t testAnzeige;    // -T given: show the resolved paths
 extern std::int16_t installiert;    // the first installation copied every file
 extern std::int16_t pfadBekannt;    // the installation directory is known in this run
 
+// The configuration as start-up sets it before the menu runs: EMS on, the texts, paths,
+// driver names and layers empty, adapter 0, no directory known yet.
+void konfigurationZuruecksetzen();
+// Every variable of this file as at program start (the start-up state included), then
+// the configuration as start-up sets it: for a process that runs setup more than once.
+void variablenZuruecksetzen();
+
 }  // namespace merida::setup

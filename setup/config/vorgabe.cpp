@@ -34,7 +34,8 @@ constexpr std::string_view kAnfang[kZeilen] = {
 };
 
 // The lines in which the adapter sets differ from the CAD defaults.
-constexpr int kAdapterZeilen[] = {6, 7, 8, 9, 10, 11, 12, 15, 16, 17, 18, 19, 24};
+constexpr int kAdapterZeilen[] = {kZeileGrafikTreiber, kZeileGrafikModus, 8, 9, 10, 11, 12, 15, 16, 17, 18, 19,
+                                   kZeileAspekt};
 
 // One row per adapter (set 1 to 9), one column per line of kAdapterZeilen.
 constexpr std::string_view kAdapter[9][std::size(kAdapterZeilen)] = {
@@ -108,31 +109,31 @@ void einstellungenUebernehmen(int flag) {
     grafikIndex = grafikIndexVon(grafikText);
     vorgabeSatzKopieren(grafikIndex);
     Satz& s = arbeitsSatz;
-    zeileSetzen(s, 1, programmPfad);
-    zeileSetzen(s, 2, programmPfad);
-    zeileSetzen(s, 3, tempPfad);
-    zeileSetzen(s, 4, zeichnungPfad);
-    zeileSetzen(s, 5, laufwerkZeichen(zeichnungPfad));
-    if (!zchgsize.empty()) zeileSetzen(s, 22, zchgsize);
-    if (!pagesize.empty()) zeileSetzen(s, 23, pagesize);
+    zeileSetzen(s, kZeileProgramm, programmPfad);
+    zeileSetzen(s, kZeileProgramm2, programmPfad);
+    zeileSetzen(s, kZeileTemp, tempPfad);
+    zeileSetzen(s, kZeileZeichnung, zeichnungPfad);
+    zeileSetzen(s, kZeileLaufwerk, laufwerkZeichen(zeichnungPfad));
+    if (!zchgsize.empty()) zeileSetzen(s, kZeileZchgsize, zchgsize);
+    if (!pagesize.empty()) zeileSetzen(s, kZeilePagesize, pagesize);
     if (flag != 1 && !aspekt.empty())
-        zeileSetzen(s, 24, aspekt);
+        zeileSetzen(s, kZeileAspekt, aspekt);
     else
-        aspekt = zeile(s, 24);
-    zeileSetzen(s, 25, linientypen ? "1" : "0");
-    zeileSetzen(s, 6, grafikTreiber);
-    zeileSetzen(s, 7, grafikModus);
+        aspekt = zeile(s, kZeileAspekt);
+    zeileSetzen(s, kZeileLinientypen, linientypen ? "1" : "0");
+    zeileSetzen(s, kZeileGrafikTreiber, grafikTreiber);
+    zeileSetzen(s, kZeileGrafikModus, grafikModus);
     for (int i = 0; i < kEbenen; ++i) {
-        zeileSetzen(s, 28 + i, ebenenFarbe[static_cast<std::size_t>(i)]);
-        zeileSetzen(s, 44 + i, ebenenLinientyp[static_cast<std::size_t>(i)]);
+        zeileSetzen(s, kZeileEbenenFarbe + i, ebenenFarbe[static_cast<std::size_t>(i)]);
+        zeileSetzen(s, kZeileEbenenLinientyp + i, ebenenLinientyp[static_cast<std::size_t>(i)]);
     }
-    zeileSetzen(s, 73, eingabeText);
-    zeileSetzen(s, 74, druckerText);
-    zeileSetzen(s, 75, druckerParameter);
-    zeileSetzen(s, 76, plotterText);
-    zeileSetzen(s, 77, plotterParameter);
-    zeileSetzen(s, 78, grafikText);
-    zeileSetzen(s, 79, cadProgramm);
+    zeileSetzen(s, kZeileEingabe, eingabeText);
+    zeileSetzen(s, kZeileDrucker, druckerText);
+    zeileSetzen(s, kZeileDruckerParameter, druckerParameter);
+    zeileSetzen(s, kZeilePlotter, plotterText);
+    zeileSetzen(s, kZeilePlotterParameter, plotterParameter);
+    zeileSetzen(s, kZeileGrafik, grafikText);
+    zeileSetzen(s, kZeileCadProgramm, cadProgramm);
 }
 
 }  // namespace merida::setup

@@ -31,7 +31,7 @@ constexpr int kFeldEingabe = 1, kFeldGrafik = 4, kFeldDrucker = 5, kFeldPlotter 
 // found", beside the copy step's codes 2, 4, 5 and 7.
 constexpr int kVerzeichnisFehlt = 3;
 // Where the chosen driver arguments are shown in the form's window.
-constexpr int kZeileDrucker = 11, kZeilePlotter = 13, kSpalteArgumente = 66;
+constexpr int kFensterZeileDrucker = 11, kFensterZeilePlotter = 13, kSpalteArgumente = 66;
 
 // Set by efmfinst when it keeps the form open for a correction: the begin handler then
 // leaves the user's input as it is instead of starting over.
@@ -250,11 +250,11 @@ int eflGrafikfinst(forms::Form*) {
 }
 
 int eflDruckerfinst(forms::Form*) {
-    return treiberWaehlen(kFeldDrucker, "*DRUCKER", druckerTreiber, druckerParameter, kZeileDrucker);
+    return treiberWaehlen(kFeldDrucker, "*DRUCKER", druckerTreiber, druckerParameter, kFensterZeileDrucker);
 }
 
 int eflPlotterfinst(forms::Form*) {
-    return treiberWaehlen(kFeldPlotter, "*PLOTTER", plotterTreiber, plotterParameter, kZeilePlotter);
+    return treiberWaehlen(kFeldPlotter, "*PLOTTER", plotterTreiber, plotterParameter, kFensterZeilePlotter);
 }
 
 }  // namespace merida::setup

@@ -110,26 +110,6 @@ int befehlszeile(int argc, char** argv, int& zeilen) {
     return -1;
 }
 
-void konfigurationZuruecksetzen() {
-    emsNutzen = true;
-    eingabeText = "";
-    tablettName = "";
-    programmPfad = "";
-    tempPfad = "";
-    zeichnungPfad = "";
-    grafikText = "";
-    grafikTreiber = "";
-    druckerText = "";
-    druckerParameter = "";
-    plotterText = "";
-    plotterParameter = "";
-    cadProgramm = "";
-    grafikIndex = 0;
-    for (auto& f : ebenenFarbe) f = "";
-    for (auto& l : ebenenLinientyp) l = "";
-    pfadBekannt = 0;
-}
-
 // A file of the current directory of the current drive, found by its DOS name.
 std::string hostDatei(std::string_view dosName) {
     std::string host;

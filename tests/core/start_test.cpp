@@ -3,19 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "drivers/core/driver.h"
+#include "drivers/plotter/programs.h"
 #include "drivers/printer/printers.h"
 #include "platform/text/cp437.h"
 
 namespace merida::driver {
 namespace {
 
-void noCall(RegisterFrame&, const CallerBytes&) {}
-
-// The plotter programs differ from each other at start-up only in these properties.
-const DriverTable kHpglfile{"hpglfile", DriverKind::Plotter, ChannelRule::FileOnly, "", noCall};
-const DriverTable kHpgllj{"hpgllj", DriverKind::Plotter, ChannelRule::Lpt, "", noCall};
-const DriverTable kHpglplot{"hpglplot", DriverKind::Plotter, ChannelRule::Com, "", noCall};
-const DriverTable kPsplot{"psplot", DriverKind::Plotter, ChannelRule::LptOrFile, "", noCall};
+// The plotter programs, one of each channel rule.
+const DriverTable& kHpglfile = plotter::kHpglFileDriver;
+const DriverTable& kHpgllj = plotter::kHpglLjDriver;
+const DriverTable& kHpglplot = plotter::kHpglPlotDriver;
+const DriverTable& kPsplot = plotter::kPsPlotDriver;
 const DriverTable& kPcl300 = printer::kPcl300Driver;
 
 struct Case {

@@ -449,6 +449,31 @@ TEST_F(DosTest, DateAndTimeInDosFormStayAfterLaterWrites) {
     ASSERT_EQ(closeFile(h), 0);
 }
 
+// A host time outside the DOS range (1980 to 2107) reads as the range's nearest end, not
+// as a date that wrapped around.
+TEST_F(DosTest, HostTimesOutsideTheDosRangeReadAsItsEnds) {
+    struct Fall { std::time_t host; std::uint16_t date, time; };
+    const Fall faelle[] = {
+        {merida::test::localTime(1975, 6, 1, 12, 0, 0), 1 << 5 | 1, 0},
+        {merida::test::localTime(1980, 1, 1, 0, 0, 0), 1 << 5 | 1, 0},
+        {merida::test::localTime(2107, 12, 31, 23, 59, 58), (127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29},
+        {merida::test::localTime(2150, 3, 1, 8, 0, 0), (127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29},
+    };
+    Handle h;
+    ASSERT_EQ(createFile("C:\\ALT.DAT", h), 0);
+    ASSERT_EQ(closeFile(h), 0);
+    for (const Fall& f : faelle) {
+        timespec times[2] = {{0, UTIME_OMIT}, {f.host, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (root + "/c/ALT.DAT").c_str(), times, 0), 0);
+        ASSERT_EQ(openFile("C:\\ALT.DAT", kRead, h), 0);
+        std::uint16_t d = 0, t = 0;
+        ASSERT_EQ(getFileDateTime(h, d, t), 0);
+        EXPECT_EQ(d, f.date) << f.host;
+        EXPECT_EQ(t, f.time) << f.host;
+        ASSERT_EQ(closeFile(h), 0);
+    }
+}
+
 TEST_F(DosTest, MissingDriveFolderIsDriveNotReady) {
     std::string floppy = root + "/floppy";
     setenv("MERIDA_DRIVE_A", floppy.c_str(), 1);

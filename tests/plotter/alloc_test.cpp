@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
 
 #include "drivers/plotter/models.h"
@@ -15,60 +12,8 @@
 #include "platform/bios/uart.h"
 #include "tests/plotter/process.h"
 #include "tests/plotter/pty.h"
+#include "tests/support/heap_counter.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MERIDA_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MERIDA_ASAN 1
-#endif
-#endif
-
-namespace {
-std::atomic<long> g_news{0};
-std::atomic<long> g_mallocs{0};
-}
-
-void* operator new(std::size_t n) {
-    ++g_news;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
-
-#ifdef MERIDA_ASAN
-// Under the sanitizers their allocator serves every malloc and tells of each block.
-// (Declared here: GCC ships the runtime's function without its header.)
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
-                                                         void (*onFree)(const volatile void*));
-namespace {
-void countMalloc(const volatile void*, std::size_t) { ++g_mallocs; }
-void ignoreFree(const volatile void*) {}
-const int g_hooked = __sanitizer_install_malloc_and_free_hooks(countMalloc, ignoreFree);
-}  // namespace
-#else
-// Every malloc, calloc and realloc of the process is counted on its way to the C
-// library's allocator, the calls inside the C library too (a directory stream, say).
-extern "C" void* __libc_malloc(std::size_t n);
-extern "C" void* __libc_calloc(std::size_t count, std::size_t n);
-extern "C" void* __libc_realloc(void* p, std::size_t n);
-extern "C" void* malloc(std::size_t n) noexcept {
-    ++g_mallocs;
-    return __libc_malloc(n);
-}
-extern "C" void* calloc(std::size_t count, std::size_t n) noexcept {
-    ++g_mallocs;
-    return __libc_calloc(count, n);
-}
-extern "C" void* realloc(void* p, std::size_t n) noexcept {
-    ++g_mallocs;
-    return __libc_realloc(p, n);
-}
-#endif
 
 namespace merida::plotter {
 namespace {
@@ -87,7 +32,7 @@ struct Heap {
 // Three drawings, each opened by fileCommand when one is given. With removed, that host
 // file is deleted before each 'd', so the file is created anew every time.
 Heap heapDuring(const driver::DriverTable& program, std::string_view fileCommand, const char* removed = nullptr) {
-    Heap before{g_news.load(), g_mallocs.load()};
+    Heap before{merida::test::newCount(), merida::test::mallocCount()};
     for (int round = 0; round < 3; ++round) {
         if (!fileCommand.empty()) {
             if (removed) ::unlink(removed);
@@ -101,7 +46,7 @@ Heap heapDuring(const driver::DriverTable& program, std::string_view fileCommand
             driver::serveCall(program, r, driver::CallerBytes(t));
         }
     }
-    return {g_news.load() - before.news, g_mallocs.load() - before.mallocs};
+    return {merida::test::newCount() - before.news, merida::test::mallocCount() - before.mallocs};
 }
 
 TEST(PlotterAllocation, NoCallAllocates) {

@@ -1,25 +1,8 @@
 // A resident driver allocates nothing after start-up: a whole page and a text page
-// through each printer dispatcher, with every operator new of the process counted.
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+// through each printer dispatcher, with every operator new and every malloc of the
+// process counted.
 #include "tests/printer/printer_fixture.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/heap_counter.h"
 
 namespace merida::printer {
 namespace {
@@ -47,9 +30,10 @@ TEST_F(PrinterTest, NoHeapInAnyCall) {
         driver::serveCall(d, r, bytes);
     };
     for (const DriverTable* d : kAllPrinters) page(*d);  // the ports open their sinks once
-    long before = gAllocations;
+    long news = test::newCount(), mallocs = test::mallocCount();
     for (const DriverTable* d : kAllPrinters) page(*d);
-    EXPECT_EQ(gAllocations - before, 0);
+    EXPECT_EQ(test::newCount() - news, 0);
+    EXPECT_EQ(test::mallocCount() - mallocs, 0);
     EXPECT_GT(test::readFile(pc.lpt(1)).size(), 2u * 1000000);  // the pages did go out
 }
 

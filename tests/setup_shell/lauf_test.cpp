@@ -79,9 +79,20 @@ protected:
 
 // What the screen showed at one moment of a run, kept for checking after the run
 // (while setup runs, standard output is captured, and a failure report would vanish).
+// Reading a probe that never ran is a failure of its own, not an empty value.
 struct Blick {
     std::map<std::string, std::string> texte;
     std::map<std::string, int> werte;
+
+    template <typename T>
+    static T gelesen(const std::map<std::string, T>& m, const std::string& name) {
+        auto it = m.find(name);
+        if (it != m.end()) return it->second;
+        ADD_FAILURE() << "the probe \"" << name << "\" never ran";
+        return T{};
+    }
+    std::string text(const std::string& name) const { return gelesen(texte, name); }
+    int wert(const std::string& name) const { return gelesen(werte, name); }
 };
 
 // Drive B: is an empty floppy drive: inside the menu run a read from it brings the
@@ -125,22 +136,22 @@ TEST_F(Lauf, CriticalErrorDialogueOnlyWhileTheMenuRuns) {
     std::string aus = testing::internal::GetCapturedStdout();
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(n, 4);
-    EXPECT_EQ(b.werte["Tasten vor dem Menue"], 0);  // no dialogue came up during the start
-    EXPECT_EQ(b.werte["Handler im Menue"], 1);
-    EXPECT_EQ(b.texte["Titel"], "     Installationsprogramm MERIDA 4.0");
-    EXPECT_EQ(b.werte["Titel Attribut"], 2);
-    EXPECT_EQ(b.werte["Hintergrund"], 1);
-    EXPECT_EQ(b.werte["Statuszeile"], 1);
-    EXPECT_EQ(b.werte["Menueleiste"], 26);
-    EXPECT_EQ(b.werte["Cursor"], 0);
-    EXPECT_EQ(b.werte["Ladehinweis"], 1);
+    EXPECT_EQ(b.wert("Tasten vor dem Menue"), 0);  // no dialogue came up during the start
+    EXPECT_EQ(b.wert("Handler im Menue"), 1);
+    EXPECT_EQ(b.text("Titel"), "     Installationsprogramm MERIDA 4.0");
+    EXPECT_EQ(b.wert("Titel Attribut"), 2);
+    EXPECT_EQ(b.wert("Hintergrund"), 1);
+    EXPECT_EQ(b.wert("Statuszeile"), 1);
+    EXPECT_EQ(b.wert("Menueleiste"), 26);
+    EXPECT_EQ(b.wert("Cursor"), 0);
+    EXPECT_EQ(b.wert("Ladehinweis"), 1);
     const std::string bereit(std::string_view("Gerät nicht bereit"_cp));
     for (const char* k : {"2", "3"}) {
-        EXPECT_EQ(b.texte[std::string("Laufwerk ") + k], "Laufwerk B:");
-        EXPECT_EQ(b.texte[std::string("Fehler ") + k], bereit);
-        EXPECT_EQ(b.werte[std::string("Ecke ") + k], 1);
+        EXPECT_EQ(b.text(std::string("Laufwerk ") + k), "Laufwerk B:");
+        EXPECT_EQ(b.text(std::string("Fehler ") + k), bereit);
+        EXPECT_EQ(b.wert(std::string("Ecke ") + k), 1);
     }
-    EXPECT_EQ(b.werte["Frage"], 1);
+    EXPECT_EQ(b.wert("Frage"), 1);
     EXPECT_EQ(ergebnis, 21);
     EXPECT_EQ(abbruch, 1);
     EXPECT_EQ(dos::criticalHandler(), davor);
@@ -212,14 +223,14 @@ TEST_F(Lauf, ConfigurationFormsAndTheEndAfterAnInstallation) {
     std::string aus = testing::internal::GetCapturedStdout();
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(n, 9);
-    EXPECT_EQ(b.texte["Plotter"], " Plotter");
-    EXPECT_EQ(b.werte["Plotter vorher"], 32);  // dimmed
-    EXPECT_EQ(b.werte["Drucker ohne"], 0);     // "d" opened nothing, and the status line says why
-    EXPECT_EQ(b.texte["Warum nicht"], " Erst eine Konfiguration laden oder installieren ");
-    EXPECT_EQ(b.werte["Zeichnungsgroesse"], 1);
-    EXPECT_EQ(b.texte["Drucker"], " Drucker ");
-    EXPECT_EQ(b.werte["Drucker mit"], 1);
-    EXPECT_EQ(b.werte["Plotter nachher"], 26);  // can be chosen now
+    EXPECT_EQ(b.text("Plotter"), " Plotter");
+    EXPECT_EQ(b.wert("Plotter vorher"), 32);  // dimmed
+    EXPECT_EQ(b.wert("Drucker ohne"), 0);     // "d" opened nothing, and the status line says why
+    EXPECT_EQ(b.text("Warum nicht"), " Erst eine Konfiguration laden oder installieren ");
+    EXPECT_EQ(b.wert("Zeichnungsgroesse"), 1);
+    EXPECT_EQ(b.text("Drucker"), " Drucker ");
+    EXPECT_EQ(b.wert("Drucker mit"), 1);
+    EXPECT_EQ(b.wert("Plotter nachher"), 26);  // can be chosen now
     EXPECT_EQ(fs::current_path(), c / "MERIDA");
     const std::string hinweis = "\nDie Beispiele können Sie mit dem Befehl\n\nMUSTER <RETURN>\n\nentkomprimieren.\n";
     ASSERT_GE(aus.size(), hinweis.size());

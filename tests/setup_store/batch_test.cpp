@@ -18,6 +18,7 @@ protected:
         druckerParameter = "LPT1 79";
         plotterTreiber = "HPGLPLOT.EXE";
         plotterParameter = "COM1 78";
+        emsNutzen = false;  // the plain program; start-up would choose EMS
     }
 };
 

@@ -41,22 +41,6 @@ inline std::string screenNow() {
     return s;
 }
 
-inline void resetVariables() {
-    programmPfad = tempPfad = zeichnungPfad = grafikText = "";
-    grafikTreiber = grafikModus = "";
-    grafikIndex = 0;
-    zchgsize = pagesize = aspekt = "";
-    linientypen = false;
-    for (auto& f : ebenenFarbe) f = "";
-    for (auto& t : ebenenLinientyp) t = "";
-    eingabeText = tablettName = druckerText = druckerTreiber = druckerParameter = "";
-    plotterText = plotterTreiber = plotterParameter = cadProgramm = "";
-    emsNutzen = false;
-    quellPfad = parameterPfad = "";
-    parameterPfadGesetzt = false;
-    abbruch = 0;
-}
-
 class StoreTest : public ::testing::Test {
 protected:
     merida::test::TempDir dir;
@@ -94,7 +78,8 @@ protected:
         dos::clearFaults();
         dos::setCriticalHandler(nullptr);
         arbeitsSatz = kParameterSaetze[0];
-        resetVariables();
+        variablenZuruecksetzen();
+        abbruch = 0;
         auswahlDatei.clear();
     }
 
