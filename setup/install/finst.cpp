@@ -228,7 +228,7 @@ int efmfinst(forms::Form*) {
     } else {
         // The files are there, but the CAD program cannot be started without them.
         forms::printText(log, "\n\nInstallation ist unvollständig:"_cp);
-        forms::printText(log, "\nMERIDA.BAT und MR40.PAR fehlen!"_cp);
+        forms::printText(log, "\nMERIDA.BAT oder MR40.PAR fehlt!");
     }
     forms::printText(log, "\n\n");
     weiterTaste(log);

@@ -374,7 +374,7 @@ TEST_F(FinstTest, AFailedBatchFileIsNoSuccess) {
     EXPECT_TRUE(wasShown("Zugriff auf die Datei wurde verweigert!"));
     std::vector<std::string> log = logZeilen(shown.back());
     EXPECT_EQ(log[kLogZeilen - 4], CP437("Installation ist unvollständig:"));
-    EXPECT_EQ(log[kLogZeilen - 3], "MERIDA.BAT und MR40.PAR fehlen!");
+    EXPECT_EQ(log[kLogZeilen - 3], "MERIDA.BAT oder MR40.PAR fehlt!");
     EXPECT_FALSE(exists("c/MERIDA/MR40.PAR"));
     dateienWieVerteilt(kHercTablettOhneEms);
 }
