@@ -1,41 +1,94 @@
 // entlade: ends every resident driver of this PC and frees its vectors. With nothing
 // resident it prints nothing and exits 0.
+//
+// Only our own drivers are ended: the vector's name must be a socket itself (not a
+// symlink to one elsewhere), and the process listening on it must run one of the
+// twelve driver programs. Anything else in the vectors folder is left alone. The
+// vectors' lock files go too, unless a driver starting just now holds one.
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
 #include <chrono>
+#include <climits>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "platform/dos/files.h"
 #include "platform/dos/interrupts.h"
 
+namespace {
+
+constexpr std::array<std::string_view, 12> kDrivers = {"hpglfile", "hpgllj",  "hpglplot", "hpglhl8",
+                                                       "psplot",   "hi80",    "pcl300",   "pcl150",
+                                                       "pin24a",   "pin24b",  "pin9wide", "pin9"};
+
+bool isVectorName(const std::string& n) {
+    return n.size() == 2 && std::isxdigit(static_cast<unsigned char>(n[0])) &&
+           std::isxdigit(static_cast<unsigned char>(n[1]));
+}
+
+// True when the process runs one of the driver programs.
+bool runsADriver(int pid) {
+    char exe[PATH_MAX];
+    std::string link = "/proc/" + std::to_string(pid) + "/exe";
+    ssize_t n = readlink(link.c_str(), exe, sizeof exe - 1);
+    if (n <= 0) return false;
+    std::string_view path(exe, static_cast<std::size_t>(n));
+    std::string_view name = path.substr(path.find_last_of('/') + 1);
+    for (std::string_view d : kDrivers)
+        if (name == d) return true;
+    return false;
+}
+
+void endDriver(const std::string& pc, std::uint8_t vector) {
+    std::string path = merida::dos::vectorPath(pc, vector);
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return;  // a symlink or a stranger
+    int pid = merida::dos::vectorOwner(pc, vector);
+    if (pid > 0 && !runsADriver(pid)) return;
+    if (pid > 0 && kill(pid, SIGTERM) == 0) {
+        // The driver takes its socket away itself; give it a moment.
+        for (int k = 0; k < 200 && merida::dos::vectorOwner(pc, vector) > 0; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (merida::dos::vectorOwner(pc, vector) <= 0) unlink(path.c_str());
+}
+
+// Removes a vector's lock file unless a driver that is starting holds it.
+void removeLock(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
+    ::close(fd);
+}
+
+}  // namespace
+
 int main() {
+    merida::dos::ignoreFileSizeSignal();
     std::string error;
     std::string pc = merida::dos::pcFolder(error);
     if (pc.empty()) return 0;
     std::vector<int> vectors;
+    std::vector<std::string> locks;
     if (DIR* d = opendir((pc + "/vectors").c_str())) {
         while (dirent* e = readdir(d)) {
             std::string n = e->d_name;
-            if (n.size() == 2 && std::isxdigit(static_cast<unsigned char>(n[0])) &&
-                std::isxdigit(static_cast<unsigned char>(n[1])))
-                vectors.push_back(std::stoi(n, nullptr, 16));
+            if (isVectorName(n)) vectors.push_back(std::stoi(n, nullptr, 16));
+            else if (n.size() == 7 && n.ends_with(".lock") && isVectorName(n.substr(0, 2))) locks.push_back(n);
         }
         closedir(d);
     }
-    for (int v : vectors) {
-        auto vector = static_cast<std::uint8_t>(v);
-        int pid = merida::dos::vectorOwner(pc, vector);
-        if (pid > 0 && kill(pid, SIGTERM) == 0) {
-            // The driver takes its socket away itself; give it a moment.
-            for (int k = 0; k < 200 && merida::dos::vectorOwner(pc, vector) > 0; ++k)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        std::string path = merida::dos::vectorPath(pc, vector);
-        unlink(path.c_str());
-    }
+    for (int v : vectors) endDriver(pc, static_cast<std::uint8_t>(v));
+    for (const std::string& l : locks) removeLock(pc + "/vectors/" + l);
     return 0;
 }

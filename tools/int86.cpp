@@ -5,6 +5,7 @@
 //   int86 VEC --plot FILE                           one plotter call per line of FILE
 //   int86 VEC --print IMAGE.pbm                     one page through the printer functions
 //   int86 VEC --text FILE                           text start, one text line per line, text end
+//   --wait SECONDS (anywhere after VEC)             how long to wait for a busy driver (30)
 //
 // The three batch modes send their calls ahead of the replies (the driver still takes
 // them one after another); with --strict after FILE each call waits for its reply.
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dos/files.h"
 #include "platform/dos/interrupts.h"
 #include "platform/text/cp437.h"
 #include "tools/pbm.h"
@@ -38,7 +40,8 @@ int fail(const std::string& message) {
 
 int usage() {
     return fail("Aufruf: int86 VEC [AX=n] [BX=n] [CX=n] [DX=n] [TEXT] | VEC --plot DATEI | "
-                "VEC --print BILD.pbm | VEC --text DATEI  (danach --strict: jeder Aufruf wartet auf seine Antwort)");
+                "VEC --print BILD.pbm | VEC --text DATEI  (danach --strict: jeder Aufruf wartet auf seine Antwort; "
+                "--wait SEKUNDEN: so lange auf einen belegten Treiber warten, sonst 30)");
 }
 
 // Decimal, or hexadecimal with a trailing h ("0107h").
@@ -188,9 +191,28 @@ int plot(Caller& c, const std::string& path) {
     return runBatch(c, drawing) ? 0 : fail(c.error);
 }
 
+// Takes "--wait SECONDS" (anywhere after VEC) out of the arguments: how long to wait
+// for a driver that serves another caller before reporting it busy. -1: not readable.
+int takeWait(int& argc, char** argv) {
+    int waitMs = merida::dos::kDefaultWaitMs;
+    for (int k = 2; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--wait") != 0) continue;
+        std::uint16_t seconds = 0;
+        if (k + 1 >= argc || !parseNumber(argv[k + 1], seconds)) return -1;
+        waitMs = seconds * 1000;
+        for (int j = k; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
+        argc -= 2;
+        break;
+    }
+    return waitMs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    merida::dos::ignoreFileSizeSignal();
+    int waitMs = takeWait(argc, argv);
+    if (waitMs < 0) return fail("--wait braucht die Wartezeit in Sekunden");
     if (argc < 2) return usage();
     std::uint16_t vector;
     std::string_view v = argv[1];
@@ -199,7 +221,7 @@ int main(int argc, char** argv) {
     Caller c;
     std::string pc = merida::dos::pcFolder(c.error);
     if (pc.empty()) return fail("MERIDA_PC: " + c.error);
-    if (!c.line.open(pc, static_cast<std::uint8_t>(vector), c.error)) return fail(c.error);
+    if (!c.line.open(pc, static_cast<std::uint8_t>(vector), c.error, waitMs)) return fail(c.error);
 
     c.strict = argc == 5 && std::strcmp(argv[4], "--strict") == 0;
     if (argc == 4 || c.strict) {

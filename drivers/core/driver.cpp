@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/bios/printer_port.h"
+#include "platform/dos/files.h"
 #include "platform/text/cp437.h"
 
 namespace merida::driver {
@@ -90,10 +91,32 @@ int hexDigit(char c) {
     return -1;
 }
 
+// Whether the current caller is in the middle of a job: a printer page or text run
+// (functions 1 or 7 up to 3 or 10), a plotter drawing ('d' or 'i' up to 'h'). While
+// another caller waits, the transport lets a caller keep the driver idle longer inside
+// a job than between jobs (see dos/interrupts.h).
+bool gJobOpen = false;
+
+void trackJob(const DriverTable& driver, const RegisterFrame& call, const CallerBytes& data) {
+    if (driver.kind == DriverKind::Printer) {
+        if (call.ax == 1 || call.ax == 7) gJobOpen = true;
+        else if (call.ax == 3 || call.ax == 10) gJobOpen = false;
+        return;
+    }
+    char letter = call.cx > 0 ? static_cast<char>(data[0]) : 0;
+    if (letter == 'd' || letter == 'i') gJobOpen = true;
+    else if (letter == 'h') gJobOpen = false;
+}
+
+bool jobOpen() { return gJobOpen; }
+void connectionEnded() { gJobOpen = false; }
+
 // The interrupt entry of the resident driver; the transport flushes the ports before
 // the reply leaves.
 void entry(RegisterFrame& regs, const std::uint8_t* data, std::size_t size) {
-    gDriver->dispatch(regs, CallerBytes(data, size));
+    CallerBytes bytes(data, size);
+    trackJob(*gDriver, regs, bytes);
+    gDriver->dispatch(regs, bytes);
     if (gDriver->endOfCall) gDriver->endOfCall();
 }
 
@@ -165,6 +188,9 @@ void serveCall(const DriverTable& driver, RegisterFrame& regs, const CallerBytes
 }
 
 int driverMain(const DriverTable& driver, int argc, char** argv) {
+    // A port's or a plot file's host file at its size limit is a write error of that
+    // port or file, never the end of the resident driver.
+    dos::ignoreFileSizeSignal();
     StartResult r = parseCommandLine(driver, argc - 1, argv + 1);
     if (!r.ok) {
         if (!r.message.empty()) printLine(r.message);
@@ -192,7 +218,7 @@ int driverMain(const DriverTable& driver, int argc, char** argv) {
     }
     for (const std::string& line : bannerLines(driver, gSettings)) printLine(line);
     dos::stayResident(hooked);
-    dos::serveVector(hooked, entry, bios::printerFlush);
+    dos::serveVector(hooked, entry, dos::ServeHooks{bios::printerFlush, jobOpen, connectionEnded});
 }
 
 }  // namespace merida::driver

@@ -1,8 +1,14 @@
 // The parallel ports on the host: each port's bytes are collected in a buffer during
 // a call and written to its sink at flush (or when the buffer is full).
+//
+// A port never blocks the driver: its sink is opened without waiting (a FIFO nobody
+// reads is a printer that is off), and a sink that takes no byte for kStallMs is a
+// printer that timed out: the rest of the bytes is lost, as on the PC, and until the
+// sink takes bytes again the port drops them at once instead of waiting again.
 #include "platform/bios/printer_port.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -15,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace merida::bios {
 namespace {
@@ -22,11 +29,13 @@ namespace {
 constexpr int kPorts = 3;
 constexpr std::size_t kBufferSize = 65536;
 constexpr unsigned kLpMajor = 6;
+constexpr int kStallMs = 2000;
 
 struct Port {
     char sink[4096] = {};  // resolved once, at the first use; no heap in a call
     int fd = -1;
     bool regularFile = false;  // only a file can be removed under us; devices are not checked
+    bool timedOut = false;     // the sink stalled: drop bytes without waiting until it takes some
     std::size_t used = 0;
     std::uint8_t buffer[kBufferSize];
 };
@@ -47,8 +56,47 @@ const char* sinkOf(Port& p, int index) {
     return p.sink;
 }
 
-int openSink(const char* path, int extraFlags) {
-    return ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | extraFlags, 0644);
+int openSink(const char* path) {
+    return ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+}
+
+long long nowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Writes the bytes to the non-blocking sink; false when the sink failed or took no
+// byte for kStallMs (at once when the port has timed out before).
+bool writeSink(Port& p, const std::uint8_t* q, std::size_t n) {
+    long long lastProgress = nowMs();
+    bool pollSaidReady = false;
+    while (n > 0) {
+        ssize_t put = ::write(p.fd, q, n);
+        if (put > 0) {
+            q += put;
+            n -= static_cast<std::size_t>(put);
+            lastProgress = nowMs();
+            p.timedOut = false;
+            pollSaidReady = false;
+            continue;
+        }
+        if (put < 0 && errno == EINTR) continue;
+        if (put == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+        long long left = kStallMs - (nowMs() - lastProgress);
+        if (p.timedOut || left <= 0) {
+            p.timedOut = true;
+            return false;
+        }
+        // A device without poll says "ready" at once; do not spin on it.
+        if (pollSaidReady) {
+            timespec pause{0, 10 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+        }
+        pollfd pfd{p.fd, POLLOUT, 0};
+        pollSaidReady = poll(&pfd, 1, static_cast<int>(left < 100 ? left : 100)) > 0;
+    }
+    return true;
 }
 
 void writeOut(Port& p, int index) {
@@ -62,21 +110,14 @@ void writeOut(Port& p, int index) {
         }
     }
     if (p.fd < 0) {
-        p.fd = openSink(sinkOf(p, index), 0);
+        p.fd = openSink(sinkOf(p, index));
         p.regularFile = p.fd >= 0 && fstat(p.fd, &st) == 0 && S_ISREG(st.st_mode);
     }
-    const std::uint8_t* q = p.buffer;
-    std::size_t n = p.used;
-    while (p.fd >= 0 && n > 0) {
-        ssize_t put = ::write(p.fd, q, n);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {  // the printer is gone: the bytes are lost, as on the PC
-            ::close(p.fd);
-            p.fd = -1;
-            break;
-        }
-        q += put;
-        n -= static_cast<std::size_t>(put);
+    // A printer that is gone, off or timed out: the bytes are lost, as on the PC (a
+    // full file system or the file-size limit end a file sink the same way).
+    if (p.fd >= 0 && !writeSink(p, p.buffer, p.used) && !p.timedOut) {
+        ::close(p.fd);
+        p.fd = -1;
     }
     p.used = 0;
 }
@@ -106,15 +147,18 @@ void printerSendText(std::uint8_t port, const std::uint8_t* bytes, std::size_t n
 std::uint8_t printerStatus(std::uint8_t port) {
     if (port >= kPorts) return kPrinterTimeout;
     Port& p = gPorts[port];
-    int fd = openSink(sinkOf(p, port), O_NONBLOCK);
+    int fd = openSink(sinkOf(p, port));
     if (fd < 0) return kPrinterTimeout;
     std::uint8_t status = kPrinterReady;
     struct stat st {};
     int lines = 0;
+    pollfd pfd{fd, POLLOUT, 0};
     if (fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) == kLpMajor &&
         ioctl(fd, LPGETSTATUS, &lines) == 0) {
         // The status register as the BIOS shows it: busy and acknowledge inverted.
         status = static_cast<std::uint8_t>((lines & 0xF8) ^ 0x48);
+    } else if (poll(&pfd, 1, 0) != 1 || !(pfd.revents & POLLOUT)) {
+        status = kPrinterSelected;  // busy: the sink cannot take a byte now
     }
     ::close(fd);
     return status;
@@ -130,6 +174,7 @@ void printerReset() {
         p.fd = -1;
         p.used = 0;
         p.sink[0] = 0;
+        p.timedOut = false;
     }
 }
 

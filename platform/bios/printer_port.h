@@ -1,7 +1,9 @@
 // The PC's parallel printer ports LPT1-LPT3, as the BIOS printer service offered
 // them: send one byte, read the status. A port's host sink is MERIDA_LPTn (a device,
 // a FIFO or a regular file, appended), by default LPTn.PRN in the folder where the
-// program started. Bytes of one call are collected and reach the sink at flush.
+// program started. Bytes of one call are collected and reach the sink at flush. A port
+// never blocks: a sink that cannot be opened at once (a FIFO nobody reads) is a printer
+// that is off, one that takes no byte for 2 s has timed out; their bytes are lost.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +25,9 @@ void printerSend(std::uint8_t port, std::uint8_t byte);
 // A counted text, byte by byte as function 00h would send it.
 void printerSendText(std::uint8_t port, const std::uint8_t* bytes, std::size_t n);
 
-// Function 02h: the status byte of the port.
+// Function 02h: the status byte of the port: ready (90h) when the sink opens and can
+// take a byte now, busy (10h) when it cannot take one now, time-out (01h) when it does
+// not open; a Linux parallel-port device reports its own lines.
 std::uint8_t printerStatus(std::uint8_t port);
 
 // Writes what was sent since the last flush to the sinks. The driver core calls it

@@ -322,6 +322,7 @@ std::string currentDirectory() {
 
 int resolvePath(std::string_view dosPath, ResolvedPath& out, bool writing) {
     out = ResolvedPath{};
+    dosPath = dosPath.substr(0, dosPath.find('\0'));  // a name ends at its NUL, as on DOS
     if (dosPath.empty() || dosPath.size() > kMaxPath) return 3;
     char letter = 0;
     if (dosPath.size() >= 2 && dosPath[1] == ':') {

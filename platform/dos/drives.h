@@ -86,7 +86,10 @@ struct ResolvedPath {
 
 // Resolves dosPath: drive letter (or the current drive), absolute or relative to the
 // drive's current directory, components matched case-insensitively with existing
-// names, new names as written, without the heap. Returns 0, 3 (path not found: too
+// names, new names as written, without the heap. A NUL byte ends the path, as it ends
+// an ASCIIZ name on DOS. DOS device names (NUL, CON, PRN, AUX, LPT1, COM1, ...) are
+// ordinary file names here: the emulated PC's devices are reached through the drivers'
+// channels, never through a path. Returns 0, 3 (path not found: too
 // long, empty, bad characters), 15 (drive not mapped) or the error value of a failed
 // critical error when the drive's folder is missing (drive not ready). writing tells
 // the handler whether the caller is about to write.

@@ -4,6 +4,7 @@
 #include "platform/dos/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -275,12 +276,24 @@ int seekFile(Handle h, std::int64_t offset, int origin, std::uint32_t& pos) {
     return 0;
 }
 
+void ignoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
+
 int commitFile(Handle h) {
     OpenFile* f = fileOf(h);
     if (!f) return kInvalidHandle;
     int fault = takeFault(FaultOp::Commit, f->dos);
     Outcome o = guarded(fault, f->drive, true, [&] { return ::fsync(f->fd) != 0 ? errno : 0; });
     return o.error;
+}
+
+int deviceInformation(Handle h, std::uint16_t& info) {
+    info = 0;
+    OpenFile* f = fileOf(h);
+    if (!f) return kInvalidHandle;
+    struct stat st {};
+    if (::fstat(f->fd, &st) != 0) return dosErrorOf(errno);
+    info = S_ISREG(st.st_mode) ? static_cast<std::uint16_t>(f->drive & 0x3F) : kIsDevice;
+    return 0;
 }
 
 int closeFile(Handle h) {

@@ -58,6 +58,15 @@ int seekFile(Handle h, std::int64_t offset, int origin, std::uint32_t& pos);
 // Flushes the file's data to the disk (DOS commit file).
 int commitFile(Handle h);
 int closeFile(Handle h);
+// IOCTL "get device information": kIsDevice for anything but a disk file (a FIFO, a
+// character device), else the file's drive number in bits 0-5 (0 = A:).
+inline constexpr std::uint16_t kIsDevice = 0x80;
+int deviceInformation(Handle h, std::uint16_t& info);
+
+// A file that reaches the host's file-size limit (ulimit -f) ends short, as on a full
+// disk; the limit's signal (SIGXFSZ) would end the program instead. Every program of the
+// system calls this at its start.
+void ignoreFileSizeSignal();
 
 int deleteFile(std::string_view dosPath);
 // DOS rename: both on one drive (17 otherwise); the target must not exist (5).

@@ -1,8 +1,11 @@
 // Interrupt vectors as Unix-domain sockets, calls over them, and residency.
 //
-// Wire format of a call (little endian): the nine registers AX..BP (18 bytes), the
-// number n of bytes at DS:SI that follow (4 bytes, at most 65535), then the n bytes.
-// The reply is the nine registers as the driver left them.
+// Wire format: the driver greets a connection it takes with 4 bytes ("M40" 01h). A
+// call (little endian) is the nine registers AX..BP (18 bytes), the number n of bytes
+// at DS:SI that follow (4 bytes, at most 65535), then the n bytes. The reply is the nine
+// registers as the driver left them. A single 'Y' where a reply would begin, then the
+// end of the connection, is the yield notice: every call sent after the last reply
+// was not taken and goes again on a new connection. The rules are in interrupts.h.
 #include "platform/dos/interrupts.h"
 
 #include <fcntl.h>
@@ -19,15 +22,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace merida::dos {
 namespace {
 
 constexpr std::size_t kHeaderSize = 22;
 constexpr std::size_t kReplySize = 18;
-// Once a request has begun, the rest of it must follow within this time; an idle
-// caller between calls may wait as long as it likes.
-constexpr int kRequestTimeoutMs = 2000;
+// What the driver sends when it takes a connection, and the byte it sends before it
+// closes an idle connection between jobs for another caller.
+constexpr std::uint8_t kGreeting[4] = {'M', '4', '0', 0x01};
+constexpr std::uint8_t kYieldNotice = 'Y';
 
 bool safeFolder(const std::string& dir, std::string& error) {
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -76,20 +81,52 @@ int connectTo(const std::string& path) {
     return fd;
 }
 
-// Reads exactly n bytes. timeoutMs < 0 waits for ever. False on end, error or time-out.
-bool readFull(int fd, std::uint8_t* p, std::size_t n, int timeoutMs) {
-    while (n > 0) {
-        if (timeoutMs >= 0) {
+long long nowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Reads up to n bytes, until they are all here, the end, an error, or timeoutMs (< 0:
+// no limit) is over; returns how many came (errno is ETIMEDOUT after a time-out).
+std::size_t readSome(int fd, std::uint8_t* p, std::size_t n, int timeoutMs) {
+    std::size_t got = 0;
+    long long deadline = timeoutMs >= 0 ? nowMs() + timeoutMs : -1;
+    while (got < n) {
+        if (deadline >= 0) {
+            long long left = deadline - nowMs();
             pollfd pfd{fd, POLLIN, 0};
-            int r = poll(&pfd, 1, timeoutMs);
+            int r = poll(&pfd, 1, left > 0 ? static_cast<int>(left) : 0);  // what is here counts
             if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) return false;
+            if (r == 0) errno = ETIMEDOUT;
+            if (r <= 0) return got;
         }
-        ssize_t got = ::read(fd, p, n);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        p += got;
-        n -= static_cast<std::size_t>(got);
+        ssize_t k = ::read(fd, p + got, n - got);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) {
+            if (k == 0) errno = 0;
+            return got;
+        }
+        got += static_cast<std::size_t>(k);
+    }
+    return got;
+}
+
+// Writes n bytes; false when the peer does not take them within timeoutMs.
+bool writeWithin(int fd, const std::uint8_t* p, std::size_t n, int timeoutMs) {
+    long long deadline = nowMs() + timeoutMs;
+    while (n > 0) {
+        ssize_t put = ::send(fd, p, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            long long left = deadline - nowMs();
+            pollfd pfd{fd, POLLOUT, 0};
+            if (left <= 0 || poll(&pfd, 1, static_cast<int>(left)) <= 0) return false;
+            continue;
+        }
+        if (put <= 0) return false;
+        p += put;
+        n -= static_cast<std::size_t>(put);
     }
     return true;
 }
@@ -163,7 +200,8 @@ HookResult hookVector(const std::string& pc, std::uint8_t vector, void (*between
         return HookResult::Failed;
     }
     std::string lockPath = path + ".lock";
-    int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // never through a symlink someone left in our folder
+    int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (lock < 0 || flock(lock, LOCK_EX) != 0) {
         error = lockPath + ": " + std::strerror(errno);
         if (lock >= 0) ::close(lock);
@@ -232,23 +270,52 @@ void stayResident(HookedVector& hooked) {
     ::close(ready[1]);
 }
 
-int serveConnection(int fd, CallHandler handler, void (*beforeReply)()) {
+ConnectionEnd serveConnection(int fd, int listenFd, CallHandler handler, const ServeHooks& hooks, int& calls) {
     // Requests are read in large pieces; the replies of requests that were already
     // here go out together, just before we would wait for more (a caller that sent
     // ahead is not waiting for them, one that waits gets its reply at once).
     static std::uint8_t in[2 * (kHeaderSize + kMaxCallBytes)];
     static std::uint8_t out[kReplySize * 1024];
     std::size_t start = 0, end = 0, pending = 0;
-    int calls = 0;
+    calls = 0;
+    ConnectionEnd why = ConnectionEnd::HungUp;
+    long long deadline = -1;  // when the request under way must be complete
     auto sendReplies = [&] {
         if (pending == 0) return true;
-        if (beforeReply) beforeReply();
-        bool ok = writeFull(fd, out, pending);
+        if (hooks.beforeReply) hooks.beforeReply();
+        bool ok = writeWithin(fd, out, pending, kHoldMs);
         pending = 0;
+        if (!ok) why = ConnectionEnd::TimedOut;
         return ok;
     };
-    // Makes n bytes of the current request available. At a request's start we may wait
-    // as long as the caller likes; inside a request only for a short time.
+    // Waits until the next request begins. Idle, the caller keeps the driver as long as
+    // nobody else waits; once somebody does, only for kYieldMs between jobs and kHoldMs
+    // inside one.
+    auto awaitRequest = [&] {
+        long long idleSince = nowMs();
+        bool someoneWaits = false;
+        for (;;) {
+            pollfd pfd[2] = {{fd, POLLIN, 0}, {listenFd, POLLIN, 0}};
+            int timeout = -1;
+            nfds_t n = listenFd >= 0 && !someoneWaits ? 2 : 1;
+            if (someoneWaits) {
+                bool job = hooks.jobOpen && hooks.jobOpen();
+                long long left = (job ? kHoldMs : kYieldMs) - (nowMs() - idleSince);
+                if (left <= 0) {
+                    why = job ? ConnectionEnd::Dropped : ConnectionEnd::Yielded;
+                    return false;
+                }
+                timeout = static_cast<int>(left);
+            }
+            int r = poll(pfd, n, timeout);
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) return false;
+            if (pfd[0].revents) return true;  // bytes, or the end: the read tells
+            if (n == 2 && pfd[1].revents) someoneWaits = true;
+        }
+    };
+    // Makes n bytes of the current request available; the whole request must be here
+    // within kRequestMs of its first byte.
     auto have = [&](std::size_t n, bool atStart) {
         while (end - start < n) {
             if (!sendReplies()) return false;
@@ -257,11 +324,18 @@ int serveConnection(int fd, CallHandler handler, void (*beforeReply)()) {
                 end -= start;
                 start = 0;
             }
-            if (!(atStart && end == 0)) {
+            if (atStart && end == 0) {
+                if (!awaitRequest()) return false;
+            } else {
+                if (deadline < 0) deadline = nowMs() + kRequestMs;
+                long long left = deadline - nowMs();
                 pollfd pfd{fd, POLLIN, 0};
-                int r = poll(&pfd, 1, kRequestTimeoutMs);
+                int r = left > 0 ? poll(&pfd, 1, static_cast<int>(left)) : 0;
                 if (r < 0 && errno == EINTR) continue;
-                if (r <= 0) return false;
+                if (r <= 0) {
+                    why = ConnectionEnd::TimedOut;
+                    return false;
+                }
             }
             ssize_t got = ::read(fd, in + end, sizeof in - end);
             if (got < 0 && errno == EINTR) continue;
@@ -270,10 +344,16 @@ int serveConnection(int fd, CallHandler handler, void (*beforeReply)()) {
         }
         return true;
     };
-    while (have(kHeaderSize, true)) {
+    for (;;) {
+        deadline = -1;
+        if (!have(kHeaderSize, true)) break;
         const std::uint8_t* head = in + start;
         std::uint32_t n = head[18] | head[19] << 8 | head[20] << 16 | static_cast<std::uint32_t>(head[21]) << 24;
-        if (n > kMaxCallBytes || !have(kHeaderSize + n, false)) break;
+        if (n > kMaxCallBytes) {
+            why = ConnectionEnd::Malformed;
+            break;
+        }
+        if (!have(kHeaderSize + n, false)) break;
         head = in + start;
         RegisterFrame regs = getRegisters(head);
         handler(regs, head + kHeaderSize, n);
@@ -281,13 +361,19 @@ int serveConnection(int fd, CallHandler handler, void (*beforeReply)()) {
         ++calls;
         putRegisters(regs, out + pending);
         pending += kReplySize;
-        if (pending == sizeof out && !sendReplies()) return calls;
+        if (pending == sizeof out && !sendReplies()) break;
     }
     sendReplies();
-    return calls;
+    if (why == ConnectionEnd::Yielded) {
+        // Nothing of this caller is left unanswered: it may come back at once.
+        std::uint8_t y = kYieldNotice;
+        ::send(fd, &y, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    if (hooks.connectionEnded) hooks.connectionEnded();
+    return why;
 }
 
-void serveVector(HookedVector& hooked, CallHandler handler, void (*beforeReply)()) {
+void serveVector(HookedVector& hooked, CallHandler handler, const ServeHooks& hooks) {
     std::snprintf(gServedPath, sizeof gServedPath, "%s", hooked.path.c_str());
     struct sigaction sa {};
     sa.sa_handler = onTerminate;
@@ -297,7 +383,11 @@ void serveVector(HookedVector& hooked, CallHandler handler, void (*beforeReply)(
     for (;;) {
         int fd = accept4(hooked.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        if (peerIsOurUser(fd)) serveConnection(fd, handler, beforeReply);
+        if (peerIsOurUser(fd) && ::send(fd, kGreeting, sizeof kGreeting, MSG_NOSIGNAL | MSG_DONTWAIT) ==
+                                     static_cast<ssize_t>(sizeof kGreeting)) {
+            int calls = 0;
+            serveConnection(fd, hooked.listenFd, handler, hooks, calls);
+        }
         ::close(fd);
     }
 }
@@ -305,58 +395,114 @@ void serveVector(HookedVector& hooked, CallHandler handler, void (*beforeReply)(
 InterruptLine::~InterruptLine() { close(); }
 
 void InterruptLine::close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    // A thread blocked on the connection is let go first; then it is closed.
+    int fd = fd_.load();
+    if (fd >= 0) shutdown(fd, SHUT_RDWR);
+    std::lock_guard<std::mutex> guard(lock_);
+    fd = fd_.exchange(-1);
+    if (fd >= 0) ::close(fd);
+    std::lock_guard<std::mutex> queue(queueLock_);
+    unanswered_.clear();
 }
 
-bool InterruptLine::open(const std::string& pc, std::uint8_t vector, std::string& error) {
-    close();
-    fd_ = connectTo(vectorPath(pc, vector));
-    if (fd_ < 0) {
-        char text[64];
-        std::snprintf(text, sizeof text, "Interrupt %02XH ist nicht belegt", vector);
+// Connects and waits for the driver to take the connection. Called with lock_ held
+// (or before any other thread uses the line).
+bool InterruptLine::connect(std::string& error) {
+    char text[160];
+    int fd = connectTo(path_);
+    if (fd < 0) {
+        std::snprintf(text, sizeof text, "Interrupt %02XH ist nicht belegt", vector_);
         error = text;
         return false;
     }
+    std::uint8_t hello[sizeof kGreeting];
+    std::size_t got = readSome(fd, hello, sizeof hello, waitMs_);
+    if (got != sizeof hello || std::memcmp(hello, kGreeting, sizeof hello) != 0) {
+        bool busy = got == 0 && errno == ETIMEDOUT;
+        if (busy)
+            std::snprintf(text, sizeof text, "Der Treiber auf Interrupt %02XH ist belegt (%d s gewartet)", vector_,
+                          (waitMs_ + 999) / 1000);
+        else
+            std::snprintf(text, sizeof text, "Auf Interrupt %02XH antwortet kein Treiber", vector_);
+        error = text;
+        ::close(fd);
+        return false;
+    }
+    int old = fd_.exchange(fd);
+    if (old >= 0) ::close(old);
     return true;
+}
+
+bool InterruptLine::open(const std::string& pc, std::uint8_t vector, std::string& error, int waitMs) {
+    close();
+    path_ = vectorPath(pc, vector);
+    vector_ = vector;
+    waitMs_ = waitMs < 0 ? 0 : waitMs;
+    std::lock_guard<std::mutex> guard(lock_);
+    return connect(error);
 }
 
 bool InterruptLine::send(const RegisterFrame& regs, const void* data, std::size_t size, std::string& error) {
     if (size > kMaxCallBytes) size = kMaxCallBytes;
-    std::uint8_t head[kHeaderSize];
-    putRegisters(regs, head);
+    auto request = std::make_shared<std::vector<std::uint8_t>>(kHeaderSize + size);
+    std::uint8_t* q = request->data();
+    putRegisters(regs, q);
     auto n = static_cast<std::uint32_t>(size);
-    for (int k = 0; k < 4; ++k) head[18 + k] = static_cast<std::uint8_t>(n >> (8 * k));
-    iovec parts[2] = {{head, sizeof head}, {const_cast<void*>(data), size}};
-    msghdr msg{};
-    msg.msg_iov = parts;
-    msg.msg_iovlen = size ? 2 : 1;
-    std::size_t total = sizeof head + size;
-    ssize_t put;
-    do put = sendmsg(fd_, &msg, MSG_NOSIGNAL);
-    while (put < 0 && errno == EINTR);
-    bool ok = put >= 0;
-    if (ok && static_cast<std::size_t>(put) < total) {
-        // A long band may not fit the socket buffer at once: send the rest plainly.
-        auto done = static_cast<std::size_t>(put);
-        if (done < sizeof head) {
-            ok = writeFull(fd_, head + done, sizeof head - done);
-            done = sizeof head;
-        }
-        ok = ok && writeFull(fd_, static_cast<const std::uint8_t*>(data) + (done - sizeof head), total - done);
+    for (int k = 0; k < 4; ++k) q[18 + k] = static_cast<std::uint8_t>(n >> (8 * k));
+    if (size) std::memcpy(q + kHeaderSize, data, size);
+    std::lock_guard<std::mutex> guard(lock_);
+    int fd = fd_.load();
+    if (fd < 0) {
+        error = "Aufruf des Interrupts fehlgeschlagen";
+        return false;
     }
-    if (!ok) error = "Aufruf des Interrupts fehlgeschlagen";
-    return ok;
+    {
+        // queued before it goes out: its reply may come before the write returns
+        std::lock_guard<std::mutex> queue(queueLock_);
+        unanswered_.push_back(request);
+    }
+    // A connection the driver closed with its yield notice is found by receive(),
+    // which sends this request again on the new one.
+    if (!writeFull(fd, q, request->size()) && errno != EPIPE && errno != ECONNRESET) {
+        error = "Aufruf des Interrupts fehlgeschlagen";
+        return false;
+    }
+    return true;
+}
+
+// Sends every request without a reply again, on a fresh connection. lock_ is held.
+bool InterruptLine::resend(std::string& error) {
+    if (!connect(error)) return false;
+    std::lock_guard<std::mutex> queue(queueLock_);
+    for (const auto& r : unanswered_)
+        if (!writeFull(fd_.load(), r->data(), r->size())) {
+            error = "Aufruf des Interrupts fehlgeschlagen";
+            return false;
+        }
+    return true;
 }
 
 bool InterruptLine::receive(RegisterFrame& regs, std::string& error) {
-    std::uint8_t reply[kReplySize];
-    if (!readFull(fd_, reply, sizeof reply, -1)) {
-        error = "Der Treiber hat den Aufruf nicht beantwortet";
-        return false;
+    for (;;) {
+        std::uint8_t reply[kReplySize];
+        std::size_t got = readSome(fd_.load(), reply, sizeof reply, -1);
+        if (got == sizeof reply) {
+            regs = getRegisters(reply);
+            std::lock_guard<std::mutex> queue(queueLock_);
+            if (!unanswered_.empty()) unanswered_.pop_front();
+            return true;
+        }
+        if (got == 1 && reply[0] == kYieldNotice) {
+            // Closed between jobs for another caller: queue up again behind it.
+            std::lock_guard<std::mutex> guard(lock_);
+            if (fd_.load() < 0) break;  // closed by us meanwhile
+            if (resend(error)) continue;
+            return false;
+        }
+        break;
     }
-    regs = getRegisters(reply);
-    return true;
+    error = "Der Treiber hat den Aufruf nicht beantwortet";
+    return false;
 }
 
 bool InterruptLine::call(RegisterFrame& regs, const void* data, std::size_t size, std::string& error) {

@@ -5,9 +5,14 @@
 // drivers started at once never both win it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace merida::dos {
 
@@ -54,17 +59,49 @@ void stayResident(HookedVector& hooked);
 // The handler of the resident side: one call with its registers and the caller's bytes.
 using CallHandler = void (*)(RegisterFrame& regs, const std::uint8_t* data, std::size_t size);
 
-// Serves the hooked vector until the process is told to end (SIGTERM). One caller at a
-// time; only callers of our own user; a malformed request drops its connection.
-// beforeReply (may be null) runs before replies leave: the call's output must have
-// reached its device by the time the caller sees the call return.
-[[noreturn]] void serveVector(HookedVector& hooked, CallHandler handler, void (*beforeReply)());
+// What the resident side needs to know of its driver besides the handler; each may be
+// null. beforeReply runs before replies leave: the call's output must have reached its
+// device by the time the caller sees the call return. jobOpen says whether a page or a
+// drawing is open (begun and not yet ended). connectionEnded runs when a caller's
+// connection is over, whatever the reason.
+struct ServeHooks {
+    void (*beforeReply)() = nullptr;
+    bool (*jobOpen)() = nullptr;
+    void (*connectionEnded)() = nullptr;
+};
 
-// Serves one accepted connection until the caller hangs up or sends garbage. Returns
-// the number of calls served.
-int serveConnection(int fd, CallHandler handler, void (*beforeReply)());
+// The rules for callers. One caller at a time: a second caller's connection waits
+// until the first one's is over, so the calls of one page or drawing are never mixed
+// with another caller's. And no caller can hold the driver against the others:
+// - a request must be complete within kRequestMs of its first byte (else dropped);
+// - while another caller waits, a connection idle between jobs (no page or drawing
+//   open) for kYieldMs is closed with a yield notice; the caller's side connects again
+//   on its next call, unnoticed, and queues behind the other caller;
+// - while another caller waits, a connection idle in the middle of a job for kHoldMs
+//   is dropped (that caller's job is lost, its next call fails);
+// - replies a caller does not take within kHoldMs drop its connection.
+inline constexpr int kRequestMs = 2000;
+inline constexpr int kYieldMs = 250;
+inline constexpr int kHoldMs = 10000;
+// How long a caller waits by default to be served before it reports the driver busy.
+inline constexpr int kDefaultWaitMs = 30000;
 
-// The caller's side: a connection to a vector, kept for any number of calls.
+// Serves the hooked vector until the process is told to end (SIGTERM), by the rules
+// above; only callers of our own user; a malformed request drops its connection.
+[[noreturn]] void serveVector(HookedVector& hooked, CallHandler handler, const ServeHooks& hooks);
+
+// How a connection ended.
+enum class ConnectionEnd { HungUp, Malformed, TimedOut, Yielded, Dropped };
+
+// Serves one accepted connection (greeting already sent) by the rules above; listenFd
+// is the vector's listening socket (another caller waits when it has a connection
+// pending), -1 for none. Returns how it ended; calls counts the calls served.
+ConnectionEnd serveConnection(int fd, int listenFd, CallHandler handler, const ServeHooks& hooks, int& calls);
+
+// The caller's side: a connection to a vector, kept for any number of calls. When the
+// driver closes it between jobs to serve another caller (the yield notice), the line
+// connects again and sends the calls that had no reply yet once more (the driver had
+// not taken them), so the caller does not notice.
 class InterruptLine {
 public:
     InterruptLine() = default;
@@ -72,8 +109,10 @@ public:
     InterruptLine& operator=(const InterruptLine&) = delete;
     ~InterruptLine();
 
-    // Connects to the driver on the vector; false (error set) when the vector is free.
-    bool open(const std::string& pc, std::uint8_t vector, std::string& error);
+    // Connects to the driver on the vector and waits up to waitMs until the driver
+    // takes the connection (it serves one caller at a time). False (error set) when the
+    // vector is free, or the driver stayed busy ("Der Treiber ... ist belegt").
+    bool open(const std::string& pc, std::uint8_t vector, std::string& error, int waitMs = kDefaultWaitMs);
     // One call: sends the registers and the bytes, waits for the registers back.
     bool call(RegisterFrame& regs, const void* data, std::size_t size, std::string& error);
     // The two halves of a call, for a caller that sends its next calls before the
@@ -84,7 +123,16 @@ public:
     void close();
 
 private:
-    int fd_ = -1;
+    bool connect(std::string& error);
+    bool resend(std::string& error);
+
+    std::atomic<int> fd_{-1};
+    std::string path_;
+    std::uint8_t vector_ = 0;
+    int waitMs_ = kDefaultWaitMs;
+    std::mutex lock_;       // sending, and changing fd_; taken before queueLock_
+    std::mutex queueLock_;  // unanswered_
+    std::deque<std::shared_ptr<const std::vector<std::uint8_t>>> unanswered_;  // sent, no reply yet
 };
 
 // The process id of the driver serving a vector, or -1 when the vector is free.

@@ -3,11 +3,10 @@
 
 #include <cstring>
 #include <functional>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 
+#include "platform/forms/hostfile.h"
 #include "platform/text/cp437.h"
 
 namespace merida::forms {
@@ -79,15 +78,29 @@ bool tokenize(const std::string& line, std::vector<Token>& out, std::string& err
     return true;
 }
 
-bool toInt(const std::string& s, int& v) {
+// A decimal number within lo..hi; false for anything else (also for a number of
+// more digits than an int holds).
+bool toInt(const std::string& s, int& v, int lo, int hi) {
     if (s.empty()) return false;
     std::size_t k = s[0] == '-' ? 1 : 0;
     if (k == s.size()) return false;
-    for (std::size_t j = k; j < s.size(); ++j)
+    long long n = 0;
+    for (std::size_t j = k; j < s.size(); ++j) {
         if (s[j] < '0' || s[j] > '9') return false;
-    v = std::stoi(s);
+        n = n * 10 + (s[j] - '0');
+        if (n > 1000000) return false;  // far outside every range below
+    }
+    if (k) n = -n;
+    if (n < lo || n > hi) return false;
+    v = static_cast<int>(n);
     return true;
 }
+
+// The ranges of the numbers in the file: a window fits the largest screen; its
+// position is -1 (centred) or on that screen; labels and fields lie in the window
+// (label columns -1 centre and -2 align right).
+constexpr int kMaxRow = kMaxScreenRows - 1, kMaxCol = kMaxScreenCols - 1;
+constexpr int kMaxFieldLength = 255;
 
 }  // namespace
 
@@ -126,7 +139,9 @@ bool parse(Library& lib, std::string_view textIn) {
                 if (tok.key == key) return tok.value;
             return {};
         };
-        auto num = [&](std::size_t i, int& v) { return i < t.size() && t[i].key.empty() && toInt(t[i].value, v); };
+        auto num = [&](std::size_t i, int& v, int lo, int hi) {
+            return i < t.size() && t[i].key.empty() && toInt(t[i].value, v, lo, hi);
+        };
         if (!menu && !form) {
             if ((kw == "menu" || kw == "form") && t.size() >= 2) {
                 if (kw == "menu") {
@@ -144,7 +159,13 @@ bool parse(Library& lib, std::string_view textIn) {
             }
             return fail("expected menu or form");
         }
-        if (kw == "end") { menu = nullptr; form = nullptr; continue; }
+        if (kw == "end") {
+            // An empty menu has nothing to show or choose: refused here, never run.
+            if (menu && menu->items.empty()) return fail("menu without items");
+            menu = nullptr;
+            form = nullptr;
+            continue;
+        }
         if (menu) {
             if (kw != "item" || t.size() < 4) return fail("expected item \"text\" submenu|form|action NAME");
             ItemDef d;
@@ -163,7 +184,11 @@ bool parse(Library& lib, std::string_view textIn) {
         Form& f = form->form;
         if (kw == "window") {
             int r, c, h, w, a;
-            if (!num(1, r) || !num(2, c) || !num(3, h) || !num(4, w) || !num(5, a)) return fail("window ROW COL HEIGHT WIDTH ATTR");
+            if (!num(1, r, -1, kMaxRow) || !num(2, c, -1, kMaxCol) || !num(3, h, 1, kMaxScreenRows) ||
+                !num(4, w, 1, kMaxScreenCols) || !num(5, a, 0, 255))
+                return fail("window ROW COL HEIGHT WIDTH ATTR (ROW -1.." + std::to_string(kMaxRow) + ", COL -1.." +
+                            std::to_string(kMaxCol) + ", HEIGHT 1.." + std::to_string(kMaxScreenRows) +
+                            ", WIDTH 1.." + std::to_string(kMaxScreenCols) + ", ATTR 0..255)");
             f.row = r; f.col = c; f.height = h; f.width = w; f.attr = a;
             for (std::size_t i = 6; i < t.size(); ++i)
                 if (t[i].key.empty() && t[i].value == "noframe") f.framed = false;
@@ -177,11 +202,15 @@ bool parse(Library& lib, std::string_view textIn) {
             f.efmName = t[1].value;
         } else if (kw == "label") {
             int r, c;
-            if (!num(1, r) || !num(2, c) || t.size() < 4) return fail("label ROW COL \"text\"");
+            if (!num(1, r, 0, kMaxRow) || !num(2, c, -2, kMaxCol) || t.size() < 4)
+                return fail("label ROW COL \"text\" (ROW 0.." + std::to_string(kMaxRow) + ", COL -2.." +
+                            std::to_string(kMaxCol) + ")");
             f.labels.push_back(Label{r, c, t[3].value});
         } else if (kw == "field") {
             int r, c;
-            if (!num(1, r) || !num(2, c) || t.size() < 5) return fail("field ROW COL KIND ...");
+            if (!num(1, r, 0, kMaxRow) || !num(2, c, 0, kMaxCol) || t.size() < 5)
+                return fail("field ROW COL KIND ... (ROW 0.." + std::to_string(kMaxRow) + ", COL 0.." +
+                            std::to_string(kMaxCol) + ")");
             Field fd;
             fd.row = r;
             fd.col = c;
@@ -195,8 +224,9 @@ bool parse(Library& lib, std::string_view textIn) {
                 else if (k == "number") fd.kind = FieldKind::Number;
                 else if (k == "display") fd.kind = FieldKind::Display;
                 else return fail("unknown field kind " + k);
-                if (!num(4, fd.width) || !num(5, fd.length) || fd.width < 1 || fd.length < 1)
-                    return fail("field ROW COL " + k + " WIDTH LENGTH MEMBER");
+                if (!num(4, fd.width, 1, kMaxScreenCols) || !num(5, fd.length, 1, kMaxFieldLength))
+                    return fail("field ROW COL " + k + " WIDTH LENGTH MEMBER (WIDTH 1.." +
+                                std::to_string(kMaxScreenCols) + ", LENGTH 1.." + std::to_string(kMaxFieldLength) + ")");
                 next = 6;
             }
             if (next >= t.size() || !t[next].key.empty()) return fail("field without member name");
@@ -254,12 +284,20 @@ Library* openLibraryText(std::string_view utf8) {
 }
 
 Library* openLibrary(const std::string& hostPath) {
-    std::ifstream in(hostPath, std::ios::binary);
-    if (!in) {
-        lastError = "cannot open " + hostPath;
+    std::string bytes;
+    switch (readRegularFile(hostPath, kMaxFileBytes, bytes)) {
+    case HostRead::Missing:
+        lastError = "cannot open " + hostPath + " (missing, or not a regular file)";
         return nullptr;
+    case HostRead::TooLarge: {
+        lastError.clear();
+        auto* lib = new Library;
+        lib->parseError = "setup library " + hostPath + ": larger than " + std::to_string(kMaxFileBytes) + " bytes";
+        lastError = lib->parseError;
+        return lib;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    case HostRead::Ok: break;
+    }
     return openLibraryText(bytes);
 }
 

@@ -1,8 +1,7 @@
 // Memory files with keyword sections.
 #include "platform/forms/memfile.h"
 
-#include <fstream>
-#include <iterator>
+#include "platform/forms/hostfile.h"
 
 namespace merida::forms {
 
@@ -25,7 +24,7 @@ void MemoryFile::load(std::string_view b) {
         while (i < n && b[i] != '\r' && b[i] != '\n') {
             char c = b[i++];
             if (c == '\x1A') cut = true;
-            if (cut) continue;
+            if (cut || static_cast<int>(line.size()) >= lineLength_) continue;  // past the room: dropped
             if (c == '\t') {
                 do line += ' '; while (line.size() % 8 != 0);
             } else {
@@ -42,12 +41,13 @@ void MemoryFile::load(std::string_view b) {
 }
 
 bool MemoryFile::readFile(const std::string& hostPath) {
-    std::ifstream in(hostPath, std::ios::binary);
-    if (!in) {
+    // Of a file beyond the bound only its start is read: more lines than maxLines never
+    // fit in it anyway.
+    std::string bytes;
+    if (readRegularFile(hostPath, kMaxFileBytes, bytes) == HostRead::Missing) {
         clear();
         return false;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     load(bytes);
     return true;
 }

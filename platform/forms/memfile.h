@@ -21,7 +21,8 @@ public:
 
     // Replaces the contents with the lines of a text; the selection is cleared.
     void load(std::string_view bytes);
-    // Reads a host file; false (and empty) when it cannot be read.
+    // Reads a regular host file (at most its first kMaxFileBytes, see hostfile.h); false
+    // (and empty) when it is missing, cannot be read, or is a folder, FIFO or device.
     bool readFile(const std::string& hostPath);
     void clear();
 

@@ -75,6 +75,7 @@ int perform(MenuItem& it, int row, int col);
 // A pull-down box; returns kClosed (Esc), kGoLeft/kGoRight (top level only) or a
 // close request: n > 0 levels still to close above this one, kToMain, kEndAll.
 int runBox(Menu* m, int row, int col, bool topLevel) {
+    if (m->items.empty()) return kClosed;  // nothing to show or choose (the loader refuses these)
     int width = 10;
     for (auto& it : m->items) width = std::max(width, static_cast<int>(shownText(it.text).size()) + 4);
     int height = static_cast<int>(m->items.size()) + 2;

@@ -155,7 +155,8 @@ void useMonochrome(bool mono) { st().mono = mono; }
 bool monochrome() { return st().mono; }
 
 Window* createWindow(int row, int col, int height, int width, int attr, const Frame* frame) {
-    if (height < 1 || width < 1) return nullptr;
+    if (height < 1 || width < 1 || height > kMaxWindowExtent || width > kMaxWindowExtent) return nullptr;
+    if (row > kMaxWindowExtent || col > kMaxWindowExtent) return nullptr;  // negative: centred
     State& s = st();
     auto w = std::make_unique<Window>();
     w->height = height;

@@ -26,6 +26,12 @@ using Frame = std::array<unsigned char, 8>;
 inline constexpr Frame kDoubleFrame = {205, 205, 186, 186, 201, 187, 188, 200};
 inline constexpr Frame kSingleFrame = {196, 196, 179, 179, 218, 191, 217, 192};
 
+// The largest screen the runtime shows (the -50 mode of setup); no window is larger.
+inline constexpr int kMaxScreenRows = 50;
+inline constexpr int kMaxScreenCols = 80;
+// What createWindow accepts at all, so that no size or position can overflow.
+inline constexpr int kMaxWindowExtent = 1000;
+
 inline constexpr int kCentred = -1;    // a column of -1 centres, -2 aligns right
 inline constexpr int kAlignRight = -2;
 
@@ -78,7 +84,8 @@ bool monochrome();
 
 // --- windows ---
 // A window of height x width (frame included) at row/col; -1 for row or col centres it.
-// frame null = no frame. The window starts hidden and blank in its attribute.
+// frame null = no frame. The window starts hidden and blank in its attribute. Null for
+// a size below 1 or a size or position beyond kMaxWindowExtent.
 Window* createWindow(int row, int col, int height, int width, int attr, const Frame* frame);
 void setTitle(Window* w, std::string_view title, int attr);
 void setShadow(Window* w, int attr, int right = 2, int bottom = 1);

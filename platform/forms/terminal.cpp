@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -46,13 +48,38 @@ void installSignals() {
     if (done) return;
     done = true;
     std::atexit(restoreTerminal);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    // every signal whose default ends the process, but SIGXFSZ, which setup ignores
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU,
+                    SIGALRM, SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM, SIGTRAP, SIGSYS}) {
         struct sigaction sa;
         std::memset(&sa, 0, sizeof sa);
         sa.sa_handler = onSignal;
         sigemptyset(&sa.sa_mask);
         sigaction(sig, &sa, nullptr);
     }
+}
+
+// Words to lines of at most width characters (a longer word is cut into pieces).
+std::vector<std::string> wrapWords(const std::string& text, int width) {
+    std::vector<std::string> lines;
+    auto w = static_cast<std::size_t>(std::max(1, width));
+    std::string line;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t e = text.find(' ', i);
+        if (e == std::string::npos) e = text.size();
+        std::string word = text.substr(i, e - i);
+        i = e + 1;
+        while (word.size() > w) {
+            if (!line.empty()) lines.push_back(std::exchange(line, {}));
+            lines.push_back(word.substr(0, w));
+            word.erase(0, w);
+        }
+        if (!line.empty() && line.size() + 1 + word.size() > w) lines.push_back(std::exchange(line, {}));
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
 }
 
 // PC colour number (0-7) to the curses colour.
@@ -76,6 +103,14 @@ public:
         term = newterm(nullptr, stdout, stdin);
         if (!term) return false;
         set_term(term);
+        // a terminal that cannot place the cursor (TERM=dumb) cannot show a screen
+        const char* cup = tigetstr(const_cast<char*>("cup"));
+        if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+            endwin();
+            delscreen(term);
+            term = nullptr;
+            return false;
+        }
         installSignals();
         active = 1;
         raw();  // Ctrl-S and Ctrl-C arrive as keys; Ctrl-C is turned into SIGINT below
@@ -128,9 +163,13 @@ public:
         int top = (LINES - last.rows) / 2, left = (COLS - last.cols) / 2;
         tooSmall = top < 0 || left < 0;
         if (tooSmall) {
-            std::string msg = "Das Terminal ist zu klein: " + std::to_string(last.cols) + " x " +
-                              std::to_string(last.rows) + " Zeichen werden gebraucht.";
-            mvaddnstr(LINES / 2, std::max(0, (COLS - static_cast<int>(msg.size())) / 2), msg.c_str(), COLS);
+            std::string size = std::to_string(last.cols) + " x " + std::to_string(last.rows);
+            std::vector<std::string> lines =
+                wrapWords("Das Terminal ist zu klein: " + size + " Zeichen werden gebraucht.", COLS);
+            if (static_cast<int>(lines.size()) > LINES) lines = wrapWords(size, COLS);  // the size above all
+            int row = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+            for (const std::string& l : lines)
+                mvaddnstr(row++, std::max(0, (COLS - static_cast<int>(l.size())) / 2), l.c_str(), COLS);
             curs_set(0);
             wnoutrefresh(stdscr);
             doupdate();

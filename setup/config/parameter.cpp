@@ -61,6 +61,15 @@ void parameterLesen(std::string_view pfad) {
         parameterFehler(posixFehler(fehler));
         return;
     }
+    // Only a disk file is a parameter file: a FIFO or a device (which would never end,
+    // or never answer) is refused as a missing file is.
+    std::uint16_t geraet = 0;
+    if (dos::deviceInformation(h, geraet) != 0 || (geraet & dos::kIsDevice)) {
+        dos::closeFile(h);
+        parameterFehler(posixFehler(dos::kFileNotFound));
+        return;
+    }
+    std::size_t gelesenGesamt = 0;  // no real parameter file comes near kMaxParameterBytes
     int n = 1;
     Zeile neu{};
     std::size_t spalte = 0;
@@ -69,7 +78,8 @@ void parameterLesen(std::string_view pfad) {
     while (n <= kZeilen) {
         std::size_t gelesen = 0;
         fehler = dos::readFile(h, puffer, sizeof puffer, gelesen);
-        if (fehler || gelesen == 0) break;
+        if (fehler || gelesen == 0 || gelesenGesamt >= kMaxParameterBytes) break;
+        gelesenGesamt += gelesen;
         for (std::size_t i = 0; i < gelesen && n <= kZeilen; ++i) {
             auto b = static_cast<unsigned char>(puffer[i]);
             if (b == '\n') {

@@ -54,13 +54,17 @@ std::string_view zeile(const Satz& satz, int n);
 // Stores text in line n, cut to 44 characters (the slot never spills into the next).
 void zeileSetzen(Satz& satz, int n, std::string_view text);
 
+// The most parameterLesen reads of a file (79 lines of 44 characters need 4 KB).
+inline constexpr std::size_t kMaxParameterBytes = 1 << 20;
+
 // Reads the file (a DOS path) into the working set; lines the file does not have keep
-// their contents. Failures are shown in an error box and not returned.
+// their contents. A FIFO or a device is refused as a missing file is; reading stops
+// after kMaxParameterBytes. Failures are shown in an error box and not returned.
 void parameterLesen(std::string_view pfad);
 // Writes the working set to the file: 79 lines, each ending in CR LF. The file is
 // written under a temporary name and replaces the old one only when every line is
 // written; a read-only file is refused. Failures are shown; true when the file was
-// written (the first installation counts as complete only then).
+// replaced (callers that write MERIDA.BAT with it need to know).
 bool parameterSchreiben(std::string_view pfad);
 // Copies the working set into the configuration variables and derives the driver
 // and file names through the choice lists.

@@ -56,7 +56,7 @@ int ersetzen(const std::string& temp, const std::string& pfad, const std::string
 
 }  // namespace
 
-bool startBatchSchreiben() {
+Geschrieben startBatchSchreiben() {
     std::string pfad = std::string(parameterPfad.view()) + "MERIDA.BAT";
     std::uint8_t attribute = 0;
     bool gesperrt = dos::getFileAttributes(pfad, attribute) == 0 &&
@@ -66,16 +66,17 @@ bool startBatchSchreiben() {
     if (fehler) cadProgramm = bisher;
     if (fehler == -2) {
         verweigert();
-        return false;
+        return Geschrieben::Nichts;
     }
     if (fehler) {
         // A batch file that could not be written completely: the old one stays, and so
         // does the parameter file that belongs to it.
         parameterFehler(fehler);
-        return false;
+        return Geschrieben::Nichts;
     }
     einstellungenUebernehmen(0);
-    return parameterSchreiben(std::string(parameterPfad.view()) + "MR40.PAR");
+    bool par = parameterSchreiben(std::string(parameterPfad.view()) + "MR40.PAR");
+    return par ? Geschrieben::Beide : Geschrieben::NurBatch;
 }
 
 }  // namespace merida::setup

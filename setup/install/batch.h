@@ -11,10 +11,13 @@ namespace merida::setup {
 // ending in CR LF. Sets cadProgramm to the program the batch file starts.
 std::string startBatchText();
 
+// What a call of startBatchSchreiben left changed on disk.
+enum class Geschrieben { Nichts, NurBatch, Beide };
+
 // Writes parameterPfad + "MERIDA.BAT" and then the parameter file. The batch file goes
 // to a temporary name first and replaces the old one only when it is complete; when it
-// cannot be written, neither file is changed and the user is told. True when both
-// files were written.
-bool startBatchSchreiben();
+// cannot be written, neither file is changed and the user is told. NurBatch: the batch
+// file is new and the parameter file could not be written (its failure was shown).
+Geschrieben startBatchSchreiben();
 
 }  // namespace merida::setup

@@ -213,7 +213,7 @@ int efmfinst(forms::Form*) {
     MeldungsFenster(log, 13, 58);
     forms::hideCursor();
     int code = verzeichnissePruefen(log) ? dateienKopieren(log) : kVerzeichnisFehlt;
-    bool geschrieben = false;
+    Geschrieben geschrieben = Geschrieben::Nichts;
     if (code == 0) {
         forms::printText(log, "\n Batch    :" + std::string(parameterPfad.view()) + "MERIDA.BAT");
         forms::refresh();
@@ -223,12 +223,13 @@ int efmfinst(forms::Form*) {
     if (code != 0) {
         forms::printText(log, "\n\nInstallation wurde abgebrochen!");
         forms::printText(log, "Status " + std::to_string(code) + "\n");
-    } else if (geschrieben) {
+    } else if (geschrieben == Geschrieben::Beide) {
         installiert = 1;
     } else {
         // The files are there, but the CAD program cannot be started without them.
         forms::printText(log, "\n\nInstallation ist unvollständig:"_cp);
-        forms::printText(log, "\nMERIDA.BAT oder MR40.PAR fehlt!");
+        forms::printText(log, geschrieben == Geschrieben::NurBatch ? "\nMR40.PAR fehlt!"
+                                                                    : "\nMERIDA.BAT und MR40.PAR fehlen!");
     }
     forms::printText(log, "\n\n");
     weiterTaste(log);

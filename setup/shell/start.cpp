@@ -162,7 +162,9 @@ void verzeichnisWechseln() {
 }  // namespace
 
 int programm(int argc, char** argv) {
-    // 1. the forms runtime; the terminal is taken only by the first paint
+    // 1. the forms runtime; the terminal is taken only by the first paint. A file that
+    // reaches the host's size limit is a short write, not the end of the program.
+    dos::ignoreFileSizeSignal();
     forms::useTerminal();
     int zeilen = 25;
     // 2. the command line, on the console

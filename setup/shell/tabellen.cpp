@@ -8,6 +8,7 @@
 #include "setup/config/ebenen.h"
 #include "setup/config/geraete.h"
 #include "setup/config/treiber.h"
+#include "setup/config/uminstall.h"
 #include "setup/config/werte.h"
 #include "setup/install/finst.h"
 #include "setup/shell/meldung.h"
@@ -28,43 +29,42 @@ int bfmEinstellung(merida::forms::Form*) { return 1; }
 int efmInfo(merida::forms::Form*) { return 1; }
 
 // Sorted by name in byte order (upper case before lower case, '_' between them).
-// The installation and the reconfiguration forms bring the functions listed as null
-// here; until their code is part of the build their forms run without them.
+// A function listed as null leaves its form running without it.
 extern constexpr merida::forms::FunctionEntry funktionsTabelle[kAnzahlFunktionen + 1] = {
     {"act_ende", act_ende},
-    {"bfmAspekt", nullptr},
-    {"bfmDrucker", nullptr},
-    {"bfmEbenenfarbe", nullptr},
-    {"bfmEingabehilfe", nullptr},
+    {"bfmAspekt", bfmAspekt},
+    {"bfmDrucker", bfmDrucker},
+    {"bfmEbenenfarbe", bfmEbenenfarbe},
+    {"bfmEingabehilfe", bfmEingabehilfe},
     {"bfmEinstellung", bfmEinstellung},
-    {"bfmGrafik", nullptr},
-    {"bfmLinientypen", nullptr},
-    {"bfmPagesize", nullptr},
-    {"bfmPlotter", nullptr},
-    {"bfmSpeicherverw", nullptr},
-    {"bfmUminstall", nullptr},
-    {"bfmVerzeichnis", nullptr},
-    {"bfmZchgsize", nullptr},
+    {"bfmGrafik", bfmGrafik},
+    {"bfmLinientypen", bfmLinientypen},
+    {"bfmPagesize", bfmPagesize},
+    {"bfmPlotter", bfmPlotter},
+    {"bfmSpeicherverw", bfmSpeicherverw},
+    {"bfmUminstall", bfmUminstall},
+    {"bfmVerzeichnis", bfmVerzeichnis},
+    {"bfmZchgsize", bfmZchgsize},
     {"bfmfinst", bfmfinst},
     {"eflDruckerfinst", eflDruckerfinst},
-    {"eflDruckeruinst", nullptr},
+    {"eflDruckeruinst", eflDruckeruinst},
     {"eflEingabefinst", eflEingabefinst},
     {"eflGrafikfinst", eflGrafikfinst},
-    {"eflGrafikuinst", nullptr},
+    {"eflGrafikuinst", eflGrafikuinst},
     {"eflPlotterfinst", eflPlotterfinst},
-    {"eflPlotteruinst", nullptr},
-    {"efmAspekt", nullptr},
-    {"efmDrucker", nullptr},
-    {"efmEbenenfarbe", nullptr},
-    {"efmEingabehilfe", nullptr},
-    {"efmGrafik", nullptr},
+    {"eflPlotteruinst", eflPlotteruinst},
+    {"efmAspekt", efmAspekt},
+    {"efmDrucker", efmDrucker},
+    {"efmEbenenfarbe", efmEbenenfarbe},
+    {"efmEingabehilfe", efmEingabehilfe},
+    {"efmGrafik", efmGrafik},
     {"efmInfo", efmInfo},
-    {"efmLinientypen", nullptr},
-    {"efmPagesize", nullptr},
-    {"efmPlotter", nullptr},
-    {"efmSpeicherverw", nullptr},
-    {"efmVerzeichnis", nullptr},
-    {"efmZchgsize", nullptr},
+    {"efmLinientypen", efmLinientypen},
+    {"efmPagesize", efmPagesize},
+    {"efmPlotter", efmPlotter},
+    {"efmSpeicherverw", efmSpeicherverw},
+    {"efmVerzeichnis", efmVerzeichnis},
+    {"efmZchgsize", efmZchgsize},
     {"efmfinst", efmfinst},
     {nullptr, nullptr},
 };

@@ -184,7 +184,8 @@ TEST_F(Lauf, NOnADriveWithoutItsFolderSaysSo) {
 }
 
 // Drucker waits for an opened configuration (as Uminstall and the first installation
-// will open one); the value forms open it themselves and can always be chosen.
+// open one); the value forms open it themselves and can always be chosen: they ask for
+// the installation directory first.
 // After an installation the end leaves the user in the parameter directory with the
 // hint about the examples.
 TEST_F(Lauf, ConfigurationFormsAndTheEndAfterAnInstallation) {
@@ -203,7 +204,7 @@ TEST_F(Lauf, ConfigurationFormsAndTheEndAfterAnInstallation) {
             b.werte["Drucker ohne"] = aufDemSchirm("Mit F10 wird der Treiber kopiert");
             b.texte["Warum nicht"] = forms::screenText(24, 0, 49);
             break;
-        case 4: b.werte["Zeichnungsgroesse"] = aufDemSchirm("Bereich 100 bis 10000"); break;
+        case 4: b.werte["Zeichnungsgroesse"] = aufDemSchirm("in dem MERIDA bereits installiert ist."); break;
         case 5:  // now a configuration is open, as after "Konfiguration laden"
             pfadBekannt = 1;
             parameterPfad = "C:\\MERIDA\\";

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 #include "platform/forms/headless.h"
 #include "platform/forms/library.h"
@@ -17,6 +19,7 @@
 #include "setup/config/ebenen.h"
 #include "setup/config/geraete.h"
 #include "setup/config/treiber.h"
+#include "setup/config/variablen.h"
 #include "setup/config/werte.h"
 #include "setup/install/finst.h"
 
@@ -152,17 +155,31 @@ TEST_F(SetupVvd, LoadsWithTheTablesAndEveryFormFits) {
     EXPECT_EQ(gefunden["Ebenenfarbe"]->fields[31].pick, "*LINIENTYP");
 }
 
-// Every form runs on its own, without its handlers (they have tests of their own and
-// may ask for more than these keys): F10 saves, typing and Esc (answered j) aborts, and
-// the screen is clean afterwards.
+// Every form runs with its callbacks: F10 saves, typing and Esc (answered j) aborts,
+// and the screen is clean afterwards. The run has a drive C: of its own and no
+// installation on it, so the forms that open the configuration themselves end at once
+// after the path question (no parameter file), and Verzeichnis keeps refusing its
+// empty directories until Esc. finst asks for its directory first: F10 there, and the
+// form itself then gets the fallback Esc.
 TEST_F(SetupVvd, EveryFormRunsAndEndsWithF10AndEsc) {
+    namespace fs = std::filesystem;
+    fs::path raum = fs::temp_directory_path() / ("merida-formen-" + std::to_string(::getpid()));
+    fs::create_directories(raum);
+    fs::path vorher = fs::current_path();
+    fs::current_path(raum);
+    setenv("MERIDA_DRIVE_C", raum.c_str(), 1);
+    const std::set<std::string> ohneKonfiguration = {"Aspekt",    "Ebenenfarbe", "Linientypen", "Pagesize",
+                                                     "Uminstall", "Verzeichnis", "Zchgsize",    "finst"};
     for (const auto& [name, form] : gefunden) {
         auto* f = const_cast<forms::Form*>(form);
-        f->bfm = f->efm = nullptr;
-        for (forms::Field& fd : f->fields) fd.efl = nullptr;
         struct Lauf { std::initializer_list<int> tasten; int code; };
-        for (const Lauf& l : {Lauf{{forms::kF1, ' ', forms::kF10}, forms::kAccepted},
+        int gespeichert = ohneKonfiguration.count(name) ? forms::kAborted : forms::kAccepted;
+        for (const Lauf& l : {Lauf{{forms::kF1, ' ', forms::kF10}, gespeichert},
                               Lauf{{'1', forms::kEsc, 'j'}, forms::kAborted}}) {
+            // what an earlier form saved or opened does not count for this one
+            for (const auto& e : fs::directory_iterator(raum)) fs::remove_all(e.path());
+            pfadBekannt = 0;
+            parameterPfad = "";
             hl::start(25);
             hl::feedKeys(l.tasten);
             hl::onWait([] { return int{forms::kEsc}; });
@@ -171,6 +188,9 @@ TEST_F(SetupVvd, EveryFormRunsAndEndsWithF10AndEsc) {
             EXPECT_EQ(forms::findForm(name), nullptr) << name;
         }
     }
+    fs::current_path(vorher);
+    unsetenv("MERIDA_DRIVE_C");
+    fs::remove_all(raum);
 }
 
 // A letter picks the first item it marks, so within one menu every item marks a letter

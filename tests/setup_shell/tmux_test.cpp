@@ -12,8 +12,13 @@
 #include <string>
 #include <thread>
 #include <fcntl.h>
+#include <functional>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "setup/install/batch.h"
+#include "tests/setup_config/installation.h"
 
 namespace fs = std::filesystem;
 
@@ -144,6 +149,37 @@ protected:
         ASSERT_TRUE(warten("Installationsprogramm MERIDA 4.0")) << bild();
         ASSERT_TRUE(warten("Konfiguration")) << bild();
     }
+    // The installation of tests/setup_config/installation.h on C:\MERIDA\, written with
+    // setup's own writers: its program files, MERIDA.BAT and MR40.PAR. The sample
+    // distribution is A:\DIST\.
+    void installationVorbereiten() {
+        using namespace merida::setup;
+        fs::create_directories(a / "DIST");
+        for (const auto& e : fs::directory_iterator(MERIDA_SOURCE_DIR "/data/dist"))
+            fs::copy_file(e.path(), a / "DIST" / e.path().filename());
+        fs::create_directories(c / "MERIDA");
+        for (const char* f : merida::setup::test::kInstallierteDateien) fs::copy_file(a / "DIST" / f, c / "MERIDA" / f);
+        setenv("MERIDA_DRIVE_C", c.c_str(), 1);
+        merida::setup::test::installierteKonfiguration();
+        ASSERT_EQ(startBatchSchreiben(), Geschrieben::Beide);
+        unsetenv("MERIDA_DRIVE_C");
+    }
+    // The lines of C:\MERIDA\MR40.PAR (numbered from 1); 79 with CR LF or the test fails.
+    std::vector<std::string> parZeilen() {
+        std::string par = lesen(c / "MERIDA" / "MR40.PAR");
+        std::vector<std::string> z{""};
+        for (std::size_t p = 0, e; (e = par.find("\r\n", p)) != std::string::npos; p = e + 2) z.push_back(par.substr(p, e - p));
+        EXPECT_EQ(z.size(), 80u);
+        EXPECT_EQ(par.size() >= 2 ? par.substr(par.size() - 2) : par, "\r\n");
+        z.resize(80);
+        return z;
+    }
+    std::vector<std::string> temporaere() {
+        std::vector<std::string> v;
+        for (const auto& e : fs::recursive_directory_iterator(c))
+            if (e.path().extension() == ".$$$") v.push_back(e.path().string());
+        return v;
+    }
     void beenden() {  // from the menu bar with nothing open
         tasten("End Enter");
         ASSERT_TRUE(warten("Programm beenden ?")) << bild();
@@ -212,11 +248,12 @@ TEST_F(Terminal, StartScreenMenuWalkFormAndEnd) {
     EXPECT_TRUE(warten("Speicherverwaltung"));
     tasten("Enter");  // "Drucker" needs an opened configuration: nothing happens
     EXPECT_EQ(bild().find("Mit F10 wird der Treiber kopiert"), std::string::npos);
-    tasten("b");  // Blattgröße
-    ASSERT_TRUE(warten(" Blattgröße ")) << bild();
+    tasten("b");  // Blattgröße opens the configuration first: the path question
+    ASSERT_TRUE(warten("in dem MERIDA bereits installiert ist.")) << bild();
     EXPECT_TRUE(warten("F10/^S Speichern"));
     tasten("Escape");
-    ASSERT_TRUE(wartenWeg("Bereich 50 bis 1000")) << bild();
+    ASSERT_TRUE(wartenWeg("in dem MERIDA bereits installiert ist.")) << bild();
+    EXPECT_EQ(bild().find("Bereich 50 bis 1000"), std::string::npos);
     tasten("End Enter");  // Ebenen, a nested menu
     ASSERT_TRUE(warten("Farben und Linientypen")) << bild();
     tasten("Escape Escape Right Enter");  // Info
@@ -244,6 +281,116 @@ TEST_F(Terminal, StartScreenMenuWalkFormAndEnd) {
     EXPECT_EQ(b.find("MUSTER"), std::string::npos);  // nothing was installed
     // the end leaves the user in the parameter directory
     EXPECT_EQ(lesen(dir / "cd"), (c / "MERIDA").string() + "\n");
+}
+
+// The configuration road on a prepared installation, each step checked in the files on
+// disk: Konfiguration laden, Drucker (another printer and its port picked with F2, F10
+// copies its driver and rewrites both files), Grafik (Hercules: its two files, the
+// aspect 7500), Aspekt (4999 refused, 9000 saved), Ebenenfarbe (a colour picked with F2).
+TEST_F(Terminal, ConfigurationRoadOnAnInstallation) {
+    installationVorbereiten();
+    const std::string batVorher = lesen(c / "MERIDA" / "MERIDA.BAT");
+    starten("'-pA:\\DIST\\'", 80, 25);
+    menueErreicht();
+    tasten("Enter k");  // Installation, Konfiguration laden
+    ASSERT_TRUE(warten("in dem MERIDA bereits installiert ist.")) << bild();
+    EXPECT_TRUE(warten("Pfad:c:\\MERIDA\\"));
+    tasten("F10");
+    ASSERT_TRUE(warten("Die Konfiguration von MERIDA 4.0 ist geladen.")) << bild();
+    tasten("F10 Right d");  // back in the box, over to Konfiguration, Drucker
+    ASSERT_TRUE(warten("Mit F10 wird der Treiber kopiert")) << bild();
+    EXPECT_TRUE(warten("Parameter: LPT1 79"));
+    tasten("F2 Down Enter F10");  // the 150-dpi printer, then its port
+    ASSERT_TRUE(warten("LPT3 79")) << bild();
+    tasten("Down Enter");
+    ASSERT_TRUE(warten("C:\\MERIDA\\PCL150.EXE kopiert!")) << bild();
+    tasten("Enter");
+    ASSERT_TRUE(wartenWeg("Mit F10 wird der Treiber kopiert")) << bild();
+    EXPECT_EQ(lesen(c / "MERIDA" / "PCL150.EXE"), lesen(a / "DIST" / "PCL150.EXE"));
+    std::string bat = lesen(c / "MERIDA" / "MERIDA.BAT");
+    EXPECT_NE(bat, batVorher);
+    EXPECT_NE(bat.find("\r\nC:\\MERIDA\\PCL150.EXE LPT2 79\r\n"), std::string::npos) << bat;
+    std::vector<std::string> z = parZeilen();
+    EXPECT_EQ(z[74], "HP-Laserjet/Deskjet 150 Dpi");
+    EXPECT_EQ(z[75], "LPT2 79");
+
+    tasten("g F2 Up Up Up Enter F10");  // Grafikkarte: Hercules
+    ASSERT_TRUE(warten("C:\\MERIDA\\14x9.FON kopiert!")) << bild();
+    EXPECT_NE(bild().find("C:\\MERIDA\\HERC.BGI kopiert!"), std::string::npos) << bild();
+    tasten("Enter");
+    ASSERT_TRUE(wartenWeg("Mit F10 wird der Grafiktreiber kopiert")) << bild();
+    EXPECT_TRUE(fs::exists(c / "MERIDA" / "HERC.BGI"));
+    EXPECT_TRUE(fs::exists(c / "MERIDA" / "14x9.FON"));
+    z = parZeilen();
+    EXPECT_EQ(z[6], "HERC");
+    EXPECT_EQ(z[24], "7500");
+    EXPECT_EQ(z[78], "Hercules 720x348  monochrom");
+
+    tasten("a");  // Aspektverhältnis: the configuration is open, no question
+    ASSERT_TRUE(warten("Aspektwert:       7500")) << bild();
+    tasten("End BSpace BSpace BSpace BSpace 4 9 9 9 F10");
+    ASSERT_TRUE(warten("Der Wert muß im Bereich von 5000 bis 15000 sein!")) << bild();
+    tasten("Enter");
+    ASSERT_TRUE(warten("Aspektwert:       7500")) << bild();  // open again with the saved value
+    EXPECT_EQ(parZeilen()[24], "7500");
+    tasten("End BSpace BSpace BSpace BSpace 9 0 0 0 F10");
+    ASSERT_TRUE(wartenWeg("Bereich 5000 bis 15000")) << bild();
+    EXPECT_EQ(parZeilen()[24], "9000");
+
+    tasten("n f");  // Ebenen, Farben und Linientypen
+    ASSERT_TRUE(warten("Verlassen und Speichern mit F10, Auswahlliste mit F2")) << bild();
+    tasten("F2 Up Enter F10");  // layer 1 from "15 weiß" to "14 gelb"
+    ASSERT_TRUE(wartenWeg("Ebene   Farbe")) << bild();
+    z = parZeilen();
+    EXPECT_EQ(z[28], "14 gelb");
+    EXPECT_EQ(z[29], "14 gelb");  // layer 2 as it was
+    EXPECT_EQ(z[24], "9000");
+    EXPECT_EQ(z[6], "HERC");
+    EXPECT_EQ(z[75], "LPT2 79");
+    EXPECT_EQ(temporaere(), std::vector<std::string>{});
+
+    tasten("Escape Escape Escape");  // the boxes, then the bar
+    ASSERT_TRUE(warten("Wollen Sie die Eingabe verlassen [j/n] ?")) << bild();
+    tasten("j");
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+    EXPECT_EQ(lesen(dir / "cd"), (c / "MERIDA").string() + "\n");
+}
+
+// The same road under the DOS layer's fault seam: MR40.PAR fails at its 40th line
+// while Linientypen saves; the critical-error dialogue is answered "A". MERIDA.BAT is
+// new, MR40.PAR as before, the user is told, and no temporary file is left.
+TEST_F(Terminal, ConfigurationSaveUnderTheFaultSeam) {
+    installationVorbereiten();
+    const std::string parVorher = lesen(c / "MERIDA" / "MR40.PAR");
+    auto inode = [](const fs::path& p) {
+        struct stat st{};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const ino_t batVorher = inode(c / "MERIDA" / "MERIDA.BAT");
+    umgebung = "MERIDA_DOS_FAULTS='write:40:EIO:MR40.$$$'";
+    starten("'-pA:\\DIST\\'", 80, 25);
+    menueErreicht();
+    tasten("k n l");  // Konfiguration, Ebenen, Linientypen: asks for the directory
+    ASSERT_TRUE(warten("in dem MERIDA bereits installiert ist.")) << bild();
+    tasten("F10");
+    ASSERT_TRUE(warten("Linientypen der Ebenen benutzen:  j")) << bild();
+    tasten("n F10");
+    ASSERT_TRUE(warten("Wiederholen oder Abbrechen? (W/A)")) << bild();  // the write fault
+    EXPECT_TRUE(warten("Schreib Fehler"));
+    tasten("a");
+    ASSERT_TRUE(warten("Fehlernummer -1 nicht gefunden")) << bild();  // the parameter file's box
+    tasten("Enter");
+    ASSERT_TRUE(warten("MERIDA.BAT ist neu geschrieben, MR40.PAR nicht:")) << bild();
+    EXPECT_TRUE(warten("die beiden Dateien passen nicht zusammen."));
+    tasten("Enter");
+    ASSERT_TRUE(wartenWeg("Linientypen der Ebenen benutzen")) << bild();
+    EXPECT_EQ(lesen(c / "MERIDA" / "MR40.PAR"), parVorher);
+    EXPECT_NE(inode(c / "MERIDA" / "MERIDA.BAT"), batVorher);  // replaced
+    EXPECT_EQ(temporaere(), std::vector<std::string>{});
+    tasten("Escape Escape Escape j");
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
 }
 
 // Typed UTF-8 becomes one CP437 character per letter in a text field and is shown
@@ -314,11 +461,95 @@ TEST_F(Terminal, MissingOrBrokenLibraryEndsWithOne) {
     }
 }
 
+// Hostile files where setup reads its library and its choice lists: what is not a
+// regular file is missing (and never waited for), a library beyond the bound or with a
+// number out of range, an empty menu or a window larger than the screen cannot be
+// loaded; a choice-list file that is not a regular file leaves the lists empty.
+TEST_F(Terminal, HostileLibraryAndChoiceListFiles) {
+    const std::string fehlt = "SETUP.VVD kann nicht gefunden werden.", laden = "Zu wenig Speicher zum laden";
+    auto bibliothek = [](const std::string& window) {
+        return "menu mainmenu bar\n  item \"~Form\" form f\nend\nform f\n  " + window + "\nend\n";
+    };
+    struct Fall { const char* name; std::function<void(const fs::path&)> anlegen; std::string text; int rc; };
+    const Fall faelle[] = {
+        {"library is a folder", [](const fs::path& a) { fs::create_directory(a / "SETUP.VVD"); }, fehlt, 1},
+        {"library is a FIFO", [](const fs::path& a) { ::mkfifo((a / "SETUP.VVD").c_str(), 0600); }, fehlt, 1},
+        {"library is /dev/zero", [](const fs::path& a) { fs::create_symlink("/dev/zero", a / "SETUP.VVD"); }, fehlt, 1},
+        {"library beyond 1 MiB",
+         [](const fs::path& a) { std::ofstream(a / "SETUP.VVD") << std::string(1 << 20, '#') << "\n"; }, laden, 1},
+        {"ten-digit number",
+         [&](const fs::path& a) { std::ofstream(a / "SETUP.VVD") << bibliothek("window 0 0 5 99999999999 28"); },
+         laden, 1},
+        {"window beyond the screen",
+         [&](const fs::path& a) { std::ofstream(a / "SETUP.VVD") << bibliothek("window 0 0 50000 50000 28"); },
+         laden, 1},
+        {"empty menu",
+         [](const fs::path& a) {
+             std::ofstream(a / "SETUP.VVD") << "menu mainmenu bar\n  item \"~Leer\" submenu leer\nend\nmenu leer\nend\n";
+         },
+         laden, 1},
+        {"choice lists are a FIFO",
+         [](const fs::path& a) {
+             fs::remove(a / "setup.cl");
+             ::mkfifo((a / "setup.cl").c_str(), 0600);
+         },
+         "Konfiguration", 0},
+        {"choice lists are a folder",
+         [](const fs::path& a) {
+             fs::remove(a / "setup.cl");
+             fs::create_directory(a / "setup.cl");
+         },
+         "Konfiguration", 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        if (f.rc) fs::remove(a / "SETUP.VVD");
+        f.anlegen(a);
+        starten("");
+        ASSERT_TRUE(warten(f.text)) << bild();
+        if (f.rc) {
+            EXPECT_TRUE(warten("Weiter mit beliebiger Taste ..."));
+            tasten("Space");
+        } else {
+            menueErreicht();
+            beenden();
+        }
+        EXPECT_EQ(ende(), f.rc);
+        terminalWieVorher();
+        TearDown();
+        SetUp();
+    }
+}
+
+// Terminals that cannot show the screen: one without cursor addressing is refused as no
+// terminal is; in a tiny one the too-small message is wrapped so the size stays readable.
+TEST_F(Terminal, DumbAndTinyTerminals) {
+    umgebung = "TERM=dumb";
+    starten("");
+    EXPECT_EQ(ende(), 1) << bild();
+    EXPECT_NE(bild().find("Die Bildschirmmasken brauchen ein Terminal."), std::string::npos) << bild();
+    TearDown();
+    SetUp();
+    umgebung = "";
+    starten("", 20, 5);
+    ASSERT_TRUE(warten("80 x 25")) << bild();
+    std::string b = bild();
+    for (const char* teil : {"Das Terminal ist zu", "klein: 80 x 25", "Zeichen werden", "gebraucht."})
+        EXPECT_NE(b.find(teil), std::string::npos) << teil << "\n" << b;
+    std::system(("tmux -L " + sock + " resize-window -x 80 -y 25").c_str());
+    menueErreicht();
+    beenden();
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+}
+
 // Every way out gives the terminal back: signals from outside (a crash signal among
 // them) and Ctrl-C typed while the screen runs.
 TEST_F(Terminal, SignalsAndCtrlCRestoreTheTerminal) {
     struct Fall { const char* signal; int rc; };
-    for (Fall f : {Fall{"TERM", 143}, Fall{"HUP", 129}, Fall{"SEGV", 139}, Fall{"", 130}}) {
+    // XFSZ (a file-size limit reached) is ignored: setup goes on and ends normally.
+    for (Fall f : {Fall{"TERM", 143}, Fall{"HUP", 129}, Fall{"SEGV", 139}, Fall{"XCPU", 152}, Fall{"USR1", 138},
+                   Fall{"XFSZ", 0}, Fall{"", 130}}) {
         starten("");
         menueErreicht();
         if (*f.signal) {  // setup is the only child of the pane's shell
@@ -326,6 +557,12 @@ TEST_F(Terminal, SignalsAndCtrlCRestoreTheTerminal) {
                          " list-panes -F '#{pane_pid}'))").c_str());
         } else {
             tasten("Enter C-c");
+        }
+        if (f.rc == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_FALSE(fs::exists(dir / "rc")) << f.signal;
+            menueErreicht();
+            beenden();
         }
         EXPECT_EQ(ende(), f.rc) << f.signal;
         terminalWieVorher();

@@ -364,19 +364,30 @@ TEST_F(FinstTest, FailedRunsEndWithTheirStatus) {
     }
 }
 
-// When MERIDA.BAT cannot be written, the run does not end as a success: the log says
-// it is incomplete, installiert stays 0.
-TEST_F(FinstTest, AFailedBatchFileIsNoSuccess) {
-    dos::injectFault(dos::FaultOp::Create, 1, EACCES, "MERIDA.$$$");
-    allesWaehlen();
-    EXPECT_EQ(laufen(), forms::kAccepted);
-    EXPECT_EQ(installiert, 0);
-    EXPECT_TRUE(wasShown("Zugriff auf die Datei wurde verweigert!"));
-    std::vector<std::string> log = logZeilen(shown.back());
-    EXPECT_EQ(log[kLogZeilen - 4], CP437("Installation ist unvollständig:"));
-    EXPECT_EQ(log[kLogZeilen - 3], "MERIDA.BAT oder MR40.PAR fehlt!");
-    EXPECT_FALSE(exists("c/MERIDA/MR40.PAR"));
-    dateienWieVerteilt(kHercTablettOhneEms);
+// When MERIDA.BAT or MR40.PAR cannot be written, the run does not end as a success:
+// the log says it is incomplete and what is missing, installiert stays 0.
+TEST_F(FinstTest, AFailedBatchOrParameterFileIsNoSuccess) {
+    struct Fall { const char* temp; const char* meldung; const char* zeile; bool bat; };
+    const Fall faelle[] = {
+        {"MERIDA.$$$", "Zugriff auf die Datei wurde verweigert!", "MERIDA.BAT und MR40.PAR fehlen!", false},
+        {"MR40.$$$", " Fehler ", "MR40.PAR fehlt!", true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.temp);
+        SetUp();
+        shown.clear();
+        dos::injectFault(dos::FaultOp::Create, 1, EACCES, f.temp);
+        allesWaehlen();
+        EXPECT_EQ(laufen(), forms::kAccepted);
+        EXPECT_EQ(installiert, 0);
+        EXPECT_TRUE(wasShown(f.meldung));
+        std::vector<std::string> log = logZeilen(shown.back());
+        EXPECT_EQ(log[kLogZeilen - 4], CP437("Installation ist unvollständig:"));
+        EXPECT_EQ(log[kLogZeilen - 3], f.zeile);
+        EXPECT_EQ(exists("c/MERIDA/MERIDA.BAT"), f.bat);
+        EXPECT_FALSE(exists("c/MERIDA/MR40.PAR"));
+        dateienWieVerteilt(kHercTablettOhneEms);
+    }
 }
 
 // Directories and fields the runtime cannot take keep the form open with the user's

@@ -1,0 +1,31 @@
+// The keys a fuzz input types into the headless screen: a byte below 32 picks one of
+// the runtime's special keys, any other byte is that printable key. When the input's
+// keys are used up, Esc and 'j' follow in turn, which leaves every form and menu.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/forms/headless.h"
+#include "platform/forms/keys.h"
+
+namespace merida::fuzz {
+
+inline void typeKeys(const std::uint8_t* data, std::size_t size) {
+    namespace forms = merida::forms;
+    static constexpr int kSpecial[] = {
+        forms::kEnter, forms::kEsc,   forms::kTab,   forms::kShiftTab, forms::kUp,    forms::kDown,
+        forms::kLeft,  forms::kRight, forms::kHome,  forms::kEnd,      forms::kPgUp,  forms::kPgDn,
+        forms::kInsert, forms::kDelete, forms::kBackspace, forms::kF1, forms::kF2,    forms::kF10,
+        forms::kF3,    forms::kAltF10, forms::kAltF1, forms::kAltF2,  forms::kResize, 'j', 'n', ' '};
+    forms::headless::start(25);
+    for (std::size_t i = 0; i < size; ++i) {
+        int k = data[i] < 32 ? kSpecial[data[i] % (sizeof kSpecial / sizeof kSpecial[0])] : data[i];
+        forms::headless::feedKeys({k});
+    }
+    static int turn = 0;
+    turn = 0;
+    forms::headless::onWait([] { return ++turn % 2 ? int{forms::kEsc} : int{'j'}; });
+}
+
+}  // namespace merida::fuzz

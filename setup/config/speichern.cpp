@@ -1,0 +1,92 @@
+// The save and copy tails of the reconfiguration forms, and the checked directory.
+#include "setup/config/speichern.h"
+
+#include <cstring>
+
+#include "platform/forms/screen.h"
+#include "platform/text/cp437.h"
+#include "setup/config/parameter.h"
+#include "setup/config/variablen.h"
+#include "setup/config/vorgabe.h"
+#include "setup/install/batch.h"
+#include "setup/install/kopieren.h"
+#include "setup/install/pfad.h"
+
+namespace merida::setup {
+
+namespace forms = merida::forms;
+
+std::string parameterDatei() { return std::string(parameterPfad.view()) + "MR40.PAR"; }
+
+int dateiKopieren(std::string_view datei, std::string_view diskette, Fenster protokoll) {
+    if (datei.empty()) {
+        if (protokoll) forms::printText(protokoll, "\n MERIDA   :" + std::string(programmPfad.view()));
+        kurzFenster("Open failed");
+        return kNichtOeffnbar;
+    }
+    return kopierSchritt(datei, diskette, protokoll);
+}
+
+void kopierFehler(int code, Fenster& protokoll) {
+    if (code == kNichtOeffnbar) {
+        Fenster box = nullptr;
+        warnungsFenster(box, 4, 50);
+        fensterText(box, 1, -1, "Datei wurde nicht gefunden!");
+        weiterTaste(box);
+    }
+    if (protokoll) forms::printText(protokoll, "\n\nInstallation wurde abgebrochen!");
+    weiterTaste(protokoll);
+}
+
+void konfigurationSpeichern(Fenster& protokoll, int flag, bool batch) {
+    if (protokoll) weiterTaste(protokoll);
+    einstellungenUebernehmen(flag);
+    if (!batch) {
+        parameterSchreiben(parameterDatei());
+        return;
+    }
+    // MERIDA.BAT first: when it cannot be written, MR40.PAR stays as well, and the
+    // two files still belong together.
+    if (startBatchSchreiben() != Geschrieben::NurBatch) return;
+    Fenster box = nullptr;
+    warnungsFenster(box, 5, 56);
+    fensterText(box, 1, -1, "MERIDA.BAT ist neu geschrieben, MR40.PAR nicht:");
+    fensterText(box, 2, -1, "die beiden Dateien passen nicht zusammen.");
+    fensterText(box, 3, -1, "Bitte speichern Sie die Konfiguration noch einmal.");
+    weiterTaste(box);
+}
+
+bool verzeichnisPruefen(std::string& pfad, std::size_t hoechstens) {
+    while (!pfad.empty() && (pfad.back() == ' ' || pfad.back() == '\t')) pfad.pop_back();
+    std::string meldung;
+    if (pfad.empty()) {
+        meldung = "Bitte geben Sie ein Verzeichnis an!";
+    } else {
+        schraegstrichAnhaengen(pfad);
+        if (pfad.size() > hoechstens)
+            meldung = std::string("Das Verzeichnis ist zu lang (höchstens "_cp) + std::to_string(hoechstens) +
+                      " Zeichen)!";
+    }
+    if (!meldung.empty()) {
+        Fenster box = nullptr;
+        warnungsFenster(box, 4, 56);
+        fensterText(box, 1, -1, meldung);
+        weiterTaste(box);
+        return false;
+    }
+    return true;
+}
+
+void verzeichnisAnlegen(std::string_view pfad) {
+    std::string laufwerk, verzeichnis;
+    pfadTeilen(pfad, laufwerk, verzeichnis);
+    pfadAnlegen(laufwerk, verzeichnis);
+}
+
+void pufferSetzen(char* ziel, std::size_t raum, std::string_view text) {
+    std::size_t n = 0;
+    for (; n + 1 < raum && n < text.size() && text[n] != '\0'; ++n) ziel[n] = text[n];
+    std::memset(ziel + n, 0, raum - n);
+}
+
+}  // namespace merida::setup

@@ -1,0 +1,54 @@
+// What the reconfiguration forms share when they save: copying a file of the new choice
+// into the program directory, the copy failure (its boxes and the log line), the
+// checked directory of a path field, and the save of MR40.PAR (with MERIDA.BAT when the
+// form's choice reaches the batch file).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "setup/shell/meldung.h"
+
+namespace merida::setup {
+
+// parameterPfad + "MR40.PAR".
+std::string parameterDatei();
+
+// Copies datei from its diskette into programmPfad with the installation copy step
+// (log line into protokoll): 0 for copied or already there, else the failure code.
+// An empty name is a file that cannot be found (2): the directory itself would count
+// as a file that is already there.
+int dateiKopieren(std::string_view datei, std::string_view diskette, Fenster protokoll);
+
+// The end of a failed copy: "Datei wurde nicht gefunden!" for code 2, then
+// "Installation wurde abgebrochen!" into the log and a key on it. Nothing is saved.
+void kopierFehler(int code, Fenster& protokoll);
+
+// The save: a key on the copy log when there is one, the working set rebuilt
+// (einstellungenUebernehmen with flag), then MR40.PAR. With batch, MERIDA.BAT is
+// written first and MR40.PAR right after it; a batch file that could not be written
+// leaves both files as they were, and a batch file written without its parameter file
+// is told to the user, as the two no longer agree.
+void konfigurationSpeichern(Fenster& protokoll, int flag, bool batch);
+
+// A directory typed into a path field: blanks at the end removed and a backslash
+// appended. False, after a warning box, when it is empty or longer than hoechstens
+// characters with its backslash.
+bool verzeichnisPruefen(std::string& pfad, std::size_t hoechstens);
+// Creates every missing directory of the chain of a checked directory.
+void verzeichnisAnlegen(std::string_view pfad);
+
+// A NUL-terminated text into a form buffer member of raum bytes, cut to fit.
+void pufferSetzen(char* ziel, std::size_t raum, std::string_view text);
+template <std::size_t N>
+void pufferSetzen(char (&ziel)[N], std::string_view text) { pufferSetzen(ziel, N, text); }
+// The text of a form buffer member of N bytes (never reads past it).
+template <std::size_t N>
+std::string_view pufferText(const char (&quelle)[N]) {
+    std::size_t n = 0;
+    while (n < N && quelle[n] != '\0') ++n;
+    return std::string_view(quelle, n);
+}
+
+}  // namespace merida::setup

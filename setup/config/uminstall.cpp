@@ -1,0 +1,103 @@
+// konfigurationOeffnen: the path question, the parameter directory, the check that the
+// parameter file is there, and loading it; and the form Uminstall.
+#include "setup/config/uminstall.h"
+
+#include <string>
+
+#include "platform/dos/files.h"
+#include "platform/forms/forms.h"
+#include "platform/text/cp437.h"
+#include "setup/config/parameter.h"
+#include "setup/config/speichern.h"
+#include "setup/config/variablen.h"
+#include "setup/install/pfad.h"
+#include "setup/shell/meldung.h"
+
+namespace merida::setup {
+
+namespace forms = merida::forms;
+namespace dos = merida::dos;
+
+namespace {
+
+// The path form built here: 7 x 60 with its frame at row 2, column 10, attribute 1; its
+// one field edits programmPfad. Returns the exit code it was left with.
+int pfadFrage() {
+    forms::Form* f = forms::newForm("", 2, 10, 7, 60, 1, true);
+    forms::addLabel(f, 1, forms::kCentred, "Geben Sie den vollständigen Pfad an,"_cp);
+    forms::addLabel(f, 2, forms::kCentred, "in dem MERIDA bereits installiert ist."_cp);
+    forms::addLabel(f, 4, 1, "Pfad:");
+    forms::addField(f, forms::FieldKind::Text, 4, 6, 50, 80).help =
+        std::string("Das Verzeichnis der Installation mit Laufwerk,\nzum Beispiel C:\\MERIDA\\"_cp);
+    forms::bindBuffer(f, programmPfad.z.data(), programmPfad.z.size());
+    int code = forms::runForm(f);
+    if (code != forms::kAborted) forms::storeFields(f);
+    forms::freeForm(f);
+    return code;
+}
+
+// The directory of a path variable checked, its chain created and stored back; false
+// after the warning about it.
+bool verzeichnisSetzen(Text<80>& variable) {
+    std::string pfad(variable.view());
+    if (!verzeichnisPruefen(pfad, Text<80>::capacity)) return false;
+    verzeichnisAnlegen(pfad);
+    variable = pfad;
+    return true;
+}
+
+void abbrechen(forms::Form* form) {
+    pfadBekannt = 0;
+    forms::setExitCode(form, forms::kAborted);
+}
+
+}  // namespace
+
+void konfigurationOeffnen(forms::Form* form, bool mitAnzeige) {
+    if (pfadBekannt == 0) {
+        zchgsize = "";
+        pagesize = "";
+        aspekt = "";
+        programmPfad = "c:\\MERIDA\\";
+        if (pfadFrage() == forms::kAborted || !verzeichnisSetzen(programmPfad)) {
+            abbrechen(form);
+            return;
+        }
+    }
+    if (!parameterPfadGesetzt) parameterPfad = programmPfad;
+    if (!verzeichnisSetzen(parameterPfad)) {
+        abbrechen(form);
+        return;
+    }
+    std::string datei = parameterDatei();
+    std::uint8_t attribute = 0;
+    if (dos::getFileAttributes(datei, attribute) != 0 || (attribute & (dos::kDirectory | dos::kVolume))) {
+        Fenster box = nullptr;
+        MeldungsFenster(box, 4, 50);
+        fensterText(box, 1, -1, "Parameterdatei ist noch nicht vorhanden");
+        weiterTaste(box);
+        abbrechen(form);
+        return;
+    }
+    pfadBekannt = 1;
+    if (mitAnzeige && testAnzeige) {
+        std::string laufwerk, verzeichnis;
+        pfadTeilen(parameterPfad.view(), laufwerk, verzeichnis);
+        Fenster box = nullptr;
+        meldungsFensterMeldung(box, 6, 60);
+        fensterText(box, 0, 1, parameterPfad.view());
+        fensterText(box, 1, 1, laufwerk);
+        fensterText(box, 2, 1, verzeichnis);
+        fensterText(box, 3, 1, datei);
+        weiterTaste(box);
+    }
+    parameterLesen(datei);
+    einstellungenLaden();
+}
+
+int bfmUminstall(forms::Form* form) {
+    konfigurationOeffnen(form, true);
+    return 1;
+}
+
+}  // namespace merida::setup

@@ -1,0 +1,217 @@
+// setup's own files made hostile, in-process: numbers out of range in the library, a
+// library, a choice-list file or MR40.PAR that is a folder, a FIFO or a device, or far
+// larger than any real one. Nothing may hang, grow without bound or crash; each is
+// refused as the missing or broken file it stands for.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/dos/drives.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/headless.h"
+#include "platform/forms/hostfile.h"
+#include "platform/forms/library.h"
+#include "setup/config/auswahl.h"
+#include "setup/config/parameter.h"
+#include "setup/config/vorgabe.h"
+#include "tests/support/support.h"
+
+namespace forms = merida::forms;
+namespace fs = std::filesystem;
+using namespace merida::setup;
+
+namespace {
+
+// The kinds of host file that are not a library, list or parameter file at all.
+struct Fremd {
+    const char* name;
+    std::function<void(const std::string&)> make;
+};
+const Fremd kFremde[] = {
+    {"folder", [](const std::string& p) { fs::create_directory(p); }},
+    {"FIFO without writer", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+    {"/dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+};
+
+double seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+std::string library(const std::string& formLines) {
+    return "menu mainmenu bar\n  item \"~Form\" form f\nend\nform f\n" + formLines + "end\n";
+}
+
+TEST(HostileLibrary, NumbersOutOfRangeEmptyMenusAndHugeWindowsAreLoadErrors) {
+    struct Fall {
+        const char* name;
+        std::string text;
+        const char* error;  // part of libraryError(); null: loads
+    } faelle[] = {
+        {"ten-digit width", library("window 0 0 5 99999999999 28\n"), "line 5: window"},
+        {"digits beyond an int", library("window 0 0 5 99999999999999999999 28\n"), "line 5: window"},
+        {"window beyond the screen", library("window 0 0 50000 50000 28\n"), "line 5: window"},
+        {"51 rows", library("window 0 0 51 80 28\n"), "HEIGHT 1..50"},
+        {"81 columns", library("window 0 0 10 81 28\n"), "WIDTH 1..80"},
+        {"largest screen", library("window 0 0 50 80 28\n"), nullptr},
+        {"centred", library("window -1 -1 5 20 28\n"), nullptr},
+        {"row -2", library("window -2 0 5 20 28\n"), "line 5: window"},
+        {"attribute 256", library("window 0 0 5 20 256\n"), "ATTR 0..255"},
+        {"label column -3", library("window 0 0 5 20 28\nlabel 1 -3 \"x\"\n"), "line 6: label"},
+        {"label right-aligned", library("window 0 0 5 20 28\nlabel 1 -2 \"x\"\n"), nullptr},
+        {"field row 50", library("window 0 0 5 20 28\nfield 50 1 text 5 5 m\n"), "line 6: field"},
+        {"field width 81", library("window 0 0 5 20 28\nfield 1 1 text 81 5 m\n"), "WIDTH 1..80"},
+        {"field length 256", library("window 0 0 5 20 28\nfield 1 1 text 5 256 m\n"), "LENGTH 1..255"},
+        {"empty menu", "menu mainmenu bar\n  item \"~Leer\" submenu leer\nend\nmenu leer\nend\n",
+         "line 5: menu without items"},
+        {"empty main menu", "menu mainmenu bar\nend\n", "line 2: menu without items"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        forms::Library* lib = forms::openLibraryText(f.text);
+        ASSERT_NE(lib, nullptr);
+        forms::Menu* m = forms::loadMenu(lib, "mainmenu", 1, nullptr, nullptr);
+        if (f.error) {
+            EXPECT_EQ(m, nullptr);
+            EXPECT_NE(forms::libraryError().find(f.error), std::string::npos) << forms::libraryError();
+        } else {
+            EXPECT_NE(m, nullptr) << forms::libraryError();
+            forms::freeMenuTree(m);
+        }
+        forms::closeLibrary(lib);
+    }
+}
+
+// A menu built by a program without items is shown as nothing and does nothing.
+TEST(HostileLibrary, AnEmptyMenuBuiltInCodeRunsWithoutACrash) {
+    forms::headless::start(25);
+    forms::Menu leer;
+    leer.name = "leer";
+    forms::Menu bar;
+    bar.bar = true;
+    forms::MenuItem it;
+    it.kind = forms::MenuItem::Kind::Submenu;
+    it.text = "~Leer";
+    it.menu = &leer;
+    bar.items.push_back(it);
+    forms::headless::feedKeys({forms::kEnter, forms::kDown, forms::kEnter, forms::kDown, forms::kUp, forms::kEsc, 'j'});
+    forms::runMenu(&bar);
+    EXPECT_EQ(forms::headless::keysRead(), 7);
+    forms::freeAllWindows();
+}
+
+TEST(HostileLibrary, OnlyRegularFilesWithinTheBoundAreRead) {
+    merida::test::TempDir dir;
+    for (const Fremd& f : kFremde) {
+        SCOPED_TRACE(f.name);
+        std::string p = dir / ("vvd-" + std::to_string(&f - kFremde));
+        f.make(p);
+        auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(forms::openLibrary(p), nullptr);
+        EXPECT_LT(seconds(t0), 5.0);
+        EXPECT_NE(forms::libraryError().find("not a regular file"), std::string::npos) << forms::libraryError();
+    }
+    std::string gross = dir / "gross.vvd";
+    merida::test::writeFile(gross, std::string(forms::kMaxFileBytes, '#') + "\n");
+    forms::Library* lib = forms::openLibrary(gross);
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(forms::loadMenu(lib, "mainmenu", 1, nullptr, nullptr), nullptr);
+    EXPECT_NE(forms::libraryError().find("larger than 1048576 bytes"), std::string::npos) << forms::libraryError();
+    forms::closeLibrary(lib);
+    // the bundled library is far inside the bound
+    lib = forms::openLibrary(MERIDA_SOURCE_DIR "/data/setup.vvd");
+    ASSERT_NE(lib, nullptr);
+    EXPECT_TRUE(forms::libraryError().empty()) << forms::libraryError();
+    forms::closeLibrary(lib);
+}
+
+TEST(HostileChoiceLists, OnlyRegularFilesAreReadAndOnlyTheirStart) {
+    merida::test::TempDir dir;
+    for (const Fremd& f : kFremde) {
+        SCOPED_TRACE(f.name);
+        std::string p = dir / ("cl-" + std::to_string(&f - kFremde));
+        f.make(p);
+        auswahlDatei.load("*ALT\r\nalt\r\n");
+        auto t0 = std::chrono::steady_clock::now();
+        EXPECT_FALSE(auswahlLesen(p));
+        EXPECT_LT(seconds(t0), 5.0);
+        EXPECT_TRUE(auswahlDatei.lines().empty());
+    }
+    // Beyond 1 MiB: a line of tabs, an endless line, and a line past the bound; the
+    // start is read, each line cut to its 80 characters.
+    std::string gross = dir / "gross.cl";
+    merida::test::writeFile(gross, "*A\r\n" + std::string(1000, '\t') + "\r\n" + std::string(2 << 20, 'x') + "\r\nnie");
+    EXPECT_TRUE(auswahlLesen(gross));
+    ASSERT_EQ(auswahlDatei.lines().size(), 3u);
+    EXPECT_EQ(auswahlDatei.lines()[1], std::string(80, ' '));
+    EXPECT_EQ(auswahlDatei.lines()[2].size(), 80u);
+    auswahlDatei.clear();
+}
+
+class HostileParameters : public ::testing::Test {
+protected:
+    merida::test::TempDir dir;
+    int boxes = 0;
+    std::string shown;
+    void SetUp() override {
+        fs::create_directories(dir / "c");
+        setenv("MERIDA_DRIVE_C", (dir / "c").c_str(), 1);
+        forms::headless::start(25);
+        forms::headless::onWait([this] {
+            ++boxes;
+            for (int r = 0; r < 25; ++r) shown += forms::screenText(r, 0, 80) + "\n";
+            return int{forms::kEnter};
+        });
+        arbeitsSatz = kParameterSaetze[0];
+    }
+    void TearDown() override {
+        forms::headless::onWait(nullptr);
+        unsetenv("MERIDA_DRIVE_C");
+    }
+};
+
+// A FIFO or a device where MR40.PAR is reads as a missing file (the box of error 2) and
+// never waits; a folder is refused as before; a huge file is read only so far.
+TEST_F(HostileParameters, FifosDevicesAndHugeFilesNeverHangTheReader) {
+    for (const Fremd& f : kFremde) {
+        SCOPED_TRACE(f.name);
+        fs::remove_all(dir / "c/MR40.PAR");
+        f.make(dir / "c/MR40.PAR");
+        boxes = 0;
+        shown.clear();
+        auto t0 = std::chrono::steady_clock::now();
+        parameterLesen("C:\\MR40.PAR");
+        EXPECT_LT(seconds(t0), 5.0);
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(arbeitsSatz, kParameterSaetze[0]);
+        if (std::string(f.name) != "folder") {
+            EXPECT_NE(shown.find("Datei nicht gefunden"), std::string::npos) << shown;
+        }
+    }
+    fs::remove_all(dir / "c/MR40.PAR");
+    merida::test::writeFile(dir / "c/MR40.PAR", std::string(3 << 20, 'y'));
+    boxes = 0;
+    parameterLesen("C:\\MR40.PAR");
+    EXPECT_EQ(boxes, 0);
+    EXPECT_EQ(zeile(arbeitsSatz, 1), std::string(kZeilenLaenge, 'y'));
+    EXPECT_EQ(zeile(arbeitsSatz, 2), zeile(kParameterSaetze[0], 2));
+}
+
+// A NUL byte ends a DOS name, as on DOS: the bytes after it are no part of it.
+TEST(HostileNames, ANulByteEndsADosName) {
+    merida::test::TempDir dir;
+    setenv("MERIDA_DRIVE_C", dir.path().c_str(), 1);
+    std::string plain, cut;
+    ASSERT_EQ(merida::dos::hostPath("C:\\PLAN.HP", plain), 0);
+    ASSERT_EQ(merida::dos::hostPath(std::string_view("C:\\PLAN.HP\0/../../etc", 22), cut), 0);
+    EXPECT_EQ(cut, plain);
+    EXPECT_EQ(merida::dos::hostPath(std::string_view("\0C:\\X", 5), cut), 3);  // nothing left of it
+    unsetenv("MERIDA_DRIVE_C");
+}
+
+}  // namespace
