@@ -15,6 +15,7 @@
 #include "setup/install/batch.h"
 #include "setup/install/dateien.h"
 #include "setup/install/pfad.h"
+#include "setup/install/pfadform.h"
 #include "setup/shell/meldung.h"
 
 namespace merida::setup {
@@ -37,36 +38,27 @@ constexpr int kFensterZeileDrucker = 11, kFensterZeilePlotter = 13, kSpalteArgum
 // leaves the user's input as it is instead of starting over.
 bool nochmal = false;
 
-// A warning box with one or two lines, then a key.
-void warnung(std::string_view zeile1, std::string_view zeile2 = {}) {
+// A warning box with one or two lines, then a key; 50 columns, 56 for the sentences
+// about a directory.
+void warnung(std::string_view zeile1, std::string_view zeile2 = {}, int spalten = 50) {
     Fenster box = nullptr;
-    warnungsFenster(box, 4, 50);
+    warnungsFenster(box, 4, spalten);
     fensterText(box, 1, -1, zeile1);
     if (!zeile2.empty()) fensterText(box, 2, -1, zeile2);
     weiterTaste(box);
 }
 
-// The path form: row 2, column 10, 7 x 60 with a single frame, attribute 1; one field
-// of 50 columns holding 80 characters, bound to programmPfad. Asks again after a path
-// that cannot be used; returns the form's exit code. programmPfad holds what was typed
-// (without blanks at either end), also after Esc.
+// The path form until it is left with Esc or with a path that can be used; returns
+// its exit code. programmPfad holds what was typed (without blanks at either end).
 int pfadFragen() {
+    static constexpr auto kHilfe = "Das Verzeichnis für MERIDA mit Laufwerk,\nzum Beispiel C:\\MERIDA\\"_cp;
     for (;;) {
-        forms::Form* f = forms::newForm("", 2, 10, 7, 60, 1, true);
-        f->singleFrame = true;
-        forms::addLabel(f, 1, forms::kCentred, "Geben Sie den vollständigen Pfad an,"_cp);
-        forms::addLabel(f, 2, forms::kCentred, "in dem Sie MERIDA installieren wollen.");
-        forms::addLabel(f, 4, 1, "Pfad:");
-        forms::addField(f, forms::FieldKind::Text, 4, 6, 50, 80);
-        forms::bindBuffer(f, programmPfad.z.data(), programmPfad.z.size());
-        int code = forms::runForm(f);
-        forms::storeFields(f);
-        forms::freeForm(f);
+        int code = pfadFormular("in dem Sie MERIDA installieren wollen.", kHilfe);
         std::string pfad(programmPfad.view());
-        std::string_view fehler = verzeichnisFehler(pfad);
+        std::string fehler = verzeichnisFehler(pfad);
         programmPfad = pfad;
         if (code != forms::kAccepted || fehler.empty()) return code;
-        warnung(fehler);
+        warnung(fehler, {}, 56);
     }
 }
 
@@ -201,10 +193,10 @@ int efmfinst(forms::Form*) {
     static constexpr auto kTemp = "Temporäres Verzeichnis:"_cp;
     for (Feld feld : {Feld{"Zeichnungsverzeichnis:", &zeichnungPfad}, Feld{kTemp, &tempPfad}}) {
         std::string pfad(feld.pfad->view());
-        std::string_view fehler = verzeichnisFehler(pfad);
+        std::string fehler = verzeichnisFehler(pfad);
         *feld.pfad = pfad;
         if (!fehler.empty()) {
-            warnung(feld.name, fehler);
+            warnung(feld.name, fehler, 56);
             return nochmalFragen(f);
         }
     }

@@ -61,15 +61,14 @@ bool verzeichnisDa(std::string_view pfad) {
     return !pfad.empty() && dos::getFileAttributes(pfad, attribute) == 0 && (attribute & dos::kDirectory);
 }
 
-std::string_view verzeichnisFehler(std::string& pfad) {
-    static constexpr auto kLeer = "Es wurde kein Pfad angegeben!"_cp;
-    static constexpr auto kLang = "Der Pfad ist zu lang (höchstens 44 Zeichen)!"_cp;
-    std::size_t a = pfad.find_first_not_of(' ');
-    std::size_t e = pfad.find_last_not_of(' ');
+std::string verzeichnisFehler(std::string& pfad, std::size_t hoechstens) {
+    std::size_t a = pfad.find_first_not_of(" \t");
+    std::size_t e = pfad.find_last_not_of(" \t");
     pfad = a == std::string::npos ? std::string() : pfad.substr(a, e - a + 1);
-    if (pfad.empty()) return kLeer;
+    if (pfad.empty()) return "Bitte geben Sie ein Verzeichnis an!";
     std::size_t laenge = pfad.size() + (pfad.back() == '\\' ? 0 : 1);
-    if (laenge > kVerzeichnisLaenge) return kLang;
+    if (laenge > hoechstens)
+        return std::string("Das Verzeichnis ist zu lang (höchstens "_cp) + std::to_string(hoechstens) + " Zeichen)!";
     return {};
 }
 

@@ -37,9 +37,9 @@ bool verzeichnisDa(std::string_view pfad);
 // holds 44 characters, and a longer directory would reach the CAD program cut short.
 inline constexpr std::size_t kVerzeichnisLaenge = 44;
 
-// A directory typed into a form, without blanks at either end. Returns "" when it
-// may be used, else the sentence that says why not: empty, or longer than
-// kVerzeichnisLaenge once its backslash is there (CP437).
-std::string_view verzeichnisFehler(std::string& pfad);
+// A directory typed into a form, without blanks (and tabs) at either end. Returns ""
+// when it may be used, else the sentence (CP437) that says why not: empty, or longer
+// than hoechstens characters once its backslash is there. The backslash is not added.
+std::string verzeichnisFehler(std::string& pfad, std::size_t hoechstens = kVerzeichnisLaenge);
 
 }  // namespace merida::setup

@@ -208,8 +208,8 @@ TEST_F(FinstTest, RefusedPathsAreAskedAgain) {
     EXPECT_EQ(laufen(), forms::kAborted);
     int leer = 0, zuLang = 0;
     for (const std::string& s : shown) {
-        leer += s.find("Es wurde kein Pfad angegeben!") != std::string::npos;
-        zuLang += s.find(CP437("Der Pfad ist zu lang (höchstens 44 Zeichen)!")) != std::string::npos;
+        leer += s.find("Bitte geben Sie ein Verzeichnis an!") != std::string::npos;
+        zuLang += s.find(CP437("Das Verzeichnis ist zu lang (höchstens 44 Zeichen)!")) != std::string::npos;
     }
     EXPECT_EQ(leer, 2);
     EXPECT_EQ(zuLang, 1);
@@ -418,7 +418,7 @@ TEST_F(FinstTest, BadFieldsKeepTheFormOpen) {
     };
     EXPECT_EQ(laufen(), forms::kAborted);
     EXPECT_TRUE(wasShown(CP437("Temporäres Verzeichnis:")));
-    EXPECT_TRUE(wasShown(CP437("Der Pfad ist zu lang (höchstens 44 Zeichen)!")));
+    EXPECT_TRUE(wasShown(CP437("Das Verzeichnis ist zu lang (höchstens 44 Zeichen)!")));
     EXPECT_TRUE(wasShown(CP437("Das Feld 1 hat keinen gültigen Wert.")));
     EXPECT_FALSE(wasShown("Verzeichnisse"));
     EXPECT_FALSE(exists("c/TEMP"));

@@ -64,8 +64,8 @@ TEST_F(PfadTest, CreatesTheChainAndKeepsTheCurrentDirectory) {
 }
 
 TEST_F(PfadTest, TypedDirectoriesAreCheckedAndTrimmed) {
-    const std::string leer = "Es wurde kein Pfad angegeben!";
-    const std::string lang = CP437("Der Pfad ist zu lang (höchstens 44 Zeichen)!");
+    const std::string leer = "Bitte geben Sie ein Verzeichnis an!";
+    const std::string lang = CP437("Das Verzeichnis ist zu lang (höchstens 44 Zeichen)!");
     struct Fall { std::string pfad, danach, fehler; };
     const Fall faelle[] = {
         {"", "", leer},
