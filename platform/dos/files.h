@@ -62,6 +62,9 @@ int renameFile(std::string_view from, std::string_view to);
 // Replaces `to` with `from` in one step (the host's atomic rename); a read-only `to`
 // is refused (5). For writing a file through a temporary name.
 int replaceFile(std::string_view from, std::string_view to);
+// The same with `to` as the caller's own look-up found it just before (resolvePath with
+// writing set): a new name that needed the whole directory read is not read again.
+int replaceFile(std::string_view from, const ResolvedPath& to);
 int makeDirectory(std::string_view dosPath);
 int removeDirectory(std::string_view dosPath);
 
