@@ -347,7 +347,7 @@ menu datei
 end
 )");
     ASSERT_NE(lib, nullptr);
-    forms::Menu* root = forms::loadMenu(lib, "haupt", 1, kFunktionen, nullptr);
+    forms::Menu* root = forms::loadMenu(lib, "haupt", kFunktionen, nullptr);
     forms::closeLibrary(lib);
     ASSERT_NE(root, nullptr) << forms::libraryError();
     forms::Window* zeile = forms::createWindow(24, 0, 1, 80, 3, nullptr);

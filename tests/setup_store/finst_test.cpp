@@ -62,7 +62,7 @@ protected:
         if (menue) forms::freeMenuTree(menue);
         forms::Library* lib = forms::openLibrary(kDaten + "/setup.vvd");
         ASSERT_NE(lib, nullptr);
-        menue = forms::loadMenu(lib, "mainmenu", 1, funktionsTabelle, datenTabelle);
+        menue = forms::loadMenu(lib, "mainmenu", funktionsTabelle, datenTabelle);
         forms::closeLibrary(lib);
         ASSERT_NE(menue, nullptr) << forms::libraryError();
         for (const forms::MenuItem& it : menue->items[0].menu->items)
