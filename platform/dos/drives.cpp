@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "platform/dos/critical.h"
+#include "platform/dos/errors.h"
 #include "platform/text/cp437.h"
 
 namespace merida::dos {
@@ -269,13 +270,13 @@ bool addComponents(DosPath& wanted, std::string_view s) {
 
 int driveFolder(char letter, std::string_view& folder, bool create) {
     char l = text::asciiUpper(letter);
-    if (l < 'A' || l > 'Z') return 15;
+    if (l < 'A' || l > 'Z') return kInvalidDrive;
     char name[] = "MERIDA_DRIVE_?";
     name[sizeof name - 2] = l;
     if (const char* v = std::getenv(name); v && *v) {
         std::string_view mapped = v;
         while (mapped.size() > 1 && mapped.back() == '/') mapped.remove_suffix(1);
-        if (mapped.size() >= kPathRoom) return 3;
+        if (mapped.size() >= kPathRoom) return kPathNotFound;
         folder = mapped;
         return 0;
     }
@@ -283,8 +284,8 @@ int driveFolder(char letter, std::string_view& folder, bool create) {
         folder = "/";
         return 0;
     }
-    if (l != 'C') return 15;
-    if (!defaultDriveC(defaultC)) return 3;
+    if (l != 'C') return kInvalidDrive;
+    if (!defaultDriveC(defaultC)) return kPathNotFound;
     if (create && !isDirectory(defaultC.c_str())) makeFolders(defaultC.view());
     folder = defaultC.view();
     return 0;
@@ -304,9 +305,9 @@ char currentDrive() {
 int currentDirectory(char drive, std::string& path) {
     char l = drive ? text::asciiUpper(drive) : currentDrive();
     std::string_view folder;
-    if (l < 'A' || l > 'Z' || driveFolder(l, folder) != 0) return 15;
+    if (l < 'A' || l > 'Z' || driveFolder(l, folder) != 0) return kInvalidDrive;
     DosPath dir;
-    if (!appendDriveDirectory(l - 'A', dir)) return 3;
+    if (!appendDriveDirectory(l - 'A', dir)) return kPathNotFound;
     path.clear();
     path += l;
     path += ':';
@@ -323,11 +324,11 @@ std::string currentDirectory() {
 int resolvePath(std::string_view dosPath, ResolvedPath& out, bool writing) {
     out = ResolvedPath{};
     dosPath = dosPath.substr(0, dosPath.find('\0'));  // a name ends at its NUL, as on DOS
-    if (dosPath.empty() || dosPath.size() > kMaxPath) return 3;
+    if (dosPath.empty() || dosPath.size() > kMaxPath) return kPathNotFound;
     char letter = 0;
     if (dosPath.size() >= 2 && dosPath[1] == ':') {
         letter = text::asciiUpper(dosPath[0]);
-        if (letter < 'A' || letter > 'Z') return 15;
+        if (letter < 'A' || letter > 'Z') return kInvalidDrive;
         dosPath.remove_prefix(2);
     } else {
         letter = currentDrive();
@@ -341,10 +342,10 @@ int resolvePath(std::string_view dosPath, ResolvedPath& out, bool writing) {
     // The components, "\A\B": the drive's current directory first for a relative path.
     DosPath wanted;
     if ((dosPath.empty() || (dosPath[0] != '\\' && dosPath[0] != '/')) && !appendDriveDirectory(drive, wanted))
-        return 3;
+        return kPathNotFound;
     for (char c : dosPath)
-        if (c != '\\' && c != '/' && badNameChar(c)) return 3;
-    if (!addComponents(wanted, dosPath)) return 3;
+        if (c != '\\' && c != '/' && badNameChar(c)) return kPathNotFound;
+    if (!addComponents(wanted, dosPath)) return kPathNotFound;
 
     for (;;) {
         out = ResolvedPath{};
@@ -370,7 +371,7 @@ int resolvePath(std::string_view dosPath, ResolvedPath& out, bool writing) {
             } else if (!appendSlash(out.host) || !appendUtf8(out.host, name)) {
                 found = Lookup::TooLong;
             }
-            if (found == Lookup::TooLong) return 3;
+            if (found == Lookup::TooLong) return kPathNotFound;
             if (first) folderSeen = found == Lookup::Found || folderRead;
             if (found == Lookup::Missing) {
                 if (!rest.empty()) out.parentExists = false;
@@ -378,7 +379,7 @@ int resolvePath(std::string_view dosPath, ResolvedPath& out, bool writing) {
             }
             // The component as the host spells it, in the DOS path too.
             std::string_view host = out.host.view();
-            if (!out.dos.append('\\') || !appendCp437(out.dos, host.substr(host.rfind('/') + 1))) return 3;
+            if (!out.dos.append('\\') || !appendCp437(out.dos, host.substr(host.rfind('/') + 1))) return kPathNotFound;
         }
         out.exists = present;
         out.mode = present ? mode : 0;
@@ -404,10 +405,10 @@ int hostPath(std::string_view dosPath, std::string& host) {
 int changeDirectory(std::string_view dosPath) {
     ResolvedPath r;
     if (int e = resolvePath(dosPath, r)) return e;
-    if (!r.exists || !isDirectory(r.host.c_str())) return 3;
+    if (!r.exists || !isDirectory(r.host.c_str())) return kPathNotFound;
     char letter = static_cast<char>('A' + r.drive);
     if (currentDrive() == letter) {
-        if (::chdir(r.host.c_str()) != 0) return 3;
+        if (::chdir(r.host.c_str()) != 0) return kPathNotFound;
         rememberSelected(letter);
     } else {
         std::string_view dir = r.dos.view().substr(2);
@@ -418,7 +419,7 @@ int changeDirectory(std::string_view dosPath) {
 
 int setCurrentDrive(char letter) {
     char l = text::asciiUpper(letter);
-    if (l < 'A' || l > 'Z') return 15;
+    if (l < 'A' || l > 'Z') return kInvalidDrive;
     std::string_view mapped;
     if (int e = driveFolder(l, mapped, true)) return e;
     HostPath folder;
@@ -434,7 +435,7 @@ int setCurrentDrive(char letter) {
     for (char c : dir) fits = fits && (c == '\\' ? target.append('/') : appendUtf8(target, std::string_view(&c, 1)));
     if (!fits || !isDirectory(target.c_str()) || ::chdir(target.c_str()) != 0) {
         dir.clear();
-        if (::chdir(folder.c_str()) != 0) return 15;
+        if (::chdir(folder.c_str()) != 0) return kInvalidDrive;
     }
     driveDirs[static_cast<std::size_t>(old - 'A')] = oldDir.view();
     rememberSelected(l);

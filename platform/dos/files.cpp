@@ -326,10 +326,7 @@ int deleteFile(std::string_view dosPath) {
 namespace {
 
 // Renames within one drive; an existing target is refused unless it may be replaced.
-int moveFile(std::string_view from, std::string_view to, bool replace) {
-    ResolvedPath a, b;
-    if (int e = resolvePath(from, a, true)) return e;
-    if (int e = resolvePath(to, b, true)) return e;
+int moveResolved(const ResolvedPath& a, const ResolvedPath& b, bool replace) {
     if (a.drive != b.drive) return kNotSameDevice;
     int fault = takeFault(FaultOp::Rename, a.dos);
     if (!a.exists) return missing(a);
@@ -340,11 +337,24 @@ int moveFile(std::string_view from, std::string_view to, bool replace) {
     }).error;
 }
 
+int moveFile(std::string_view from, std::string_view to, bool replace) {
+    ResolvedPath a, b;
+    if (int e = resolvePath(from, a, true)) return e;
+    if (int e = resolvePath(to, b, true)) return e;
+    return moveResolved(a, b, replace);
+}
+
 }  // namespace
 
 int renameFile(std::string_view from, std::string_view to) { return moveFile(from, to, false); }
 
 int replaceFile(std::string_view from, std::string_view to) { return moveFile(from, to, true); }
+
+int replaceFile(std::string_view from, const ResolvedPath& to) {
+    ResolvedPath a;
+    if (int e = resolvePath(from, a, true)) return e;
+    return moveResolved(a, to, true);
+}
 
 int makeDirectory(std::string_view dosPath) {
     ResolvedPath r;

@@ -11,23 +11,11 @@
 
 #include "platform/dos/critical.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/errors.h"
 
 namespace merida::dos {
 
 using Handle = int;
-
-// DOS error numbers the layer returns (critical errors add 19 + code, 19-31).
-inline constexpr int kInvalidFunction = 1;
-inline constexpr int kFileNotFound = 2;
-inline constexpr int kPathNotFound = 3;
-inline constexpr int kTooManyOpenFiles = 4;
-inline constexpr int kAccessDenied = 5;
-inline constexpr int kInvalidHandle = 6;
-inline constexpr int kInsufficientMemory = 8;
-inline constexpr int kInvalidAccess = 12;
-inline constexpr int kInvalidDrive = 15;
-inline constexpr int kCurrentDirectory = 16;
-inline constexpr int kNotSameDevice = 17;
 
 // File attributes.
 inline constexpr std::uint8_t kReadOnly = 0x01;
@@ -74,6 +62,9 @@ int renameFile(std::string_view from, std::string_view to);
 // Replaces `to` with `from` in one step (the host's atomic rename); a read-only `to`
 // is refused (5). For writing a file through a temporary name.
 int replaceFile(std::string_view from, std::string_view to);
+// The same with `to` as the caller's own look-up found it just before (resolvePath with
+// writing set): a new name that needed the whole directory read is not read again.
+int replaceFile(std::string_view from, const ResolvedPath& to);
 int makeDirectory(std::string_view dosPath);
 int removeDirectory(std::string_view dosPath);
 

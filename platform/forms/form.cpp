@@ -120,8 +120,16 @@ bool pickInto(Form* f, Field& fd) {
     std::vector<std::string_view> entries = f->choices->section(fd.pick);
     if (entries.empty()) return false;
     Window* w = f->window;
+    // As wide as its longest entry, at least as the field: an entry's text ends before
+    // column 47 (what may follow are names for the program, not for the eye).
+    int longest = 0;
+    for (std::string_view e : entries) {
+        e = e.substr(0, 47);
+        while (!e.empty() && e.back() == ' ') e.remove_suffix(1);
+        longest = std::max(longest, static_cast<int>(e.size()));
+    }
     PickList p;
-    p.width = std::clamp(fd.width, 15, 47);
+    p.width = std::clamp(std::max(fd.width, longest), 1, screenCols() - 2);
     p.rows = std::min<int>(9, static_cast<int>(entries.size()));
     p.row = w->row + fd.row + 2;
     p.col = w->col + fd.col;
@@ -351,7 +359,7 @@ void freeForm(Form* f) {
 
 int runForm(Form* f) {
     if (!f) return kAborted;
-    const Frame* frame = f->framed ? &kDoubleFrame : nullptr;
+    const Frame* frame = !f->framed ? nullptr : f->singleFrame ? &kSingleFrame : &kDoubleFrame;
     f->window = createWindow(f->row, f->col, f->height, f->width, f->attr, frame);
     if (!f->window) return kAborted;
     if (!f->title.empty()) setTitle(f->window, f->title, f->attr);

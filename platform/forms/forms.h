@@ -70,6 +70,7 @@ struct Form {
     int row = -1, col = -1, height = 0, width = 0;  // -1 = centred
     int attr = 28;
     bool framed = true;
+    bool singleFrame = false;  // the single frame instead of the double one
     std::string title;
     std::vector<Label> labels;
     std::vector<Field> fields;
@@ -126,7 +127,8 @@ struct Menu;
 struct MenuItem {
     enum class Kind { Submenu, FormItem, Action };
     Kind kind = Kind::Action;
-    std::string text;        // CP437; a '~' marks the hot key letter after it
+    std::string text;        // CP437; a '~' marks the hot key letter after it (shown in
+                             // attribute 33, 34 in the highlighted item)
     std::string target;      // menu, form or function name
     std::string needs;       // condition name; empty = always
     std::string help;        // status line text while highlighted
@@ -141,8 +143,13 @@ struct Menu {
     std::vector<MenuItem> items;
 };
 
-// Items that need a condition are shown dimmed and cannot be chosen while it is false.
-void setMenuCondition(bool (*condition)(std::string_view name));
+// Items that need a condition are shown dimmed and cannot be chosen while it is false;
+// choosing one shows the reason for its condition (when given) in the status line.
+void setMenuCondition(bool (*condition)(std::string_view name),
+                      std::string_view (*reason)(std::string_view name) = nullptr);
+// The window of the status line (one row, no frame): it shows the help text of the
+// highlighted item and why an item cannot be chosen. Null: none.
+void setMenuStatusLine(Window* line);
 // Runs a menu tree until an action returns -2 or the user leaves the main menu.
 void runMenu(Menu* root);
 

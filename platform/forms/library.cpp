@@ -1,6 +1,8 @@
 // The library file loader: parsing the text format and building menu trees.
 #include "platform/forms/library.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -26,9 +28,6 @@ struct MenuDef {
     bool bar = false;
     std::string title;
     std::vector<ItemDef> items;
-};
-struct FieldDef {
-    Field field;
 };
 struct FormDef {
     Form form;  // a template; loadMenu copies it
@@ -81,18 +80,10 @@ bool tokenize(const std::string& line, std::vector<Token>& out, std::string& err
 // A decimal number within lo..hi; false for anything else (also for a number of
 // more digits than an int holds).
 bool toInt(const std::string& s, int& v, int lo, int hi) {
-    if (s.empty()) return false;
-    std::size_t k = s[0] == '-' ? 1 : 0;
-    if (k == s.size()) return false;
-    long long n = 0;
-    for (std::size_t j = k; j < s.size(); ++j) {
-        if (s[j] < '0' || s[j] > '9') return false;
-        n = n * 10 + (s[j] - '0');
-        if (n > 1000000) return false;  // far outside every range below
-    }
-    if (k) n = -n;
-    if (n < lo || n > hi) return false;
-    v = static_cast<int>(n);
+    int n = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (ec != std::errc{} || end != s.data() + s.size() || n < lo || n > hi) return false;
+    v = n;
     return true;
 }
 
@@ -112,134 +103,180 @@ struct Library {
 
 namespace {
 
-// One pass over the lines; blocks "menu NAME [bar] [title=..]" and "form NAME" end with "end".
-bool parse(Library& lib, std::string_view textIn) {
-    std::string all(textIn);
-    std::vector<Token> t;
+// The parser's place in the file: the line being read, its tokens, and the block it is in.
+struct Parser {
+    Library& lib;
+    int lineNo = 0;
+    std::vector<Token> t{};
     MenuDef* menu = nullptr;
     FormDef* form = nullptr;
-    int lineNo = 0;
-    std::size_t pos = 0;
-    auto fail = [&](const std::string& why) {
+
+    bool fail(const std::string& why) {
         lib.parseError = "setup library line " + std::to_string(lineNo) + ": " + why;
         return false;
-    };
-    while (pos <= all.size()) {
-        std::size_t e = all.find('\n', pos);
-        if (e == std::string::npos) e = all.size();
-        std::string line = all.substr(pos, e - pos);
-        pos = e + 1;
-        ++lineNo;
-        std::string err;
-        if (!tokenize(line, t, err)) return fail(err);
-        if (t.empty()) continue;
-        const std::string& kw = t[0].value;
-        auto opt = [&](const char* key) -> std::string {
-            for (auto& tok : t)
-                if (tok.key == key) return tok.value;
-            return {};
-        };
-        auto num = [&](std::size_t i, int& v, int lo, int hi) {
-            return i < t.size() && t[i].key.empty() && toInt(t[i].value, v, lo, hi);
-        };
-        if (!menu && !form) {
-            if ((kw == "menu" || kw == "form") && t.size() >= 2) {
-                if (kw == "menu") {
-                    if (lib.menus.count(t[1].value)) return fail("menu defined twice");
-                    menu = &lib.menus[t[1].value];
-                    for (std::size_t i = 2; i < t.size(); ++i)
-                        if (t[i].key.empty() && t[i].value == "bar") menu->bar = true;
-                    menu->title = opt("title");
-                } else {
-                    if (lib.forms.count(t[1].value)) return fail("form defined twice");
-                    form = &lib.forms[t[1].value];
-                    form->form.name = t[1].value;
-                }
-                continue;
-            }
-            return fail("expected menu or form");
-        }
-        if (kw == "end") {
-            // An empty menu has nothing to show or choose: refused here, never run.
-            if (menu && menu->items.empty()) return fail("menu without items");
-            menu = nullptr;
-            form = nullptr;
-            continue;
-        }
-        if (menu) {
-            if (kw != "item" || t.size() < 4) return fail("expected item \"text\" submenu|form|action NAME");
-            ItemDef d;
-            d.text = t[1].value;
-            const std::string& k = t[2].value;
-            if (k == "submenu") d.kind = MenuItem::Kind::Submenu;
-            else if (k == "form") d.kind = MenuItem::Kind::FormItem;
-            else if (k == "action") d.kind = MenuItem::Kind::Action;
-            else return fail("unknown item kind " + k);
-            d.target = t[3].value;
-            d.needs = opt("needs");
-            d.help = opt("help");
-            menu->items.push_back(d);
-            continue;
-        }
-        Form& f = form->form;
-        if (kw == "window") {
-            int r, c, h, w, a;
-            if (!num(1, r, -1, kMaxRow) || !num(2, c, -1, kMaxCol) || !num(3, h, 1, kMaxScreenRows) ||
-                !num(4, w, 1, kMaxScreenCols) || !num(5, a, 0, 255))
-                return fail("window ROW COL HEIGHT WIDTH ATTR (ROW -1.." + std::to_string(kMaxRow) + ", COL -1.." +
-                            std::to_string(kMaxCol) + ", HEIGHT 1.." + std::to_string(kMaxScreenRows) +
-                            ", WIDTH 1.." + std::to_string(kMaxScreenCols) + ", ATTR 0..255)");
-            f.row = r; f.col = c; f.height = h; f.width = w; f.attr = a;
-            for (std::size_t i = 6; i < t.size(); ++i)
-                if (t[i].key.empty() && t[i].value == "noframe") f.framed = false;
-        } else if (kw == "title" && t.size() >= 2) {
-            f.title = t[1].value;
-        } else if (kw == "buffer" && t.size() >= 2) {
-            f.bufferName = t[1].value;
-        } else if (kw == "begin" && t.size() >= 2) {
-            f.bfmName = t[1].value;
-        } else if (kw == "finish" && t.size() >= 2) {
-            f.efmName = t[1].value;
-        } else if (kw == "label") {
-            int r, c;
-            if (!num(1, r, 0, kMaxRow) || !num(2, c, -2, kMaxCol) || t.size() < 4)
-                return fail("label ROW COL \"text\" (ROW 0.." + std::to_string(kMaxRow) + ", COL -2.." +
-                            std::to_string(kMaxCol) + ")");
-            f.labels.push_back(Label{r, c, t[3].value});
-        } else if (kw == "field") {
-            int r, c;
-            if (!num(1, r, 0, kMaxRow) || !num(2, c, 0, kMaxCol) || t.size() < 5)
-                return fail("field ROW COL KIND ... (ROW 0.." + std::to_string(kMaxRow) + ", COL 0.." +
-                            std::to_string(kMaxCol) + ")");
-            Field fd;
-            fd.row = r;
-            fd.col = c;
-            const std::string& k = t[3].value;
-            std::size_t next = 4;
-            if (k == "yesno") {
-                fd.kind = FieldKind::YesNo;
-                fd.width = fd.length = 1;
-            } else {
-                if (k == "text") fd.kind = FieldKind::Text;
-                else if (k == "number") fd.kind = FieldKind::Number;
-                else if (k == "display") fd.kind = FieldKind::Display;
-                else return fail("unknown field kind " + k);
-                if (!num(4, fd.width, 1, kMaxScreenCols) || !num(5, fd.length, 1, kMaxFieldLength))
-                    return fail("field ROW COL " + k + " WIDTH LENGTH MEMBER (WIDTH 1.." +
-                                std::to_string(kMaxScreenCols) + ", LENGTH 1.." + std::to_string(kMaxFieldLength) + ")");
-                next = 6;
-            }
-            if (next >= t.size() || !t[next].key.empty()) return fail("field without member name");
-            fd.member = t[next].value;
-            fd.pick = opt("pick");
-            fd.help = opt("help");
-            fd.eflName = opt("efl");
-            f.fields.push_back(fd);
-        } else {
-            return fail("unknown line in form: " + kw);
-        }
     }
-    if (menu || form) return fail("missing end");
+    std::string opt(const char* key) const {
+        for (auto& tok : t)
+            if (tok.key == key) return tok.value;
+        return {};
+    }
+    bool word(std::size_t i, std::string_view w) const { return i < t.size() && t[i].key.empty() && t[i].value == w; }
+    bool num(std::size_t i, int& v, int lo, int hi) const {
+        return i < t.size() && t[i].key.empty() && toInt(t[i].value, v, lo, hi);
+    }
+    static std::string range(const char* what, int lo, int hi) {
+        return std::string(what) + " " + std::to_string(lo) + ".." + std::to_string(hi);
+    }
+};
+
+// "menu NAME [bar] [title=..]" or "form NAME" outside a block.
+bool blockStart(Parser& p) {
+    const std::string& kw = p.t[0].value;
+    if ((kw != "menu" && kw != "form") || p.t.size() < 2) return p.fail("expected menu or form");
+    const std::string& name = p.t[1].value;
+    if (kw == "menu") {
+        if (p.lib.menus.count(name)) return p.fail("menu defined twice");
+        p.menu = &p.lib.menus[name];
+        for (std::size_t i = 2; i < p.t.size(); ++i)
+            if (p.word(i, "bar")) p.menu->bar = true;
+        p.menu->title = p.opt("title");
+    } else {
+        if (p.lib.forms.count(name)) return p.fail("form defined twice");
+        p.form = &p.lib.forms[name];
+        p.form->form.name = name;
+    }
+    return true;
+}
+
+// "end" of a block.
+bool blockEnd(Parser& p) {
+    // An empty menu has nothing to show or choose: refused here, never run.
+    if (p.menu && p.menu->items.empty()) return p.fail("menu without items");
+    p.menu = nullptr;
+    p.form = nullptr;
+    return true;
+}
+
+// item "text" submenu|form|action NAME [needs=..] [help=..]
+bool menuItem(Parser& p) {
+    if (p.t[0].value != "item" || p.t.size() < 4) return p.fail("expected item \"text\" submenu|form|action NAME");
+    ItemDef d;
+    d.text = p.t[1].value;
+    const std::string& k = p.t[2].value;
+    if (k == "submenu") d.kind = MenuItem::Kind::Submenu;
+    else if (k == "form") d.kind = MenuItem::Kind::FormItem;
+    else if (k == "action") d.kind = MenuItem::Kind::Action;
+    else return p.fail("unknown item kind " + k);
+    d.target = p.t[3].value;
+    d.needs = p.opt("needs");
+    d.help = p.opt("help");
+    p.menu->items.push_back(d);
+    return true;
+}
+
+// window ROW COL HEIGHT WIDTH ATTR [noframe]
+bool formWindow(Parser& p, Form& f) {
+    int r, c, h, w, a;
+    if (!p.num(1, r, -1, kMaxRow) || !p.num(2, c, -1, kMaxCol) || !p.num(3, h, 1, kMaxScreenRows) ||
+        !p.num(4, w, 1, kMaxScreenCols) || !p.num(5, a, 0, 255))
+        return p.fail("window ROW COL HEIGHT WIDTH ATTR (" + Parser::range("ROW", -1, kMaxRow) + ", " +
+                      Parser::range("COL", -1, kMaxCol) + ", " + Parser::range("HEIGHT", 1, kMaxScreenRows) + ", " +
+                      Parser::range("WIDTH", 1, kMaxScreenCols) + ", " + Parser::range("ATTR", 0, 255) + ")");
+    f.row = r;
+    f.col = c;
+    f.height = h;
+    f.width = w;
+    f.attr = a;
+    for (std::size_t i = 6; i < p.t.size(); ++i)
+        if (p.word(i, "noframe")) f.framed = false;
+    return true;
+}
+
+// label ROW COL "text"
+bool formLabel(Parser& p, Form& f) {
+    int r, c;
+    if (!p.num(1, r, 0, kMaxRow) || !p.num(2, c, -2, kMaxCol) || p.t.size() < 4)
+        return p.fail("label ROW COL \"text\" (" + Parser::range("ROW", 0, kMaxRow) + ", " +
+                      Parser::range("COL", -2, kMaxCol) + ")");
+    f.labels.push_back(Label{r, c, p.t[3].value});
+    return true;
+}
+
+// field ROW COL yesno MEMBER | field ROW COL text|number|display WIDTH LENGTH MEMBER,
+// then [pick=..] [help=..] [efl=..]
+bool formField(Parser& p, Form& f) {
+    int r, c;
+    if (!p.num(1, r, 0, kMaxRow) || !p.num(2, c, 0, kMaxCol) || p.t.size() < 5)
+        return p.fail("field ROW COL KIND ... (" + Parser::range("ROW", 0, kMaxRow) + ", " +
+                      Parser::range("COL", 0, kMaxCol) + ")");
+    Field fd;
+    fd.row = r;
+    fd.col = c;
+    const std::string& k = p.t[3].value;
+    std::size_t member = 4;
+    if (k == "yesno") {
+        fd.kind = FieldKind::YesNo;
+        fd.width = fd.length = 1;
+    } else {
+        if (k == "text") fd.kind = FieldKind::Text;
+        else if (k == "number") fd.kind = FieldKind::Number;
+        else if (k == "display") fd.kind = FieldKind::Display;
+        else return p.fail("unknown field kind " + k);
+        if (!p.num(4, fd.width, 1, kMaxScreenCols) || !p.num(5, fd.length, 1, kMaxFieldLength))
+            return p.fail("field ROW COL " + k + " WIDTH LENGTH MEMBER (" + Parser::range("WIDTH", 1, kMaxScreenCols) +
+                          ", " + Parser::range("LENGTH", 1, kMaxFieldLength) + ")");
+        member = 6;
+    }
+    if (member >= p.t.size() || !p.t[member].key.empty()) return p.fail("field without member name");
+    fd.member = p.t[member].value;
+    fd.pick = p.opt("pick");
+    fd.help = p.opt("help");
+    fd.eflName = p.opt("efl");
+    f.fields.push_back(fd);
+    return true;
+}
+
+// A line inside a form block.
+bool formLine(Parser& p) {
+    Form& f = p.form->form;
+    const std::string& kw = p.t[0].value;
+    if (kw == "window") return formWindow(p, f);
+    if (kw == "label") return formLabel(p, f);
+    if (kw == "field") return formField(p, f);
+    // The lines that name one thing: the title, the data buffer, the two handlers.
+    struct Named {
+        std::string_view kw;
+        std::string Form::*member;
+    };
+    static constexpr Named kNamed[] = {
+        {"title", &Form::title}, {"buffer", &Form::bufferName}, {"begin", &Form::bfmName}, {"finish", &Form::efmName}};
+    for (const Named& b : kNamed)
+        if (kw == b.kw && p.t.size() >= 2) {
+            f.*b.member = p.t[1].value;
+            return true;
+        }
+    return p.fail("unknown line in form: " + kw);
+}
+
+// One pass over the lines; blocks "menu NAME [bar] [title=..]" and "form NAME" end with "end".
+bool parse(Library& lib, std::string_view text) {
+    Parser p{lib};
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t e = std::min(text.find('\n', pos), text.size());
+        std::string line(text.substr(pos, e - pos));
+        pos = e + 1;
+        ++p.lineNo;
+        std::string err;
+        if (!tokenize(line, p.t, err)) return p.fail(err);
+        if (p.t.empty()) continue;
+        bool ok = !p.menu && !p.form       ? blockStart(p)
+                  : p.t[0].value == "end" ? blockEnd(p)
+                  : p.menu                 ? menuItem(p)
+                                           : formLine(p);
+        if (!ok) return false;
+    }
+    if (p.menu || p.form) return p.fail("missing end");
     return true;
 }
 
@@ -305,7 +342,7 @@ void closeLibrary(Library* lib) { delete lib; }
 
 const std::string& libraryError() { return lastError; }
 
-Menu* loadMenu(Library* lib, std::string_view name, int /*mode*/, const FunctionEntry* functions,
+Menu* loadMenu(Library* lib, std::string_view name, const FunctionEntry* functions,
                const DataEntry* data) {
     if (!lib) return nullptr;
     if (!lib->parseError.empty()) {

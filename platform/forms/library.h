@@ -20,11 +20,10 @@ Library* openLibrary(const std::string& hostPath);
 Library* openLibraryText(std::string_view utf8);
 void closeLibrary(Library* lib);
 
-// Builds the menu tree named `name` with every sub-menu and form it reaches. mode 1
-// loads everything at once (the only mode). functions must be sorted by name in byte
-// order; data ends with a null name. Null on failure (libraryError tells why).
-Menu* loadMenu(Library* lib, std::string_view name, int mode, const FunctionEntry* functions,
-               const DataEntry* data);
+// Builds the menu tree named `name` with every sub-menu and form it reaches, all at
+// once. functions must be sorted by name in byte order; data ends with a null name.
+// Null on failure (libraryError tells why).
+Menu* loadMenu(Library* lib, std::string_view name, const FunctionEntry* functions, const DataEntry* data);
 // Frees a tree made by loadMenu with its forms.
 void freeMenuTree(Menu* root);
 // Why the last open or load failed ("" when it did not).

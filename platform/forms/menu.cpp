@@ -10,14 +10,23 @@ namespace merida::forms {
 
 namespace {
 
-constexpr int kMenuAttr = 26, kHighlightAttr = 27, kDimAttr = 32;
+constexpr int kMenuAttr = 26, kHighlightAttr = 27, kDimAttr = 32, kHotAttr = 33, kHotHighlightAttr = 34;
 constexpr int kEndAll = -2;
 [[maybe_unused]] constexpr int kToMain = -1;  // named for the close protocol below
 constexpr int kGoLeft = -100, kGoRight = -101, kClosed = -102;
 
 bool (*condition)(std::string_view) = nullptr;
+std::string_view (*reason)(std::string_view) = nullptr;
+Window* statusLine = nullptr;
 
 bool enabled(const MenuItem& it) { return it.needs.empty() || (condition && condition(it.needs)); }
+
+// The status line shows one text (blank for none).
+void status(std::string_view text) {
+    if (!statusLine) return;
+    clearWindow(statusLine);
+    writeText(statusLine, 0, 1, text);
+}
 
 // The item text without its hot-key mark, with a blank before and, if asked, after it.
 std::string shownText(const std::string& t, bool blanks = false) {
@@ -29,10 +38,36 @@ std::string shownText(const std::string& t, bool blanks = false) {
     return s;
 }
 
-char hotKey(const std::string& t) {
+// Where the hot key letter stands in the text without its mark.
+std::size_t hotKeyAt(const std::string& t) {
     auto p = t.find('~');
-    char c = p != std::string::npos && p + 1 < t.size() ? t[p + 1] : (t.empty() ? 0 : t[0]);
-    return text::asciiUpper(c);
+    return p != std::string::npos && p + 1 < t.size() ? p : 0;
+}
+
+char hotKey(const std::string& t) {
+    if (t.empty()) return 0;
+    std::size_t p = hotKeyAt(t);
+    return text::asciiUpper(t[p + (t[p] == '~' ? 1 : 0)]);
+}
+
+// An item at row/col of its window: its text with a blank on each side, padded to
+// width (0: as it is), the hot key letter in its own attribute unless dimmed.
+void writeItem(Window* w, int row, int col, const MenuItem& it, int width, bool highlighted) {
+    std::string t = shownText(it.text, true);
+    if (width > 0) t.resize(static_cast<std::size_t>(width), ' ');
+    bool on = enabled(it);
+    int a = highlighted ? kHighlightAttr : on ? kMenuAttr : kDimAttr;
+    writeText(w, row, col, t, a);
+    if (!on || it.text.empty()) return;
+    std::size_t p = hotKeyAt(it.text) + 1;  // after the leading blank
+    writeText(w, row, col + static_cast<int>(p), t.substr(p, 1), highlighted ? kHotHighlightAttr : kHotAttr);
+}
+
+// An item was chosen: false (and the reason in the status line) when it cannot be now.
+bool mayChoose(const MenuItem& it) {
+    if (enabled(it)) return true;
+    if (reason) status(reason(it.needs));
+    return false;
 }
 
 int perform(MenuItem& it, int row, int col);
@@ -56,13 +91,11 @@ int runBox(Menu* m, int row, int col, bool topLevel) {
     int n = static_cast<int>(m->items.size());
     int result = 0;
     bool done = false;
+    bool told = false;  // the status line says why an item could not be chosen
     while (!done) {
-        for (int i = 0; i < n; ++i) {
-            std::string t = shownText(m->items[static_cast<std::size_t>(i)].text, true);
-            t.resize(static_cast<std::size_t>(width - 2), ' ');
-            int a = i == cur ? kHighlightAttr : enabled(m->items[static_cast<std::size_t>(i)]) ? kMenuAttr : kDimAttr;
-            writeText(w, i + 1, 1, t, a);
-        }
+        for (int i = 0; i < n; ++i) writeItem(w, i + 1, 1, m->items[static_cast<std::size_t>(i)], width - 2, i == cur);
+        if (!told) status(m->items[static_cast<std::size_t>(cur)].help);
+        told = false;
         int k = readKey();
         int chosen = -1;
         switch (k) {
@@ -89,7 +122,11 @@ int runBox(Menu* m, int row, int col, bool topLevel) {
         }
         if (chosen < 0 || done) continue;
         MenuItem& it = m->items[static_cast<std::size_t>(chosen)];
-        if (!enabled(it)) continue;
+        if (!mayChoose(it)) {
+            told = true;
+            continue;
+        }
+        status({});
         int r = perform(it, row + chosen + 1, col + width - 2);
         if (r == 0 || r == kClosed) continue;
         result = r > 0 ? r - 1 : r;  // this box is one of the levels to close
@@ -97,6 +134,7 @@ int runBox(Menu* m, int row, int col, bool topLevel) {
         if (result == 0) result = kClosed;
     }
     freeWindow(w);
+    status({});
     refresh();
     return result;
 }
@@ -116,7 +154,12 @@ int perform(MenuItem& it, int row, int col) {
 
 }  // namespace
 
-void setMenuCondition(bool (*c)(std::string_view)) { condition = c; }
+void setMenuCondition(bool (*c)(std::string_view), std::string_view (*why)(std::string_view)) {
+    condition = c;
+    reason = why;
+}
+
+void setMenuStatusLine(Window* line) { statusLine = line; }
 
 void runMenu(Menu* root) {
     if (!root || root->items.empty()) return;
@@ -131,15 +174,17 @@ void runMenu(Menu* root) {
     std::vector<int> at(static_cast<std::size_t>(n));
     int cur = 0;
     bool open = false;
+    bool told = false;
     for (;;) {
         int c = 2;
         for (int i = 0; i < n; ++i) {
-            std::string t = shownText(root->items[static_cast<std::size_t>(i)].text, true);
+            const MenuItem& item = root->items[static_cast<std::size_t>(i)];
             at[static_cast<std::size_t>(i)] = c;
-            int a = i == cur ? kHighlightAttr : enabled(root->items[static_cast<std::size_t>(i)]) ? kMenuAttr : kDimAttr;
-            writeText(bar, 0, c, t, a);
-            c += static_cast<int>(t.size()) + 1;
+            writeItem(bar, 0, c, item, 0, i == cur);
+            c += static_cast<int>(shownText(item.text, true).size()) + 1;
         }
+        if (!told) status(root->items[static_cast<std::size_t>(cur)].help);
+        told = false;
         hideCursor();
         int r = 0;
         MenuItem& it = root->items[static_cast<std::size_t>(cur)];
@@ -175,8 +220,12 @@ void runMenu(Menu* root) {
         if (r == kEndAll) break;
         if (chosen < 0) continue;
         MenuItem& sel = root->items[static_cast<std::size_t>(chosen)];
-        if (!enabled(sel)) continue;
+        if (!mayChoose(sel)) {
+            told = true;
+            continue;
+        }
         if (sel.kind == MenuItem::Kind::Submenu) { open = true; continue; }
+        status({});
         if (perform(sel, 1, at[static_cast<std::size_t>(chosen)]) == kEndAll) break;
     }
     freeWindow(bar);

@@ -24,7 +24,7 @@ struct State {
 };
 
 // Logical attributes of the program's own windows, and those the runtime itself uses
-// for menus, fields and help (26-32).
+// for menus, fields and help (26-34).
 struct Default { int logical, colour, mono; };
 constexpr Default kDefaults[] = {
     {0, 0x07, 0x07},  {1, 0x17, 0x07},  {2, 0x71, 0x70},  {3, 0x1F, 0x0F},
@@ -37,6 +37,8 @@ constexpr Default kDefaults[] = {
     {30, 0x4E, 0x07},  // input field being edited
     {31, 0x1E, 0x0F},  // help box and key line of a form
     {32, 0x38, 0x07},  // menu item that cannot be chosen now
+    {33, 0x34, 0x0F},  // hot key letter of a menu item
+    {34, 0x0E, 0x0F},  // hot key letter of the highlighted menu item
 };
 
 State& st() {

@@ -26,15 +26,15 @@ void zeileSetzen(Satz& satz, int n, std::string_view text) {
 int posixFehler(int dosFehler) {
     switch (dosFehler) {
     case 0: return 0;
-    case dos::kFileNotFound: case dos::kPathNotFound: case dos::kInvalidDrive: return 2;  // ENOENT
-    case dos::kTooManyOpenFiles: return 24;                                               // EMFILE
-    case dos::kInvalidHandle: return 9;                                                   // EBADF
-    case dos::kInsufficientMemory: return 12;                                             // ENOMEM
-    case dos::kInvalidAccess: case dos::kInvalidFunction: return 22;                      // EINVAL
-    case dos::kNotSameDevice: return 18;                                                  // EXDEV
+    case dos::kFileNotFound: case dos::kPathNotFound: case dos::kInvalidDrive: return kEnoent;
+    case dos::kTooManyOpenFiles: return kEmfile;
+    case dos::kInvalidHandle: return kEbadf;
+    case dos::kInsufficientMemory: return kEnomem;
+    case dos::kInvalidAccess: case dos::kInvalidFunction: return kEinval;
+    case dos::kNotSameDevice: return kExdev;
     default:
-        if (dosFehler >= 19 && dosFehler <= 31) return -1;  // the user gave up ("A")
-        return 13;                                           // EACCES
+        if (dosFehler >= 19 && dosFehler <= 31) return kAufgegeben;  // "A" in the critical-error prompt
+        return kEacces;
     }
 }
 
@@ -107,7 +107,7 @@ int zeilenSchreiben(dos::Handle h) {
         z += "\r\n";
         std::size_t geschrieben = 0;
         if (int e = dos::writeFile(h, z.data(), z.size(), geschrieben)) return posixFehler(e);
-        if (geschrieben != z.size()) return 28;  // ENOSPC: the disk is full
+        if (geschrieben != z.size()) return kEnospc;
     }
     return 0;
 }
@@ -118,7 +118,7 @@ bool parameterSchreiben(std::string_view pfad) {
     // A read-only parameter file stays protected: refused as creating it would be.
     std::uint8_t attribute = 0;
     if (dos::getFileAttributes(pfad, attribute) == 0 && (attribute & (dos::kReadOnly | dos::kDirectory))) {
-        parameterFehler(13);
+        parameterFehler(kEacces);
         return false;
     }
     std::string temp = temporaererName(pfad);

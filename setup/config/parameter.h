@@ -73,8 +73,19 @@ void einstellungenLaden();
 // The error box of the parameter file: " Fehler ", attribute 25, 4 x 50, the text of
 // a POSIX error number, then a key.
 void parameterFehler(int posixFehler);
+// The C library's error numbers that posixFehler gives, by name.
+inline constexpr int kEnoent = 2;    // no such file or directory
+inline constexpr int kEbadf = 9;     // bad handle
+inline constexpr int kEnomem = 12;   // not enough memory
+inline constexpr int kEacces = 13;   // access denied
+inline constexpr int kExdev = 18;    // not the same device
+inline constexpr int kEinval = 22;   // invalid argument
+inline constexpr int kEmfile = 24;   // too many open files
+inline constexpr int kEnospc = 28;   // the disk is full
+inline constexpr int kAufgegeben = -1;  // the user gave up in the critical-error prompt
+
 // The POSIX error number of a failed DOS file operation, as the C library of the PC
-// reported it (-1 when the user gave up in the critical-error prompt).
+// reported it (kAufgegeben when the user gave up in the critical-error prompt).
 int posixFehler(int dosFehler);
 
 // The temporary name a file is written under before it replaces the old one:

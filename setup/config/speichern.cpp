@@ -57,30 +57,16 @@ void konfigurationSpeichern(Fenster& protokoll, int flag, bool batch) {
 }
 
 bool verzeichnisPruefen(std::string& pfad, std::size_t hoechstens) {
-    while (!pfad.empty() && (pfad.back() == ' ' || pfad.back() == '\t')) pfad.pop_back();
-    std::string meldung;
-    if (pfad.empty()) {
-        meldung = "Bitte geben Sie ein Verzeichnis an!";
-    } else {
+    std::string meldung = verzeichnisFehler(pfad, hoechstens);
+    if (meldung.empty()) {
         schraegstrichAnhaengen(pfad);
-        if (pfad.size() > hoechstens)
-            meldung = std::string("Das Verzeichnis ist zu lang (höchstens "_cp) + std::to_string(hoechstens) +
-                      " Zeichen)!";
+        return true;
     }
-    if (!meldung.empty()) {
-        Fenster box = nullptr;
-        warnungsFenster(box, 4, 56);
-        fensterText(box, 1, -1, meldung);
-        weiterTaste(box);
-        return false;
-    }
-    return true;
-}
-
-void verzeichnisAnlegen(std::string_view pfad) {
-    std::string laufwerk, verzeichnis;
-    pfadTeilen(pfad, laufwerk, verzeichnis);
-    pfadAnlegen(laufwerk, verzeichnis);
+    Fenster box = nullptr;
+    warnungsFenster(box, 4, 56);
+    fensterText(box, 1, -1, meldung);
+    weiterTaste(box);
+    return false;
 }
 
 void pufferSetzen(char* ziel, std::size_t raum, std::string_view text) {

@@ -32,12 +32,11 @@ void kopierFehler(int code, Fenster& protokoll);
 // is told to the user, as the two no longer agree.
 void konfigurationSpeichern(Fenster& protokoll, int flag, bool batch);
 
-// A directory typed into a path field: blanks at the end removed and a backslash
+// A directory typed into a path field: blanks at either end removed and a backslash
 // appended. False, after a warning box, when it is empty or longer than hoechstens
-// characters with its backslash.
+// characters with its backslash (verzeichnisFehler; the chain is then made with
+// verzeichnisAnlegen, both in install/pfad).
 bool verzeichnisPruefen(std::string& pfad, std::size_t hoechstens);
-// Creates every missing directory of the chain of a checked directory.
-void verzeichnisAnlegen(std::string_view pfad);
 
 // A NUL-terminated text into a form buffer member of raum bytes, cut to fit.
 void pufferSetzen(char* ziel, std::size_t raum, std::string_view text);

@@ -11,6 +11,7 @@
 #include "setup/config/speichern.h"
 #include "setup/config/variablen.h"
 #include "setup/install/pfad.h"
+#include "setup/install/pfadform.h"
 #include "setup/shell/meldung.h"
 
 namespace merida::setup {
@@ -20,20 +21,11 @@ namespace dos = merida::dos;
 
 namespace {
 
-// The path form built here: 7 x 60 with its frame at row 2, column 10, attribute 1; its
-// one field edits programmPfad. Returns the exit code it was left with.
+// The path form (install/pfadform) over programmPfad; the exit code it was left with.
 int pfadFrage() {
-    forms::Form* f = forms::newForm("", 2, 10, 7, 60, 1, true);
-    forms::addLabel(f, 1, forms::kCentred, "Geben Sie den vollständigen Pfad an,"_cp);
-    forms::addLabel(f, 2, forms::kCentred, "in dem MERIDA bereits installiert ist."_cp);
-    forms::addLabel(f, 4, 1, "Pfad:");
-    forms::addField(f, forms::FieldKind::Text, 4, 6, 50, 80).help =
-        std::string("Das Verzeichnis der Installation mit Laufwerk,\nzum Beispiel C:\\MERIDA\\"_cp);
-    forms::bindBuffer(f, programmPfad.z.data(), programmPfad.z.size());
-    int code = forms::runForm(f);
-    if (code != forms::kAborted) forms::storeFields(f);
-    forms::freeForm(f);
-    return code;
+    static constexpr auto kZeile2 = "in dem MERIDA bereits installiert ist."_cp;
+    static constexpr auto kHilfe = "Das Verzeichnis der Installation mit Laufwerk,\nzum Beispiel C:\\MERIDA\\"_cp;
+    return pfadFormular(kZeile2, kHilfe);
 }
 
 // The directory of a path variable checked, its chain created and stored back; false

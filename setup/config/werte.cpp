@@ -13,6 +13,7 @@
 #include "setup/config/uminstall.h"
 #include "setup/config/parameter.h"
 #include "setup/config/variablen.h"
+#include "setup/install/pfad.h"
 
 namespace merida::setup {
 

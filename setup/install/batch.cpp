@@ -39,13 +39,17 @@ void verweigert() {
     weiterTaste(box);
 }
 
-// Writes the text to the temporary file and puts it in place; 0 or a POSIX error number.
+// ersetzen could not even create the temporary file: the batch file is refused.
+constexpr int kVerweigert = -2;
+
+// Writes the text to the temporary file and puts it in place; 0, a POSIX error number
+// or kVerweigert.
 int ersetzen(const std::string& temp, const std::string& pfad, const std::string& text) {
     dos::Handle h;
-    if (dos::createFile(temp, h)) return -2;  // not even the temporary file: refused
+    if (dos::createFile(temp, h)) return kVerweigert;
     std::size_t geschrieben = 0;
     int fehler = posixFehler(dos::writeFile(h, text.data(), text.size(), geschrieben));
-    if (!fehler && geschrieben != text.size()) fehler = 28;  // ENOSPC
+    if (!fehler && geschrieben != text.size()) fehler = kEnospc;
     if (!fehler) fehler = posixFehler(dos::commitFile(h));
     int schliessen = posixFehler(dos::closeFile(h));
     if (!fehler) fehler = schliessen;
@@ -62,9 +66,9 @@ Geschrieben startBatchSchreiben() {
     bool gesperrt = dos::getFileAttributes(pfad, attribute) == 0 &&
                     (attribute & (dos::kReadOnly | dos::kDirectory));
     Text<80> bisher = cadProgramm;  // the batch file names the program only once it is written
-    int fehler = gesperrt ? -2 : ersetzen(temporaererName(pfad), pfad, startBatchText());
+    int fehler = gesperrt ? kVerweigert : ersetzen(temporaererName(pfad), pfad, startBatchText());
     if (fehler) cadProgramm = bisher;
-    if (fehler == -2) {
+    if (fehler == kVerweigert) {
         verweigert();
         return Geschrieben::Nichts;
     }

@@ -1,6 +1,12 @@
 // The form "finst" of the first installation: its data buffer, filled field by field in
-// the order of the form (fields 0-6), and its handlers.
+// the order of the form (fields 0-6), and its handlers: the begin handler asks for the
+// installation directory, the four end-of-field handlers turn the choices into file
+// names and driver arguments, the end handler installs.
 #pragma once
+
+namespace merida::forms {
+struct Form;
+}
 
 namespace merida::setup {
 
@@ -15,5 +21,20 @@ struct FinstPuffer {          // form finst, fields 0-6
 };
 
 extern FinstPuffer finst;
+
+// The default installation directory.
+inline constexpr const char* kStandardPfad = "c:\\MERIDA\\";
+
+// Begin of the form: the path form, the directory created, the two directory fields
+// set to it. Esc in the path form ends the form finst before it is shown.
+int bfmfinst(merida::forms::Form*);
+// End of the form: after F10 the directories, the files of every diskette, MERIDA.BAT
+// and MR40.PAR, reported in the log window; installiert = 1 when all of it was done.
+int efmfinst(merida::forms::Form*);
+// End of the fields input aid, graphics adapter, printer and plotter.
+int eflEingabefinst(merida::forms::Form*);
+int eflGrafikfinst(merida::forms::Form*);
+int eflDruckerfinst(merida::forms::Form*);
+int eflPlotterfinst(merida::forms::Form*);
 
 }  // namespace merida::setup

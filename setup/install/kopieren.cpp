@@ -1,6 +1,8 @@
 // The copy engine: diskette prompt, verified block copy, date, time and attributes.
 #include "setup/install/kopieren.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -72,7 +74,11 @@ int ergebnis(int code) { return abbruch ? kAbgebrochen : code; }
 
 }  // namespace
 
-int kopiereDatei(std::string_view ziel, std::string_view quelle) {
+namespace {
+
+// The copy; zielPfad, when given, is the caller's look-up of the target, under whose
+// name the finished copy is put without looking for the name again.
+int kopieren(std::string_view ziel, std::string_view quelle, const dos::ResolvedPath* zielPfad) {
     std::uint32_t offset = 0;
     abbruch = 0;
     // The source is only read: opening it for writing would fail on a write-protected
@@ -124,7 +130,9 @@ int kopiereDatei(std::string_view ziel, std::string_view quelle) {
     if (zeitBekannt) dos::setFileDateTime(z, datum, zeit);
     dos::copyExecutable(q, z);  // a driver program stays startable on the host
     dos::closeFile(q);
-    if (dos::closeFile(z) != 0 || dos::replaceFile(temp, ziel) != 0) {
+    int fertig = dos::closeFile(z);
+    if (fertig == 0) fertig = zielPfad ? dos::replaceFile(temp, *zielPfad) : dos::replaceFile(temp, ziel);
+    if (fertig != 0) {
         dos::deleteFile(temp);
         kurzFenster("SCHREIBFEHLER");
         return ergebnis(kSchreibfehler);
@@ -138,10 +146,15 @@ int kopiereDatei(std::string_view ziel, std::string_view quelle) {
     return kKopiert;
 }
 
+}  // namespace
+
+int kopiereDatei(std::string_view ziel, std::string_view quelle) { return kopieren(ziel, quelle, nullptr); }
+
 bool diskettePruefen(std::string_view marker) {
     for (;;) {
-        std::uint8_t attribute = 0;
-        if (dos::getFileAttributes(marker, attribute) == 0) return true;
+        // Only whether it is there: the look-up tells, without its attributes.
+        dos::ResolvedPath m;
+        if (dos::resolvePath(marker, m) == 0 && m.exists) return true;
         Fenster box = nullptr;
         farbFenster(box, 4, 50, 25);
         std::string text = "Legen Sie die Diskette  " + std::string(marker) + "  ein.";
@@ -156,10 +169,21 @@ bool diskettePruefen(std::string_view marker) {
 
 int kopiereNeu(std::string_view ziel, std::string_view quelle, std::string_view marker) {
     abbruch = 0;
-    std::uint8_t attribute = 0;
-    if (dos::getFileAttributes(ziel, attribute) == 0) return kVorhanden;
-    if (!marker.empty() && !diskettePruefen(marker) && abbruch) return kAbgebrochen;
-    return kopiereDatei(ziel, quelle);
+    // One look at the target: it tells whether the file is there already and, when it
+    // is not, goes on to the copy, which then needs no second look (for a name with
+    // letters, each look reads the whole directory).
+    dos::ResolvedPath zielPfad;
+    bool gefunden = dos::resolvePath(ziel, zielPfad) == 0;
+    // (A directory of that name is no copy of the file: an empty file name, which names
+    // the target directory itself, must fail as a file that cannot be opened.)
+    if (gefunden && zielPfad.exists && !S_ISDIR(zielPfad.mode)) return kVorhanden;
+    bool eingelegt = marker.empty() || diskettePruefen(marker);
+    if (!eingelegt && abbruch) return kAbgebrochen;
+    // Esc at the diskette prompt: the copy is tried all the same (a source folder may
+    // hold the files without the markers); when the file is not there either, the user
+    // has given up the diskette.
+    int r = kopieren(ziel, quelle, gefunden ? &zielPfad : nullptr);
+    return !eingelegt && r == kNichtOeffnbar ? kAbgebrochen : r;
 }
 
 namespace {

@@ -51,8 +51,9 @@ int kopiereDatei(std::string_view ziel, std::string_view quelle);
 bool diskettePruefen(std::string_view marker);
 
 // -1 when ziel exists; otherwise asks for the diskette (marker not empty) and copies.
-// 7 when the user gave up in a critical-error prompt while the diskette was looked for
-// and then closed the diskette prompt.
+// 7 when the user closed the diskette prompt with Esc and the file cannot be opened
+// without it either, or gave up in a critical-error prompt while the diskette was
+// looked for and then closed the diskette prompt.
 int kopiereNeu(std::string_view ziel, std::string_view quelle, std::string_view marker);
 
 // The installation copy step: datei from quellPfad into programmPfad (kopierSchritt) or

@@ -1,10 +1,12 @@
-// Path helpers: trailing backslash, drive and directory, creating a directory chain.
+// Path helpers: trailing backslash, drive and directory, creating a directory chain,
+// the checks of a typed directory.
 #include "setup/install/pfad.h"
 
 #include <cstring>
 
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "platform/text/cp437.h"
 
 namespace merida::setup {
 
@@ -41,6 +43,33 @@ void pfadAnlegen(std::string_view laufwerk, std::string_view verzeichnis) {
         if (dos::changeDirectory(teil) != 0) dos::makeDirectory(teil);
     }
     if (gemerkt) dos::changeDirectory(vorher);
+}
+
+bool verzeichnisAnlegen(std::string& pfad) {
+    if (pfad.empty()) return false;
+    schraegstrichAnhaengen(pfad);
+    std::string laufwerk, verzeichnis;
+    pfadTeilen(pfad, laufwerk, verzeichnis);
+    pfadAnlegen(laufwerk, verzeichnis);
+    return verzeichnisDa(pfad);
+}
+
+bool verzeichnisDa(std::string_view pfad) {
+    // "C:\MERIDA\" is looked at as "C:\MERIDA"; a root keeps its backslash.
+    if (pfad.size() > 1 && pfad.back() == '\\' && pfad[pfad.size() - 2] != ':') pfad.remove_suffix(1);
+    std::uint8_t attribute = 0;
+    return !pfad.empty() && dos::getFileAttributes(pfad, attribute) == 0 && (attribute & dos::kDirectory);
+}
+
+std::string verzeichnisFehler(std::string& pfad, std::size_t hoechstens) {
+    std::size_t a = pfad.find_first_not_of(" \t");
+    std::size_t e = pfad.find_last_not_of(" \t");
+    pfad = a == std::string::npos ? std::string() : pfad.substr(a, e - a + 1);
+    if (pfad.empty()) return "Bitte geben Sie ein Verzeichnis an!";
+    std::size_t laenge = pfad.size() + (pfad.back() == '\\' ? 0 : 1);
+    if (laenge > hoechstens)
+        return std::string("Das Verzeichnis ist zu lang (höchstens "_cp) + std::to_string(hoechstens) + " Zeichen)!";
+    return {};
 }
 
 }  // namespace merida::setup

@@ -1,5 +1,8 @@
 // Path helpers of setup: the trailing backslash of a directory, splitting a DOS path
-// into drive and directory, and creating every missing directory of a chain.
+// into drive and directory, creating every missing directory of a chain, and the
+// checks a directory typed into a form must pass. Every part of setup that handles a
+// directory goes through here (the command line, the first installation and the
+// reconfiguration forms).
 #pragma once
 
 #include <cstddef>
@@ -8,7 +11,8 @@
 
 namespace merida::setup {
 
-// Appends "\" when the last character is not a backslash. An empty path stays empty.
+// Appends "\" when the last character is not a backslash. An empty path stays empty
+// (callers refuse it first, see verzeichnisFehler).
 void schraegstrichAnhaengen(std::string& pfad);
 // The same on a NUL-terminated text in a buffer of raum bytes; a full buffer stays as it is.
 void schraegstrichAnhaengen(char* pfad, std::size_t raum);
@@ -21,5 +25,21 @@ void pfadTeilen(std::string_view pfad, std::string& laufwerk, std::string& verze
 // like "\MERIDA\CAD\". The current directory of the current drive is the same
 // afterwards. Failures are not reported.
 void pfadAnlegen(std::string_view laufwerk, std::string_view verzeichnis);
+
+// The three steps every directory of setup takes: the backslash, drive and directory
+// apart, the chain created. True when the directory is there afterwards.
+bool verzeichnisAnlegen(std::string& pfad);
+
+// True when the DOS path names an existing directory ("C:\MERIDA\" or "C:\MERIDA").
+bool verzeichnisDa(std::string_view pfad);
+
+// The longest directory a form takes, with its final backslash: one line of MR40.PAR
+// holds 44 characters, and a longer directory would reach the CAD program cut short.
+inline constexpr std::size_t kVerzeichnisLaenge = 44;
+
+// A directory typed into a form, without blanks (and tabs) at either end. Returns ""
+// when it may be used, else the sentence (CP437) that says why not: empty, or longer
+// than hoechstens characters once its backslash is there. The backslash is not added.
+std::string verzeichnisFehler(std::string& pfad, std::size_t hoechstens = kVerzeichnisLaenge);
 
 }  // namespace merida::setup

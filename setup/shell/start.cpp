@@ -31,11 +31,28 @@ namespace {
 
 namespace forms = merida::forms;
 
+// Whether the console output so far ends with a line end (the shell's prompt then
+// starts on a line of its own).
+bool zeilenAnfang = true;
+
 // Console output: CP437 inside, UTF-8 on the terminal.
 void ausgeben(std::string_view cp437) {
     std::string s = text::toUtf8(cp437);
     std::fwrite(s.data(), 1, s.size(), stdout);
     std::fflush(stdout);
+    if (!s.empty()) zeilenAnfang = s.back() == '\n';
+}
+
+// Why the directory of -N is not there after it was to be created: its drive is not
+// mapped, the drive's folder is missing (no medium, as DOS says of an empty drive), or
+// the chain could not be made.
+std::string anlegenFehler(std::string_view pfad) {
+    dos::ResolvedPath laufwerk;
+    int e = dos::resolvePath(pfad.substr(0, 3), laufwerk);
+    std::string lw(pfad.substr(0, 2));
+    if (e == dos::kInvalidDrive) return "\nLaufwerk " + lw + std::string(" ist ungültig!"_cp.view());
+    if (e == dos::criticalErrorValue(dos::kDriveNotReady)) return "\nLaufwerk " + lw + " ist nicht bereit!";
+    return "\nDas Verzeichnis kann nicht angelegt werden!";
 }
 
 // A message that ends the program before the screen was painted; the shell prompt
@@ -70,10 +87,7 @@ int befehlszeile(int argc, char** argv, int& zeilen) {
             if (pfad.size() < 2 || pfad[1] != ':') return beenden("\nDas Laufwerk wurde nicht angegeben!", 0);
             if (pfad.size() < 3 || pfad[2] != '\\')
                 return beenden("\nEs muß der vollständige Pfad angegeben werden!"_cp, 0);
-            schraegstrichAnhaengen(pfad);
-            std::string laufwerk, verzeichnis;
-            pfadTeilen(pfad, laufwerk, verzeichnis);
-            pfadAnlegen(laufwerk, verzeichnis);
+            if (!verzeichnisAnlegen(pfad)) return beenden(anlegenFehler(pfad), 0);
             parameterPfad = pfad;
             parameterPfadGesetzt = true;
             continue;
@@ -120,6 +134,11 @@ void bildschirmEnde() {
 // konfigurationOeffnen (Uminstall, and the value forms, which load the file as well),
 // and 0 again after a failed one.
 bool konfigurationOffen(std::string_view name) { return name == "konfiguration" && pfadBekannt != 0; }
+
+// What the status line says when such a form is chosen too early.
+std::string_view warumNicht(std::string_view name) {
+    return name == "konfiguration" ? "Erst eine Konfiguration laden oder installieren" : std::string_view();
+}
 
 // Drive and directory of parameterPfad become current; the host directory is
 // handed to a shell wrapper through MERIDA_CD_FILE.
@@ -193,7 +212,7 @@ int programm(int argc, char** argv) {
     // 14. form windows get the drop shadow of the boxes
     forms::setFormShadow(23, 2, 1);
     // 15. the menu tree with its callbacks and buffers
-    forms::Menu* menue = forms::loadMenu(bibliothek, "mainmenu", 1, funktionsTabelle, datenTabelle);
+    forms::Menu* menue = forms::loadMenu(bibliothek, "mainmenu", funktionsTabelle, datenTabelle);
     std::string ladeFehler = forms::libraryError();
     // 16.
     forms::closeLibrary(bibliothek);
@@ -214,10 +233,12 @@ int programm(int argc, char** argv) {
     // be there, so the "Zuwenig Speicher" end of this step cannot happen; it starts zeroed
     kopierPuffer.fill(0);
     // 19. the menu run, with the critical-error handler in force
-    forms::setMenuCondition(konfigurationOffen);
+    forms::setMenuCondition(konfigurationOffen, warumNicht);
+    forms::setMenuStatusLine(statusZeile);
     dos::CriticalHandler vorher = dos::setCriticalHandler(kritischerFehler);
     forms::runMenu(menue);
     dos::setCriticalHandler(vorher);
+    forms::setMenuStatusLine(nullptr);
 
     // shutdown
     forms::freeMenuTree(menue);
@@ -229,6 +250,7 @@ int programm(int argc, char** argv) {
         ausgeben("\nMUSTER <RETURN>\n");
         ausgeben("\nentkomprimieren.\n");
     }
+    if (!zeilenAnfang) ausgeben("\n");
     return 0;
 }
 

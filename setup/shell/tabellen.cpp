@@ -29,8 +29,7 @@ int bfmEinstellung(merida::forms::Form*) { return 1; }
 int efmInfo(merida::forms::Form*) { return 1; }
 
 // Sorted by name in byte order (upper case before lower case, '_' between them).
-// A function listed as null (the first installation's, until its code is part of the
-// build) leaves its form running without it.
+// A function listed as null leaves its form running without it.
 extern constexpr merida::forms::FunctionEntry funktionsTabelle[kAnzahlFunktionen + 1] = {
     {"act_ende", act_ende},
     {"bfmAspekt", bfmAspekt},
@@ -46,13 +45,13 @@ extern constexpr merida::forms::FunctionEntry funktionsTabelle[kAnzahlFunktionen
     {"bfmUminstall", bfmUminstall},
     {"bfmVerzeichnis", bfmVerzeichnis},
     {"bfmZchgsize", bfmZchgsize},
-    {"bfmfinst", nullptr},
-    {"eflDruckerfinst", nullptr},
+    {"bfmfinst", bfmfinst},
+    {"eflDruckerfinst", eflDruckerfinst},
     {"eflDruckeruinst", eflDruckeruinst},
-    {"eflEingabefinst", nullptr},
-    {"eflGrafikfinst", nullptr},
+    {"eflEingabefinst", eflEingabefinst},
+    {"eflGrafikfinst", eflGrafikfinst},
     {"eflGrafikuinst", eflGrafikuinst},
-    {"eflPlotterfinst", nullptr},
+    {"eflPlotterfinst", eflPlotterfinst},
     {"eflPlotteruinst", eflPlotteruinst},
     {"efmAspekt", efmAspekt},
     {"efmDrucker", efmDrucker},
@@ -66,7 +65,7 @@ extern constexpr merida::forms::FunctionEntry funktionsTabelle[kAnzahlFunktionen
     {"efmSpeicherverw", efmSpeicherverw},
     {"efmVerzeichnis", efmVerzeichnis},
     {"efmZchgsize", efmZchgsize},
-    {"efmfinst", nullptr},
+    {"efmfinst", efmfinst},
     {nullptr, nullptr},
 };
 

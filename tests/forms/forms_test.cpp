@@ -7,6 +7,7 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/headless.h"
 #include "platform/forms/library.h"
+#include "platform/text/cp437.h"
 
 namespace forms = merida::forms;
 namespace hl = merida::forms::headless;
@@ -104,7 +105,7 @@ protected:
         std::strcpy(puffer.zahl, "12");
         lib = forms::openLibraryText(kLibrary);
         ASSERT_NE(lib, nullptr);
-        root = forms::loadMenu(lib, "haupt", 1, kFunktionen, daten);
+        root = forms::loadMenu(lib, "haupt", kFunktionen, daten);
         ASSERT_NE(root, nullptr) << forms::libraryError();
         forms::closeLibrary(lib);
     }
@@ -135,12 +136,12 @@ TEST(LibraryLoader, BufferOfTheWrongSizeIsALoadError) {
     char klein[10];
     forms::DataEntry daten[] = {{"puffer", klein, sizeof klein, nullptr, nullptr}, {nullptr, nullptr, 0, nullptr, nullptr}};
     forms::Library* lib = forms::openLibraryText(kLibrary);
-    EXPECT_EQ(forms::loadMenu(lib, "haupt", 1, kFunktionen, daten), nullptr);
+    EXPECT_EQ(forms::loadMenu(lib, "haupt", kFunktionen, daten), nullptr);
     EXPECT_NE(forms::libraryError().find("fill 18 bytes"), std::string::npos) << forms::libraryError();
-    EXPECT_EQ(forms::loadMenu(lib, "fehlt", 1, kFunktionen, daten), nullptr);
+    EXPECT_EQ(forms::loadMenu(lib, "fehlt", kFunktionen, daten), nullptr);
     forms::closeLibrary(lib);
     lib = forms::openLibraryText("menu a\n  item \"x\" action y\n");  // no end
-    EXPECT_EQ(forms::loadMenu(lib, "a", 1, kFunktionen, daten), nullptr);
+    EXPECT_EQ(forms::loadMenu(lib, "a", kFunktionen, daten), nullptr);
     EXPECT_NE(forms::libraryError().find("missing end"), std::string::npos);
     forms::closeLibrary(lib);
     EXPECT_EQ(forms::openLibrary("/nonexistent/setup.vvd"), nullptr);
@@ -329,3 +330,93 @@ TEST_F(FormsTest, EscOnTheMenuBarAsksBeforeLeaving) {
 }
 
 }  // namespace
+
+// The hot key letter of every item stands out in an attribute of its own (33, 34 in
+// the highlighted item; none in a dimmed one); the status line shows the highlighted
+// item's help, and why a dimmed item cannot be chosen when it is chosen.
+TEST(MenuStatus, HotKeysHelpAndTheReasonOfADimmedItem) {
+    hl::start(25);
+    forms::Library* lib = forms::openLibraryText(R"(
+menu haupt bar
+  item "~Datei" submenu datei help="Dateien bearbeiten"
+  item "Te~st" action actZaehlen
+end
+menu datei
+  item "~Zaehlen" action actZaehlen help="Zählt eins weiter"
+  item "~Gesperrt" action actZaehlen needs=offen
+end
+)");
+    ASSERT_NE(lib, nullptr);
+    forms::Menu* root = forms::loadMenu(lib, "haupt", kFunktionen, nullptr);
+    forms::closeLibrary(lib);
+    ASSERT_NE(root, nullptr) << forms::libraryError();
+    forms::Window* zeile = forms::createWindow(24, 0, 1, 80, 3, nullptr);
+    forms::showWindow(zeile);
+    forms::setMenuStatusLine(zeile);
+    forms::setMenuCondition([](std::string_view) { return false; },
+                            [](std::string_view n) { return n == "offen" ? std::string_view("Erst laden") : ""; });
+    const std::string gesperrt = "Erst laden";
+    hl::onWait([n = 0, &gesperrt]() mutable -> int {
+        switch (++n) {
+        case 1:  // the bar: " Datei " from column 2, " Test " from column 10
+            EXPECT_EQ(forms::screenCell(0, 3), (forms::Cell{'D', 34}));
+            EXPECT_EQ(forms::screenCell(0, 4), (forms::Cell{'a', 27}));
+            EXPECT_EQ(forms::screenCell(0, 11), (forms::Cell{'T', 26}));
+            EXPECT_EQ(forms::screenCell(0, 13), (forms::Cell{'s', 33}));
+            EXPECT_EQ(forms::screenText(24, 0, 20), " Dateien bearbeiten ");
+            return forms::kEnter;
+        case 2:  // the box below "Datei": items from row 2, column 3
+            EXPECT_EQ(forms::screenCell(2, 4), (forms::Cell{'Z', 34}));
+            EXPECT_EQ(forms::screenCell(3, 4), (forms::Cell{'G', 32}));
+            EXPECT_EQ(forms::screenText(24, 1, 17), std::string(std::string_view("Zählt eins weiter"_cp)));
+            return forms::kDown;
+        case 3:
+            EXPECT_EQ(forms::screenCell(2, 4), (forms::Cell{'Z', 33}));
+            EXPECT_EQ(forms::screenText(24, 0, 80), std::string(80, ' '));  // no help
+            return forms::kEnter;
+        case 4:  // chosen, but dimmed: the reason, and nothing ran
+            EXPECT_EQ(forms::screenText(24, 0, 12), " " + gesperrt + " ");
+            EXPECT_EQ(actions, 0);
+            return forms::kUp;
+        case 5:
+            EXPECT_EQ(forms::screenText(24, 1, 17), std::string(std::string_view("Zählt eins weiter"_cp)));
+            return forms::kEsc;
+        case 6: return forms::kEsc;
+        default: return 'j';
+        }
+    });
+    actions = 0;
+    forms::runMenu(root);
+    EXPECT_EQ(actions, 0);
+    forms::setMenuCondition(nullptr);
+    forms::setMenuStatusLine(nullptr);
+    forms::freeMenuTree(root);
+}
+
+// A pick list is as wide as its longest entry's text (not cut at the field's width),
+// at least as wide as its field, and its text ends before column 47 of an entry.
+TEST(PickListWidth, AsWideAsTheLongestEntry) {
+    hl::start(25);
+    forms::MemoryFile liste;
+    liste.load("*LINIENTYP\r\n1 durchgezogen\r\n4 strichpunktiert\r\n6 strich-zweipunkt\r\n"
+               "*DRUCKER\r\nKurz                                              PCL300.EXE     *PORT\r\n");
+    struct Fall { int feldBreite; const char* abschnitt; int listenBreite; };
+    for (Fall f : {Fall{1, "*LINIENTYP", 18}, Fall{30, "*LINIENTYP", 30}, Fall{10, "*DRUCKER", 10}}) {
+        SCOPED_TRACE(f.abschnitt + std::to_string(f.feldBreite));
+        Form* form = forms::newForm("Liste", 2, 2, 5, 60, 28, true);
+        forms::Field& fd = forms::addField(form, forms::FieldKind::Text, 1, 2, f.feldBreite, f.feldBreite);
+        fd.pick = f.abschnitt;
+        form->choices = &liste;
+        hl::feedKeys({forms::kF2});
+        int breite = -1;
+        hl::onWait([&]() -> int {
+            // the list's top frame on row 4, from column 3 (the field is at column 4)
+            for (int c = 4; c < 80 && breite < 0; ++c)
+                if (forms::screenCell(4, c).ch == 191) breite = c - 4;
+            return forms::kEsc;
+        });
+        forms::runForm(form);
+        EXPECT_EQ(breite, f.listenBreite);
+        forms::freeForm(form);
+    }
+}

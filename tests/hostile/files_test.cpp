@@ -75,7 +75,7 @@ TEST(HostileLibrary, NumbersOutOfRangeEmptyMenusAndHugeWindowsAreLoadErrors) {
         SCOPED_TRACE(f.name);
         forms::Library* lib = forms::openLibraryText(f.text);
         ASSERT_NE(lib, nullptr);
-        forms::Menu* m = forms::loadMenu(lib, "mainmenu", 1, nullptr, nullptr);
+        forms::Menu* m = forms::loadMenu(lib, "mainmenu", nullptr, nullptr);
         if (f.error) {
             EXPECT_EQ(m, nullptr);
             EXPECT_NE(forms::libraryError().find(f.error), std::string::npos) << forms::libraryError();
@@ -120,7 +120,7 @@ TEST(HostileLibrary, OnlyRegularFilesWithinTheBoundAreRead) {
     merida::test::writeFile(gross, std::string(forms::kMaxFileBytes, '#') + "\n");
     forms::Library* lib = forms::openLibrary(gross);
     ASSERT_NE(lib, nullptr);
-    EXPECT_EQ(forms::loadMenu(lib, "mainmenu", 1, nullptr, nullptr), nullptr);
+    EXPECT_EQ(forms::loadMenu(lib, "mainmenu", nullptr, nullptr), nullptr);
     EXPECT_NE(forms::libraryError().find("larger than 1048576 bytes"), std::string::npos) << forms::libraryError();
     forms::closeLibrary(lib);
     // the bundled library is far inside the bound

@@ -85,7 +85,7 @@ protected:
         for (int i = 0; i < 12; ++i) datenTabelle[i].choices = &auswahlDatei;
         forms::Library* lib = forms::openLibrary(MERIDA_SOURCE_DIR "/data/setup.vvd");
         ASSERT_NE(lib, nullptr);
-        baum = forms::loadMenu(lib, "mainmenu", 1, funktionsTabelle, datenTabelle);
+        baum = forms::loadMenu(lib, "mainmenu", funktionsTabelle, datenTabelle);
         forms::closeLibrary(lib);
         ASSERT_NE(baum, nullptr) << forms::libraryError();
         std::function<void(const forms::Menu*)> gehen = [&](const forms::Menu* m) {

@@ -95,9 +95,9 @@ struct Blick {
     int wert(const std::string& name) const { return gelesen(werte, name); }
 };
 
-// -n names the empty drive B:: creating the directory at the command line and changing
-// to it at the end fail silently, as DOS's own handler fails them; inside the menu run a
-// read from B: brings the dialogue, "w" retries, "a" fails the read with 21.
+// Drive B: is an empty floppy drive: inside the menu run a read from it brings the
+// dialogue, "w" retries, "a" fails the read with 21; before and after the run no
+// dialogue comes up.
 TEST_F(Lauf, CriticalErrorDialogueOnlyWhileTheMenuRuns) {
     const dos::CriticalHandler davor = dos::criticalHandler();
     ASSERT_NE(davor, &kritischerFehler);
@@ -132,7 +132,7 @@ TEST_F(Lauf, CriticalErrorDialogueOnlyWhileTheMenuRuns) {
         if (forms::screenText(11, 14 + (52 - 25) / 2, 25) == "Programm wird geladen ...") b.werte["Ladehinweis"] = 1;
     });
     testing::internal::CaptureStdout();
-    int rc = starten({"-nB:\\MERIDA"});
+    int rc = starten({});
     std::string aus = testing::internal::GetCapturedStdout();
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(n, 4);
@@ -155,7 +155,31 @@ TEST_F(Lauf, CriticalErrorDialogueOnlyWhileTheMenuRuns) {
     EXPECT_EQ(ergebnis, 21);
     EXPECT_EQ(abbruch, 1);
     EXPECT_EQ(dos::criticalHandler(), davor);
-    EXPECT_NE(aus.find("\nB:\\MERIDA\\"), std::string::npos) << aus;
+    EXPECT_FALSE(fs::exists(dir / "leer"));
+}
+
+// -n on a drive that cannot take the directory says so, as DOS says it of a drive,
+// and ends before the screen (exit code 0, as the other refused -n paths); the
+// default drive C: is made on its first use, so -nC: works without its folder.
+TEST_F(Lauf, NOnADriveWithoutItsFolderSaysSo) {
+    struct Fall { const char* arg; const char* text; };
+    const Fall faelle[] = {
+        {"-nB:\\MERIDA", "\nLaufwerk B: ist nicht bereit!\n"},  // B: maps to a missing folder
+        {"-nQ:\\MERIDA", "\nLaufwerk Q: ist ungültig!\n"},     // not mapped at all
+    };
+    for (const Fall& f : faelle) {
+        hl::onWait([] {
+            ADD_FAILURE() << "no key may be read";
+            return int{forms::kEsc};
+        });
+        testing::internal::CaptureStdout();
+        int rc = starten({f.arg});
+        std::string aus = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rc, 0) << f.arg;
+        EXPECT_EQ(aus, f.text) << f.arg;
+        EXPECT_FALSE(forms::painted());
+        EXPECT_EQ(parameterPfad.view(), "");
+    }
     EXPECT_FALSE(fs::exists(dir / "leer"));
 }
 
@@ -176,7 +200,10 @@ TEST_F(Lauf, ConfigurationFormsAndTheEndAfterAnInstallation) {
             b.texte["Plotter"] = forms::screenText(3, 18, 8);
             b.werte["Plotter vorher"] = forms::screenCell(3, 18).attr;
             break;
-        case 3: b.werte["Drucker ohne"] = aufDemSchirm("Mit F10 wird der Treiber kopiert"); break;
+        case 3:
+            b.werte["Drucker ohne"] = aufDemSchirm("Mit F10 wird der Treiber kopiert");
+            b.texte["Warum nicht"] = forms::screenText(24, 0, 49);
+            break;
         case 4: b.werte["Zeichnungsgroesse"] = aufDemSchirm("in dem MERIDA bereits installiert ist."); break;
         case 5:  // now a configuration is open, as after "Konfiguration laden"
             pfadBekannt = 1;
@@ -199,7 +226,8 @@ TEST_F(Lauf, ConfigurationFormsAndTheEndAfterAnInstallation) {
     EXPECT_EQ(n, 9);
     EXPECT_EQ(b.text("Plotter"), " Plotter");
     EXPECT_EQ(b.wert("Plotter vorher"), 32);  // dimmed
-    EXPECT_EQ(b.wert("Drucker ohne"), 0);     // "d" opened nothing
+    EXPECT_EQ(b.wert("Drucker ohne"), 0);     // "d" opened nothing, and the status line says why
+    EXPECT_EQ(b.text("Warum nicht"), " Erst eine Konfiguration laden oder installieren ");
     EXPECT_EQ(b.wert("Zeichnungsgroesse"), 1);
     EXPECT_EQ(b.text("Drucker"), " Drucker ");
     EXPECT_EQ(b.wert("Drucker mit"), 1);
@@ -208,6 +236,18 @@ TEST_F(Lauf, ConfigurationFormsAndTheEndAfterAnInstallation) {
     const std::string hinweis = "\nDie Beispiele können Sie mit dem Befehl\n\nMUSTER <RETURN>\n\nentkomprimieren.\n";
     ASSERT_GE(aus.size(), hinweis.size());
     EXPECT_EQ(aus.substr(aus.size() - hinweis.size()), hinweis) << aus;
+}
+
+// The console output of a run ends with a line end, so the shell's prompt does not
+// stand on its last line.
+TEST_F(Lauf, TheConsoleOutputEndsWithALineEnd) {
+    hl::onWait([n = 0]() mutable { return ++n == 1 ? int{'e'} : int{'J'}; });
+    testing::internal::CaptureStdout();
+    int rc = starten({"-nC:\\MERIDA\\PAR"});
+    std::string aus = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(aus, "\n\nC:\\MERIDA\\PAR\\\n");
+    EXPECT_TRUE(fs::is_directory(c / "MERIDA" / "PAR"));
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ protected:
     void SetUp() override {
         forms::Library* lib = forms::openLibrary(MERIDA_SOURCE_DIR "/data/setup.vvd");
         ASSERT_NE(lib, nullptr);
-        root = forms::loadMenu(lib, "mainmenu", 1, funktionsTabelle, datenTabelle);
+        root = forms::loadMenu(lib, "mainmenu", funktionsTabelle, datenTabelle);
         forms::closeLibrary(lib);
         ASSERT_NE(root, nullptr) << forms::libraryError();
         std::function<void(const forms::Menu*)> walk = [&](const forms::Menu* m) {
@@ -159,7 +159,8 @@ TEST_F(SetupVvd, LoadsWithTheTablesAndEveryFormFits) {
 // and the screen is clean afterwards. The run has a drive C: of its own and no
 // installation on it, so the forms that open the configuration themselves end at once
 // after the path question (no parameter file), and Verzeichnis keeps refusing its
-// empty directories until Esc.
+// empty directories until Esc. finst asks for its directory first: F10 there, and the
+// form itself then gets the fallback Esc.
 TEST_F(SetupVvd, EveryFormRunsAndEndsWithF10AndEsc) {
     namespace fs = std::filesystem;
     fs::path raum = fs::temp_directory_path() / ("merida-formen-" + std::to_string(::getpid()));
@@ -167,8 +168,8 @@ TEST_F(SetupVvd, EveryFormRunsAndEndsWithF10AndEsc) {
     fs::path vorher = fs::current_path();
     fs::current_path(raum);
     setenv("MERIDA_DRIVE_C", raum.c_str(), 1);
-    const std::set<std::string> ohneKonfiguration = {"Aspekt", "Ebenenfarbe", "Linientypen", "Pagesize",
-                                                     "Uminstall", "Verzeichnis", "Zchgsize"};
+    const std::set<std::string> ohneKonfiguration = {"Aspekt",    "Ebenenfarbe", "Linientypen", "Pagesize",
+                                                     "Uminstall", "Verzeichnis", "Zchgsize",    "finst"};
     for (const auto& [name, form] : gefunden) {
         auto* f = const_cast<forms::Form*>(form);
         struct Lauf { std::initializer_list<int> tasten; int code; };

@@ -398,7 +398,9 @@ TEST_F(Terminal, ConfigurationSaveUnderTheFaultSeam) {
 TEST_F(Terminal, TypedUmlautsInAField) {
     starten("", 80, 25);
     menueErreicht();
-    tasten("Enter Enter");  // Installation, Erstinstallation
+    tasten("Enter Enter");  // Installation, Erstinstallation: first the path form
+    ASSERT_TRUE(warten("in dem Sie MERIDA installieren wollen.")) << bild();
+    tasten("C-s");
     ASSERT_TRUE(warten("Mit F10 beginnt die Installation")) << bild();
     tasten("Tab");  // Eingabehilfe, a text field from column 27 of the form at column 0
     std::system(("tmux -L " + sock + " send-keys -l 'Größe ß ä'").c_str());
@@ -669,6 +671,197 @@ TEST(OhneTerminal, UsageInAPipeAndNoScreenWithoutATerminal) {
     std::string out = ausfuehren("'" MERIDA_BIN_DIR "/setup' '-?' </dev/null | cat");
     EXPECT_EQ(out.rfind("\nProgrammaufruf:", 0), 0u) << out;
     EXPECT_NE(out.find("QUELL-Dateien\n"), std::string::npos) << out;
+}
+
+// A whole first installation in a real terminal from the seven diskette folders: drive
+// B: is the diskette drive (-pB:\), and "inserting" a diskette replaces the drive
+// folder's contents with that diskette's folder.
+class Installation : public Terminal {
+protected:
+    fs::path b, disketten;
+
+    void SetUp() override {
+        Terminal::SetUp();
+        b = dir / "b";
+        disketten = dir / "disketten";
+        fs::create_directories(b);
+        ASSERT_EQ(std::system(("cp -rp '" MERIDA_SOURCE_DIR "/data/disketten' '" + disketten.string() + "'").c_str()), 0);
+        // a date and time DOS can hold (even seconds), and one read-only file
+        ASSERT_EQ(std::system(("find '" + disketten.string() + "' -type f -exec touch -d '1992-05-17 10:20:30' {} +").c_str()), 0);
+        fs::permissions(disketten / "DISK#2" / "MR40.HLP", fs::perms::owner_write | fs::perms::group_write |
+                        fs::perms::others_write, fs::perm_options::remove);
+        umgebung = "MERIDA_DRIVE_B='" + b.string() + "'";
+    }
+    void einlegen(int n) {
+        for (const auto& e : fs::directory_iterator(b)) fs::remove(e.path());
+        std::string von = (disketten / ("DISK#" + std::to_string(n))).string();
+        ASSERT_EQ(std::system(("cp -p '" + von + "'/* '" + b.string() + "'").c_str()), 0);
+    }
+    // The path form with the default path, F10, then the form finst.
+    void pfadAnnehmen() {
+        ASSERT_TRUE(warten("in dem Sie MERIDA installieren wollen.")) << bild();
+        tasten("F10");
+        ASSERT_TRUE(warten("Mit F10 beginnt die Installation")) << bild();
+    }
+    // Installation, Erstinstallation, the default path, then the choices: a tablet (A3),
+    // VGA, a 24-pin printer on LPT2, PostScript into a file, the drawing directory
+    // c:\MERIDA\ZEICHNG; F10 starts the installation.
+    void formAusfuellen() {
+        tasten("Enter Enter");
+        pfadAnnehmen();
+        tasten("Tab F2");
+        ASSERT_TRUE(warten("Digitalisiertablett A0")) << bild();
+        tasten("Down Down Down Enter Tab End");
+        std::system(("tmux -L " + sock + " send-keys -l 'ZEICHNG'").c_str());
+        tasten("Tab Tab F2");
+        ASSERT_TRUE(warten("Super-VGA")) << bild();
+        tasten("Down Down Down Down Enter Tab F2");
+        ASSERT_TRUE(warten("9-Nadel-Drucker EPSON-kompatibel")) << bild();
+        tasten("Down Down Enter Tab");
+        ASSERT_TRUE(warten("LPT3 79")) << bild();  // the printer's argument list
+        tasten("Down Enter");
+        ASSERT_TRUE(warten("LPT2 79")) << bild();  // shown beside the field
+        tasten("F2");
+        ASSERT_TRUE(warten("EPSON HI-80 A4 Plotter")) << bild();
+        tasten("Down Down Down Down Enter F10");
+        ASSERT_TRUE(warten("DATEI 78")) << bild();  // the plotter's argument list
+        tasten("Down Down Down Enter");
+    }
+    // Answers every diskette prompt by inserting the diskette it names; the diskettes in
+    // the order they were asked for. Stops at the end of the log or at the diskette
+    // numbered `escBei`, where it presses Esc instead.
+    std::vector<int> disketteFuerDiskette(int escBei = 0) {
+        std::vector<int> gefragt;
+        const std::string frage = "Legen Sie die Diskette  B:\\DISK#";
+        for (int runde = 0; runde < 12; ++runde) {
+            std::string s;
+            for (int i = 0; i < 200; ++i) {
+                s = bild();
+                if (s.find(frage) != std::string::npos || s.find("Weiter mit beliebiger Taste") != std::string::npos)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            std::size_t p = s.find(frage);
+            if (p == std::string::npos) break;
+            int n = s[p + frage.size()] - '0';
+            gefragt.push_back(n);
+            if (n == escBei) {
+                tasten("Escape");
+                break;
+            }
+            einlegen(n);
+            tasten("Space");
+            EXPECT_TRUE(wartenWeg(frage + std::to_string(n) + "  ein.")) << bild();
+        }
+        return gefragt;
+    }
+};
+
+// Every program file, and the two files setup writes, checked byte for byte; the date,
+// time and attributes of each copy are the diskette file's.
+TEST_F(Installation, FromTheSevenDiskettesThenAgainIntoTheSameDirectory) {
+    starten("'-pB:\\'", 80, 25);
+    menueErreicht();
+    formAusfuellen();
+    EXPECT_EQ(disketteFuerDiskette(), (std::vector<int>{2, 3, 4, 7, 8}));
+    ASSERT_TRUE(warten(" Batch    :c:\\MERIDA\\MERIDA.BAT")) << bild();
+    EXPECT_EQ(bild().find("Status"), std::string::npos) << bild();
+
+    struct Datei { int diskette; const char* name; const char* ziel; };
+    const Datei dateien[] = {
+        {2, "MR40.MNU", ""}, {2, "MR40.MLD", ""}, {2, "MR40.HLP", ""}, {2, "MR40.IDX", ""}, {2, "MR40.DAT", ""},
+        {2, "GREK.CHR", ""}, {2, "NORM.CHR", ""}, {2, "SANS.CHR", ""}, {2, "TRIP.CHR", ""}, {2, "SCRI.CHR", ""},
+        {2, "LITT.CHR", ""}, {2, "USE1.CHR", ""}, {2, "USE2.CHR", ""}, {2, "ENTLADE.EXE", ""},
+        {2, "PIN24A.EXE", ""}, {2, "PSPLOT.EXE", ""}, {2, "EGAVGA.BGI", ""}, {3, "MR40.EXE", ""},
+        {4, "MR40.OVR", ""}, {7, "WANDLER.EXE", "ZEICHNG/"}, {7, "MUSTER.EXE", "ZEICHNG/"},
+        {8, "DXFAUS.EXE", "ZEICHNG/"}, {8, "TABMR40.EXE", ""}, {8, "TAB1812.def", ""},
+    };
+    const fs::path ziel = c / "MERIDA";
+    std::size_t anzahl = 0;
+    for (const Datei& d : dateien) {
+        fs::path quelle = disketten / ("DISK#" + std::to_string(d.diskette)) / d.name;
+        fs::path kopie = ziel / (std::string(d.ziel) + d.name);
+        ASSERT_TRUE(fs::exists(kopie)) << kopie;
+        EXPECT_EQ(lesen(kopie), lesen(quelle)) << d.name;
+        EXPECT_EQ(fs::last_write_time(kopie), fs::last_write_time(quelle)) << d.name;
+        bool schreibbar = (fs::status(kopie).permissions() & fs::perms::owner_write) != fs::perms::none;
+        EXPECT_EQ(schreibbar, std::string(d.name) != "MR40.HLP") << d.name;
+        ++anzahl;
+    }
+    std::size_t vorhanden = 0;
+    for (const auto& e : fs::recursive_directory_iterator(ziel)) vorhanden += e.is_regular_file();
+    EXPECT_EQ(vorhanden, anzahl + 2);  // and MERIDA.BAT, MR40.PAR: nothing else
+
+    const std::string p = "c:\\MERIDA\\";
+    const std::string bat = "@ECHO OFF\r\n" + p + "TABMR40.exe -p=" + p + "TAB1812.int -t=" + p + "TAB1812.def \r\n" +
+                            p + "PIN24A.EXE LPT2 79\r\n" + p + "PSPLOT.EXE DATEI 78\r\n" + p + "MR40.EXE %1 %2\r\n" + p +
+                            "ENTLADE.EXE\r\n";
+    const char* const zeilen[79] = {
+        "c:\\MERIDA\\", "c:\\MERIDA\\", "c:\\MERIDA\\", "c:\\MERIDA\\ZEICHNG\\", "3", "EGAVGA", "02",
+        "12", "8", "16", "14", "30", "0", "15", "1", "14", "7", "14", "1", "4", "1",
+        "1500", "200", "10000", "1", "121", "120",
+        "15 wei\xE1", "14 gelb", " 9 hellblau", "10 hellgr\x81n", " 4 rot", " 6 braun", " 2 gr\x81n", " 7 hellgrau",
+        " 8 dunkelgrau", " 1 blau", " 3 t\x81rkis", "11 t\x81rkis hell", " 5 fuchsin", "13 fuchsin h.", "12 hellrot",
+        "12 hellrot",
+        "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1",
+        "1", "2", "0", "1", "0", "0", "0", " 0.0000000000E+00", " 0.0000000000E+00", " 1.0000000000E+01",
+        " 1.0000000000E+01", "1", "2",
+        "Digitalisiertablett A3 (18 x 12 Zoll)", "24-Nadel-Drucker 180 Dpi, breit", "LPT2 79", "POSTSCRIPT-Ausgabe",
+        "DATEI 78", "VGA      640x480  16 Farben", "MR40.EXE"};
+    std::string par;
+    for (const char* z : zeilen) par += std::string(z) + "\r\n";
+    EXPECT_EQ(lesen(ziel / "MERIDA.BAT"), bat);
+    EXPECT_EQ(lesen(ziel / "MR40.PAR"), par);
+
+    // Again into the same directory, with the same choices: no diskette is asked for,
+    // nothing is copied, both files are written anew.
+    fs::remove(ziel / "MERIDA.BAT");
+    fs::remove(ziel / "MR40.PAR");
+    tasten("Space");
+    ASSERT_TRUE(wartenWeg(" Batch    :")) << bild();
+    tasten("Enter");
+    pfadAnnehmen();
+    tasten("Tab Tab End");  // the form shows its choices again; the directories start anew
+    std::system(("tmux -L " + sock + " send-keys -l 'ZEICHNG'").c_str());
+    tasten("F10");
+    ASSERT_TRUE(warten(" Batch    :c:\\MERIDA\\MERIDA.BAT")) << bild();
+    std::string zweiter = bild();
+    EXPECT_EQ(zweiter.find("kopiert!"), std::string::npos) << zweiter;
+    EXPECT_EQ(zweiter.find("Legen Sie"), std::string::npos) << zweiter;
+    EXPECT_NE(zweiter.find(" MERIDA   :c:\\MERIDA\\TAB1812.def     "), std::string::npos) << zweiter;
+    EXPECT_EQ(lesen(ziel / "MERIDA.BAT"), bat);
+    EXPECT_EQ(lesen(ziel / "MR40.PAR"), par);
+
+    tasten("Space Escape");
+    beenden();
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+    std::string b = bild();
+    EXPECT_NE(b.find("Die Beispiele können Sie mit dem Befehl\n\nMUSTER <RETURN>\n\nentkomprimieren.\n"), std::string::npos)
+        << b;
+    EXPECT_EQ(lesen(dir / "cd"), ziel.string() + "\n");
+}
+
+// Esc at a diskette prompt ends the installation with status 7; nothing half-copied
+// is left, and setup ends without the hint.
+TEST_F(Installation, EscAtADisketteEndsWithSeven) {
+    starten("'-pB:\\'", 80, 25);
+    menueErreicht();
+    formAusfuellen();
+    EXPECT_EQ(disketteFuerDiskette(3), (std::vector<int>{2, 3}));
+    ASSERT_TRUE(warten("Installation wurde abgebrochen!Status 7")) << bild();
+    EXPECT_NE(bild().find(" MERIDA   :c:\\MERIDA\\MR40.EXE     "), std::string::npos) << bild();
+    const fs::path ziel = c / "MERIDA";
+    EXPECT_TRUE(fs::exists(ziel / "EGAVGA.BGI"));
+    EXPECT_FALSE(fs::exists(ziel / "MR40.EXE"));
+    EXPECT_FALSE(fs::exists(ziel / "00000000.$$$"));
+    EXPECT_FALSE(fs::exists(ziel / "MERIDA.BAT"));
+    EXPECT_FALSE(fs::exists(ziel / "MR40.PAR"));
+    tasten("Space Escape");
+    beenden();
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+    EXPECT_EQ(bild().find("MUSTER"), std::string::npos);
 }
 
 }  // namespace

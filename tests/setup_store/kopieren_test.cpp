@@ -152,11 +152,20 @@ TEST_F(KopierTest, AsksForTheDisketteUntilItsMarkerAppears) {
     EXPECT_EQ(read("c/MERIDA/MR40.EXE"), "programm");
 }
 
+// Esc at the diskette prompt tries the copy all the same: a source folder that holds
+// the file without its marker still installs; without the file the user has given up.
 TEST_F(KopierTest, EscAtTheDisketteTriesTheCopyAnyway) {
     keys = {forms::kEsc};
-    EXPECT_EQ(kopierSchritt("MR40.OVR", "DISK#4", nullptr), kNichtOeffnbar);
+    EXPECT_EQ(kopierSchritt("MR40.OVR", "DISK#4", nullptr), kAbgebrochen);
     EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(wasFlashed("Open failed"));
     keinRest("MR40.OVR");
+
+    write("a/MR40.OVR", "overlay");
+    keys = {forms::kEsc};
+    EXPECT_EQ(kopierSchritt("MR40.OVR", "DISK#4", nullptr), kKopiert);
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(read("c/MERIDA/MR40.OVR"), "overlay");
 }
 
 TEST_F(KopierTest, AnEmptySourcePathMeansTheCurrentDirectory) {

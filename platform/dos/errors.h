@@ -1,0 +1,20 @@
+// The DOS error numbers the layer returns, by name: every operation of drives.h and
+// files.h answers 0 or one of these (a critical error answered with "fail" adds 19 to
+// its code: 19-31, see critical.h).
+#pragma once
+
+namespace merida::dos {
+
+inline constexpr int kInvalidFunction = 1;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+inline constexpr int kInsufficientMemory = 8;
+inline constexpr int kInvalidAccess = 12;
+inline constexpr int kInvalidDrive = 15;
+inline constexpr int kCurrentDirectory = 16;
+inline constexpr int kNotSameDevice = 17;
+
+}  // namespace merida::dos
