@@ -19,6 +19,8 @@
 
 #include "setup/install/batch.h"
 #include "tests/setup_config/installation.h"
+#include "tools/druckbild/seite.h"
+#include "tools/mr40/muster.h"
 
 namespace fs = std::filesystem;
 
@@ -685,7 +687,8 @@ protected:
         b = dir / "b";
         disketten = dir / "disketten";
         fs::create_directories(b);
-        ASSERT_EQ(std::system(("cp -rp '" MERIDA_SOURCE_DIR "/data/disketten' '" + disketten.string() + "'").c_str()), 0);
+        // the diskettes as the build assembles them: the real drivers and the CAD stand-in
+        ASSERT_EQ(std::system(("cp -rp '" MERIDA_BUILD_DIR "/disketten' '" + disketten.string() + "'").c_str()), 0);
         // a date and time DOS can hold (even seconds), and one read-only file
         ASSERT_EQ(std::system(("find '" + disketten.string() + "' -type f -exec touch -d '1992-05-17 10:20:30' {} +").c_str()), 0);
         fs::permissions(disketten / "DISK#2" / "MR40.HLP", fs::perms::owner_write | fs::perms::group_write |
@@ -840,6 +843,56 @@ TEST_F(Installation, FromTheSevenDiskettesThenAgainIntoTheSameDirectory) {
     EXPECT_NE(b.find("Die Beispiele können Sie mit dem Befehl\n\nMUSTER <RETURN>\n\nentkomprimieren.\n"), std::string::npos)
         << b;
     EXPECT_EQ(lesen(dir / "cd"), ziel.string() + "\n");
+}
+
+// The road to paper after a first installation: the runner on the installed MERIDA.BAT
+// loads the chosen drivers (24-pin on LPT2, PostScript into a file), the placeholder of
+// the tablet program gets its line and the next line runs, the CAD stand-in prints its
+// page (read back dot for dot) and plots its drawing into the drawing directory
+// (rendered by Ghostscript), and ENTLADE leaves no vector hooked.
+TEST_F(Installation, TheInstalledMeridaBatPrintsAndPlots) {
+    starten("'-pB:\\'", 80, 25);
+    menueErreicht();
+    formAusfuellen();
+    EXPECT_EQ(disketteFuerDiskette(), (std::vector<int>{2, 3, 4, 7, 8}));
+    ASSERT_TRUE(warten(" Batch    :c:\\MERIDA\\MERIDA.BAT")) << bild();
+    tasten("Space Escape");
+    beenden();
+    ASSERT_EQ(ende(), 0);
+
+    const fs::path lpt2 = dir / "LPT2.PRN";
+    std::string aufruf = "cd '" + dir.string() + "' && MERIDA_PC='" + (dir / "pc").string() + "' MERIDA_DRIVE_C='" +
+                         c.string() + "' MERIDA_LPT2='" + lpt2.string() + "' '" MERIDA_BIN_DIR
+                         "/merida' 'C:\\MERIDA\\MERIDA.BAT' 2>&1; echo \"rc=$?\"";
+    std::string out = ausfuehren(aufruf);
+    EXPECT_NE(out.find("rc=0\n"), std::string::npos) << out;
+    for (const char* zeile : {"TABMR40.EXE ist kein Programm dieses Rechners.",
+                              "*** Drucker-Interrupt auf 79H installiert ***\n*** Ausgabe erfolgt auf: LPT2 ***",
+                              "*** Plotter-Interrupt auf 78H installiert ***",
+                              "Drucker an Vektor 79h: Musterseite mit 2448 x 2040 Punkten gedruckt.",
+                              "Plotter an Vektor 78h: Musterzeichnung geplottet"})
+        EXPECT_NE(out.find(zeile), std::string::npos) << zeile << "\n" << out;
+    for (const char* vektor : {"78", "79"}) EXPECT_FALSE(fs::exists(dir / "pc" / "vectors" / vektor)) << vektor;
+
+    std::vector<merida::druckbild::Seite> seiten;
+    std::string warum;
+    ASSERT_TRUE(merida::druckbild::seitenLesen(lesen(lpt2), seiten, warum)) << warum;
+    ASSERT_EQ(seiten.size(), 1u);
+    ASSERT_EQ(seiten[0].breite, 2448);
+    ASSERT_EQ(seiten[0].hoehe, 2040);
+    merida::tools::Bitmap muster = merida::mr40::musterSeite(2448, 2040);
+    int falsch = 0;
+    for (int y = 0; y < 2040; ++y)
+        for (int x = 0; x < 2448; ++x) falsch += seiten[0].schwarz(x, y) != muster.black(x, y);
+    EXPECT_EQ(falsch, 0) << "dots that differ from the stand-in's page";
+
+    const fs::path zeichnung = c / "MERIDA" / "ZEICHNG" / "MUSTER.PS";
+    ASSERT_TRUE(fs::exists(zeichnung)) << out;
+    const fs::path png = dir / "muster.png";
+    std::string gs = ausfuehren("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pngmono -sOutputFile='" + png.string() +
+                                "' '" + zeichnung.string() + "' 2>&1; echo \"rc=$?\"");
+    EXPECT_NE(gs.find("rc=0\n"), std::string::npos) << gs;
+    EXPECT_GT(fs::exists(png) ? fs::file_size(png) : 0u, 1000u);
 }
 
 // Esc at a diskette prompt ends the installation with status 7; nothing half-copied
