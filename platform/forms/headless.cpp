@@ -11,8 +11,9 @@ namespace merida::forms::headless {
 
 namespace {
 
-// More keys than any test types: the code under test loops on keys it ignores (a
-// prompt that waits for j or n while the test's fallback key is Esc, say).
+// More fallback keys than any run needs once its fed keys are gone: the code under
+// test loops on keys it ignores (a prompt that waits for j or n while the test's
+// fallback key is Esc, say). Fed keys do not count; a fuzz input may feed many.
 constexpr int kKeyLimit = 10000;
 
 class Headless : public Backend {
@@ -20,22 +21,23 @@ public:
     std::deque<int> keys;
     std::function<int()> wait;
     std::function<void()> presented;
-    int read = 0, shown = 0;
+    int read = 0, shown = 0, fallbacks = 0;
 
     void present(const ScreenImage&) override {
         ++shown;
         if (presented) presented();
     }
     int readKey() override {
-        if (++read > kKeyLimit) {
-            std::fprintf(stderr, "headless backend: more than %d keys read; the code under test does not end\n",
-                         kKeyLimit);
-            std::abort();
-        }
+        ++read;
         if (!keys.empty()) {
             int k = keys.front();
             keys.pop_front();
             return k;
+        }
+        if (++fallbacks > kKeyLimit) {
+            std::fprintf(stderr, "headless backend: more than %d fallback keys read; the code under test does not end\n",
+                         kKeyLimit);
+            std::abort();
         }
         if (wait) return wait();
         std::fprintf(stderr, "headless backend: a key was wanted but none was fed\n");
@@ -55,7 +57,7 @@ void start(int rows) {
     hb().keys.clear();
     hb().wait = nullptr;
     hb().presented = nullptr;
-    hb().read = hb().shown = 0;
+    hb().read = hb().shown = hb().fallbacks = 0;
     setBackend(&hb());
 }
 

@@ -132,7 +132,7 @@ TEST(HeadlessDeathTest, CodeThatNeverEndsStopsTheRun) {
             hl::onWait([] { return int{forms::kF3}; });
             forms::runForm(form);
         },
-        "more than 10000 keys read");
+        "more than 10000 fallback keys read");
 }
 
 }  // namespace
