@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dos/errors.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
 #include "platform/text/cp437.h"
@@ -14,6 +15,7 @@
 #include "setup/config/variablen.h"
 #include "setup/install/batch.h"
 #include "setup/install/dateien.h"
+#include "setup/install/kopieren.h"
 #include "setup/install/pfad.h"
 #include "setup/install/pfadform.h"
 #include "setup/shell/meldung.h"
@@ -30,7 +32,7 @@ namespace {
 constexpr int kFeldEingabe = 1, kFeldGrafik = 4, kFeldDrucker = 5, kFeldPlotter = 6;
 // The outcome of a directory check that could not create a directory: DOS's "path not
 // found", beside the copy step's codes 2, 4, 5 and 7.
-constexpr int kVerzeichnisFehlt = 3;
+constexpr int kVerzeichnisFehlt = dos::kPathNotFound;
 // Where the chosen driver arguments are shown in the form's window.
 constexpr int kFensterZeileDrucker = 11, kFensterZeilePlotter = 13, kSpalteArgumente = 66;
 
@@ -211,7 +213,7 @@ int efmfinst(forms::Form*) {
         forms::refresh();
         geschrieben = startBatchSchreiben();
     }
-    if (code == 2) warnung("Datei wurde nicht gefunden!");
+    if (code == kNichtOeffnbar) warnung("Datei wurde nicht gefunden!");
     if (code != 0) {
         forms::printText(log, "\n\nInstallation wurde abgebrochen!");
         forms::printText(log, "Status " + std::to_string(code) + "\n");

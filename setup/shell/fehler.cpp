@@ -2,6 +2,7 @@
 #include "setup/shell/fehler.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "platform/forms/keys.h"
@@ -83,7 +84,7 @@ const char* fehlerText(int nummer) {
 }
 
 const char* geraeteFehlerText(int code) {
-    return code >= 0 && code <= 12 ? kGeraeteFehler[code] : "Unbek. Fehler";
+    return code >= 0 && code < static_cast<int>(std::size(kGeraeteFehler)) ? kGeraeteFehler[code] : "Unbek. Fehler";
 }
 
 char kritischerFehler(std::uint16_t ax, std::uint16_t di) {
