@@ -23,20 +23,20 @@ namespace {
 
 // Current directory of each drive that is not the current one, as the part of a DOS
 // path after the drive ("\MERIDA"; empty = root). Set by CHDIR and select disk only.
-std::array<std::string, 26> driveDirs;
+std::array<std::string, 26> gDriveDirs;
 
 // The drive last selected and the host directory it was selected in.
 struct Selected {
     char drive = 0;
     std::string hostCwd;
-} selected;
+} gSelected;
 
 // The default folder of C:, made anew at each use (the environment may change).
-HostPath defaultC;
+HostPath gDefaultC;
 
 // The entries of the folder being scanned, as the kernel gives them: the C library's
 // directory stream would take its buffer from the heap at each scan.
-alignas(dirent64) char entries[32 * 1024];
+alignas(dirent64) char gEntries[32 * 1024];
 
 // The accented letters of code page 437 that have an upper-case form: ü é ä å ç æ ö ñ.
 struct CasePair {
@@ -161,12 +161,12 @@ bool badNameChar(char c) {
 // there is none. The name lives in the entry buffer until the next scan.
 std::string_view scanFolder(int fd, std::string_view dosName) {
     for (;;) {
-        ssize_t n = ::getdents64(fd, entries, sizeof entries);
+        ssize_t n = ::getdents64(fd, gEntries, sizeof gEntries);
         if (n <= 0) return {};
         for (ssize_t at = 0; at < n;) {
             unsigned short length = 0;
-            std::memcpy(&length, entries + at + offsetof(dirent64, d_reclen), sizeof length);
-            std::string_view name(entries + at + offsetof(dirent64, d_name));
+            std::memcpy(&length, gEntries + at + offsetof(dirent64, d_reclen), sizeof length);
+            std::string_view name(gEntries + at + offsetof(dirent64, d_name));
             at += length;
             if (name != "." && name != ".." && sameName(name, dosName)) return name;
         }
@@ -225,11 +225,11 @@ char driveOfHostDirectory(std::string_view cwd, HostPath& bestFolder) {
 // Appends the current directory of drive l (0 = A), the part after "L:" ("\MERIDA",
 // nothing for the root), to path; false when it does not fit.
 bool appendDriveDirectory(int l, DosPath& path) {
-    if (currentDrive() - 'A' != l) return path.append(driveDirs[static_cast<std::size_t>(l)]);
+    if (currentDrive() - 'A' != l) return path.append(gDriveDirs[static_cast<std::size_t>(l)]);
     HostPath cwd, folder;
     hostCwd(cwd);
     std::string_view mapped;
-    if (selected.drive - 'A' == l && selected.hostCwd == cwd.view()) {
+    if (gSelected.drive - 'A' == l && gSelected.hostCwd == cwd.view()) {
         if (driveFolder(static_cast<char>('A' + l), mapped) == 0) realFolder(mapped, folder);
     } else {
         driveOfHostDirectory(cwd.view(), folder);
@@ -244,8 +244,8 @@ bool appendDriveDirectory(int l, DosPath& path) {
 void rememberSelected(char letter) {
     HostPath cwd;
     hostCwd(cwd);
-    selected.drive = letter;
-    selected.hostCwd.assign(cwd.view());
+    gSelected.drive = letter;
+    gSelected.hostCwd.assign(cwd.view());
 }
 
 // Adds the components of s to the normalised path wanted ("\A\B", empty for the
@@ -285,9 +285,9 @@ int driveFolder(char letter, std::string_view& folder, bool create) {
         return 0;
     }
     if (l != 'C') return kInvalidDrive;
-    if (!defaultDriveC(defaultC)) return kPathNotFound;
-    if (create && !isDirectory(defaultC.c_str())) makeFolders(defaultC.view());
-    folder = defaultC.view();
+    if (!defaultDriveC(gDefaultC)) return kPathNotFound;
+    if (create && !isDirectory(gDefaultC.c_str())) makeFolders(gDefaultC.view());
+    folder = gDefaultC.view();
     return 0;
 }
 
@@ -295,8 +295,8 @@ char currentDrive() {
     HostPath cwd;
     hostCwd(cwd);
     std::string_view folder;
-    if (selected.drive && selected.hostCwd == cwd.view() && driveFolder(selected.drive, folder) == 0)
-        return selected.drive;
+    if (gSelected.drive && gSelected.hostCwd == cwd.view() && driveFolder(gSelected.drive, folder) == 0)
+        return gSelected.drive;
     HostPath found;
     char d = driveOfHostDirectory(cwd.view(), found);
     return d ? d : 'C';
@@ -412,7 +412,7 @@ int changeDirectory(std::string_view dosPath) {
         rememberSelected(letter);
     } else {
         std::string_view dir = r.dos.view().substr(2);
-        driveDirs[static_cast<std::size_t>(r.drive)] = dir == "\\" ? std::string_view() : dir;
+        gDriveDirs[static_cast<std::size_t>(r.drive)] = dir == "\\" ? std::string_view() : dir;
     }
     return 0;
 }
@@ -429,7 +429,7 @@ int setCurrentDrive(char letter) {
     if (old == l) return 0;
     DosPath oldDir;
     appendDriveDirectory(old - 'A', oldDir);
-    std::string& dir = driveDirs[static_cast<std::size_t>(l - 'A')];
+    std::string& dir = gDriveDirs[static_cast<std::size_t>(l - 'A')];
     HostPath target = folder;
     bool fits = true;
     for (char c : dir) fits = fits && (c == '\\' ? target.append('/') : appendUtf8(target, std::string_view(&c, 1)));
@@ -437,7 +437,7 @@ int setCurrentDrive(char letter) {
         dir.clear();
         if (::chdir(folder.c_str()) != 0) return kInvalidDrive;
     }
-    driveDirs[static_cast<std::size_t>(old - 'A')] = oldDir.view();
+    gDriveDirs[static_cast<std::size_t>(old - 'A')] = oldDir.view();
     rememberSelected(l);
     return 0;
 }

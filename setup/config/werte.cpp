@@ -41,7 +41,7 @@ std::int32_t zahlLesen(std::string_view text) {
 namespace {
 
 // The typed directories stay in the form after a refusal, instead of the saved ones.
-bool eingabeBehalten = false;
+bool gEingabeBehalten = false;
 
 struct WertArt {
     char* feld;
@@ -91,11 +91,11 @@ int wertEnde(forms::Form* form, WertArt& a) {
 }  // namespace
 
 int bfmVerzeichnis(forms::Form* form) {
-    if (!eingabeBehalten) {
+    if (!gEingabeBehalten) {
         pufferSetzen(dfmVerzeichnis.zeichnungPfad, zeichnungPfad);
         pufferSetzen(dfmVerzeichnis.tempPfad, tempPfad);
     }
-    eingabeBehalten = false;
+    gEingabeBehalten = false;
     forms::redisplay(form);
     return 1;
 }
@@ -108,7 +108,7 @@ int efmVerzeichnis(forms::Form* form) {
     std::string zeichnung(pufferText(dfmVerzeichnis.zeichnungPfad));
     std::string temp(pufferText(dfmVerzeichnis.tempPfad));
     if (!verzeichnisPruefen(zeichnung, kZeilenLaenge) || !verzeichnisPruefen(temp, kZeilenLaenge)) {
-        eingabeBehalten = true;
+        gEingabeBehalten = true;
         forms::setExitCode(form, forms::kKeepOpen);
         return 1;
     }

@@ -38,7 +38,7 @@ constexpr int kFensterZeileDrucker = 11, kFensterZeilePlotter = 13, kSpalteArgum
 
 // Set by efmfinst when it keeps the form open for a correction: the begin handler then
 // leaves the user's input as it is instead of starting over.
-bool nochmal = false;
+bool gNochmal = false;
 
 // A warning box with one or two lines, then a key; 50 columns, 56 for the sentences
 // about a directory.
@@ -135,7 +135,7 @@ bool verzeichnissePruefen(Fenster log) {
 
 // efmfinst keeps the form open: the user corrects a field and saves again.
 int nochmalFragen(forms::Form* f) {
-    nochmal = true;
+    gNochmal = true;
     forms::setExitCode(f, forms::kKeepOpen);
     return 1;
 }
@@ -144,8 +144,8 @@ int nochmalFragen(forms::Form* f) {
 
 int bfmfinst(forms::Form*) {
     forms::Form* f = forms::findForm("finst");
-    if (nochmal) {
-        nochmal = false;
+    if (gNochmal) {
+        gNochmal = false;
         return 1;
     }
     pfadBekannt = 1;
