@@ -321,32 +321,83 @@ std::string currentDirectory() {
     return path;
 }
 
+namespace {
+
+// Takes the drive ("C:") off a DOS path; without one, the path is on the current drive.
+int takeDrive(std::string_view& dosPath, char& letter) {
+    if (dosPath.size() < 2 || dosPath[1] != ':') {
+        letter = currentDrive();
+        return 0;
+    }
+    letter = text::asciiUpper(dosPath[0]);
+    if (letter < 'A' || letter > 'Z') return kInvalidDrive;
+    dosPath.remove_prefix(2);
+    return 0;
+}
+
+// The components of dosPath on the drive, "\A\B": the drive's current directory first
+// for a relative path. False for a character no name may have or a path that does not fit.
+bool wantedComponents(int drive, std::string_view dosPath, DosPath& wanted) {
+    if ((dosPath.empty() || (dosPath[0] != '\\' && dosPath[0] != '/')) && !appendDriveDirectory(drive, wanted))
+        return false;
+    for (char c : dosPath)
+        if (c != '\\' && c != '/' && badNameChar(c)) return false;
+    return addComponents(wanted, dosPath);
+}
+
+// Looks the components up one after another below out.host, which grows by each of
+// them as the host spells it (out.dos too); a missing one and those after it are taken
+// as written. Sets whether the file and its parent exist and the file's mode;
+// folderSeen tells that the drive's folder is there (something was found or read in
+// it). False when a name does not fit.
+bool lookUpComponents(std::string_view wanted, ResolvedPath& out, bool& folderSeen) {
+    out.parentExists = true;
+    folderSeen = false;
+    bool present = true;
+    std::uint32_t mode = 0;
+    bool first = true;
+    for (std::string_view rest = wanted; !rest.empty(); first = false) {
+        rest.remove_prefix(1);  // the '\' before each component
+        std::size_t sep = rest.find('\\');
+        std::string_view name = rest.substr(0, sep);
+        rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep);
+        bool folderRead = false;
+        Lookup found = Lookup::Missing;
+        if (present) {
+            found = findEntry(out.host, name, mode, folderRead);
+        } else if (!appendSlash(out.host) || !appendUtf8(out.host, name)) {
+            found = Lookup::TooLong;
+        }
+        if (found == Lookup::TooLong) return false;
+        if (first) folderSeen = found == Lookup::Found || folderRead;
+        if (found == Lookup::Missing) {
+            if (!rest.empty()) out.parentExists = false;
+            present = false;
+        }
+        // The component as the host spells it, in the DOS path too.
+        std::string_view host = out.host.view();
+        if (!out.dos.append('\\') || !appendCp437(out.dos, host.substr(host.rfind('/') + 1))) return false;
+    }
+    out.exists = present;
+    out.mode = present ? mode : 0;
+    return true;
+}
+
+}  // namespace
+
 int resolvePath(std::string_view dosPath, ResolvedPath& out, bool writing) {
     out = ResolvedPath{};
     dosPath = dosPath.substr(0, dosPath.find('\0'));  // a name ends at its NUL, as on DOS
     if (dosPath.empty() || dosPath.size() > kMaxPath) return kPathNotFound;
     char letter = 0;
-    if (dosPath.size() >= 2 && dosPath[1] == ':') {
-        letter = text::asciiUpper(dosPath[0]);
-        if (letter < 'A' || letter > 'Z') return kInvalidDrive;
-        dosPath.remove_prefix(2);
-    } else {
-        letter = currentDrive();
-    }
+    if (int e = takeDrive(dosPath, letter)) return e;
     int drive = letter - 'A';
     std::string_view mapped;
     if (int e = driveFolder(letter, mapped, true)) return e;
     HostPath folder;
     folder.assign(mapped);  // fits: driveFolder refuses longer ones
-
-    // The components, "\A\B": the drive's current directory first for a relative path.
     DosPath wanted;
-    if ((dosPath.empty() || (dosPath[0] != '\\' && dosPath[0] != '/')) && !appendDriveDirectory(drive, wanted))
-        return kPathNotFound;
-    for (char c : dosPath)
-        if (c != '\\' && c != '/' && badNameChar(c)) return kPathNotFound;
-    if (!addComponents(wanted, dosPath)) return kPathNotFound;
-
+    if (!wantedComponents(drive, dosPath, wanted)) return kPathNotFound;
     for (;;) {
         out = ResolvedPath{};
         out.drive = drive;
@@ -354,35 +405,8 @@ int resolvePath(std::string_view dosPath, ResolvedPath& out, bool writing) {
         out.dos.append(letter);
         out.dos.append(':');
         if (wanted.empty()) out.dos.append('\\');
-        out.parentExists = true;
-        bool present = true;
-        bool folderSeen = false;  // the drive's folder is there: something was found or read in it
-        std::uint32_t mode = 0;
-        bool first = true;
-        for (std::string_view rest = wanted.view(); !rest.empty(); first = false) {
-            rest.remove_prefix(1);  // the '\' before each component
-            std::size_t sep = rest.find('\\');
-            std::string_view name = rest.substr(0, sep);
-            rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep);
-            bool folderRead = false;
-            Lookup found = Lookup::Missing;
-            if (present) {
-                found = findEntry(out.host, name, mode, folderRead);
-            } else if (!appendSlash(out.host) || !appendUtf8(out.host, name)) {
-                found = Lookup::TooLong;
-            }
-            if (found == Lookup::TooLong) return kPathNotFound;
-            if (first) folderSeen = found == Lookup::Found || folderRead;
-            if (found == Lookup::Missing) {
-                if (!rest.empty()) out.parentExists = false;
-                present = false;
-            }
-            // The component as the host spells it, in the DOS path too.
-            std::string_view host = out.host.view();
-            if (!out.dos.append('\\') || !appendCp437(out.dos, host.substr(host.rfind('/') + 1))) return kPathNotFound;
-        }
-        out.exists = present;
-        out.mode = present ? mode : 0;
+        bool folderSeen = false;
+        if (!lookUpComponents(wanted.view(), out, folderSeen)) return kPathNotFound;
         // The drive's folder needs a look of its own only when the first component was
         // neither found in it nor looked for by reading it (or the path is the root).
         if (folderSeen) return 0;
