@@ -20,8 +20,6 @@ void bindPlotter(const ChannelOps& ops, const driver::DriverSettings& settings) 
     postscriptLoad();
 }
 
-Command& currentCommand() { return gCommand; }
-
 void sendNow(std::string_view line) {
     if (gChannelOps.send) gChannelOps.send(line);
 }

@@ -473,9 +473,4 @@ int setFileAttributes(std::string_view dosPath, std::uint8_t attributes) {
     return 0;
 }
 
-std::string_view handlePath(Handle h) {
-    OpenFile* f = fileOf(h);
-    return f ? f->dos.view() : std::string_view();
-}
-
 }  // namespace merida::dos

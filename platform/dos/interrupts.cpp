@@ -278,6 +278,9 @@ namespace {
 std::uint8_t gRequests[2 * (kHeaderSize + kMaxCallBytes)];
 std::uint8_t gReplies[kReplySize * 1024];
 
+// How a connection ended.
+enum class ConnectionEnd { HungUp, Malformed, TimedOut, Yielded, Dropped };
+
 // The bytes at DS:SI a request announces.
 std::uint32_t announcedBytes(const std::uint8_t* head) {
     return head[18] | head[19] << 8 | head[20] << 16 | static_cast<std::uint32_t>(head[21]) << 24;
@@ -297,7 +300,7 @@ struct Connection {
     bool awaitRequest();
     bool restArrives();
     bool have(std::size_t n, bool atStart);
-    bool serveNext(CallHandler handler, int& calls);
+    bool serveNext(CallHandler handler);
 };
 
 bool Connection::sendReplies() {
@@ -371,7 +374,7 @@ bool Connection::have(std::size_t n, bool atStart) {
 
 // Reads the next request whole, serves it and queues its reply; false when the
 // connection is over.
-bool Connection::serveNext(CallHandler handler, int& calls) {
+bool Connection::serveNext(CallHandler handler) {
     deadline = -1;
     if (!have(kHeaderSize, true)) return false;
     std::uint32_t n = announcedBytes(gRequests + start);
@@ -384,18 +387,17 @@ bool Connection::serveNext(CallHandler handler, int& calls) {
     RegisterFrame regs = getRegisters(head);
     handler(regs, head + kHeaderSize, n);
     start += kHeaderSize + n;
-    ++calls;
     putRegisters(regs, gReplies + pending);
     pending += kReplySize;
     return pending < sizeof gReplies || sendReplies();
 }
 
-}  // namespace
-
-ConnectionEnd serveConnection(int fd, int listenFd, CallHandler handler, const ServeHooks& hooks, int& calls) {
+// Serves one accepted connection (greeting already sent) by the rules of interrupts.h;
+// listenFd is the vector's listening socket (another caller waits when it has a
+// connection pending), -1 for none.
+void serveConnection(int fd, int listenFd, CallHandler handler, const ServeHooks& hooks) {
     Connection c{fd, listenFd, hooks};
-    calls = 0;
-    while (c.serveNext(handler, calls)) {
+    while (c.serveNext(handler)) {
     }
     c.sendReplies();
     if (c.why == ConnectionEnd::Yielded) {
@@ -404,8 +406,9 @@ ConnectionEnd serveConnection(int fd, int listenFd, CallHandler handler, const S
         ::send(fd, &y, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     }
     if (hooks.connectionEnded) hooks.connectionEnded();
-    return c.why;
 }
+
+}  // namespace
 
 void serveVector(HookedVector& hooked, CallHandler handler, const ServeHooks& hooks) {
     std::snprintf(gServedPath, sizeof gServedPath, "%s", hooked.path.c_str());
@@ -419,8 +422,7 @@ void serveVector(HookedVector& hooked, CallHandler handler, const ServeHooks& ho
         if (fd < 0) continue;
         if (peerIsOurUser(fd) && ::send(fd, kGreeting, sizeof kGreeting, MSG_NOSIGNAL | MSG_DONTWAIT) ==
                                      static_cast<ssize_t>(sizeof kGreeting)) {
-            int calls = 0;
-            serveConnection(fd, hooked.listenFd, handler, hooks, calls);
+            serveConnection(fd, hooked.listenFd, handler, hooks);
         }
         ::close(fd);
     }
