@@ -142,6 +142,11 @@ int nochmalFragen(forms::Form* f) {
 
 }  // namespace
 
+void finstZuruecksetzen() {
+    finst = FinstPuffer{};
+    gNochmal = false;
+}
+
 int bfmfinst(forms::Form*) {
     forms::Form* f = forms::findForm("finst");
     if (gNochmal) {

@@ -15,6 +15,8 @@ namespace forms = merida::forms;
 
 std::int16_t abbruch = 0;
 
+void fehlerZuruecksetzen() { abbruch = 0; }
+
 namespace {
 
 // A _cp literal kept in static storage, as a NUL-terminated CP437 text.
