@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "drivers/printer/functions.h"
 #include "platform/dos/files.h"
 #include "platform/dos/interrupts.h"
 #include "platform/text/cp437.h"
@@ -26,6 +27,7 @@
 
 using merida::dos::InterruptLine;
 using merida::dos::RegisterFrame;
+namespace printer = merida::printer;
 
 namespace {
 
@@ -147,20 +149,20 @@ int printPage(Caller& c, const std::string& path) {
     std::string error;
     if (!merida::tools::readPbm(path, image, error)) return fail(error);
     RegisterFrame geometry;
-    if (!c.function(4) || !c.function(5, &geometry)) return fail(c.error);
+    if (!c.function(printer::kDotDensity) || !c.function(printer::kPageGeometry, &geometry)) return fail(c.error);
     int width = geometry.dx + 1;
     std::size_t bands = geometry.cx / 8;
-    // function 1, then 6 and 2 for every band, then 3
+    // graphics start, then band header and band data for every band, then graphics end
     Batch page{2 + 2 * bands, [&](std::size_t k, RegisterFrame& r, std::vector<std::uint8_t>& bytes) {
                    bytes.clear();
                    if (k == 0) {
-                       r.ax = 1;
+                       r.ax = printer::kGraphicsStart;
                    } else if (k == 1 + 2 * bands) {
-                       r.ax = 3;
+                       r.ax = printer::kGraphicsEnd;
                    } else if (k % 2 == 1) {
-                       r.ax = 6;
+                       r.ax = printer::kBandHeader;
                    } else {
-                       r.ax = 2;
+                       r.ax = printer::kBandData;
                        r.cx = static_cast<std::uint16_t>(width);
                        bytes.resize(static_cast<std::size_t>(width));
                        merida::tools::bandBytes(image, static_cast<int>(k / 2 - 1), width, bytes.data());
@@ -178,8 +180,8 @@ int printText(Caller& c, const std::string& path, bool raw) {
         for (std::string& l : lines) l = merida::text::fromUtf8(l);
     Batch text{lines.size() + 2, [&](std::size_t k, RegisterFrame& r, std::vector<std::uint8_t>& bytes) {
                    bytes.clear();
-                   r.ax = k == 0 ? 7 : k == lines.size() + 1 ? 10 : 11;
-                   if (r.ax == 11) {
+                   r.ax = k == 0 ? printer::kTextStart : k == lines.size() + 1 ? printer::kTextEnd : printer::kTextLine;
+                   if (r.ax == printer::kTextLine) {
                        const std::string& l = lines[k - 1];  // converted to CP437 when read
                        bytes.assign(l.begin(), l.end());
                        r.cx = static_cast<std::uint16_t>(l.size());

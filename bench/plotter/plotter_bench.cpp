@@ -30,21 +30,21 @@ constexpr std::array<std::string_view, 16> kMixed = {
     "m5000,5000", "l6000,5100", "k4000,3000,300",  "b4000,3000,500,0,900",  "l7000,5200", "s0",
     "t100,200,MERIDA", "m0,0",  "l10000,7000"};
 
-std::filesystem::path g_dir;
+std::filesystem::path gDir;
 
 void privatePc() {
-    if (!g_dir.empty()) return;
+    if (!gDir.empty()) return;
     char tmpl[] = "/tmp/merida-plotter-bench-XXXXXX";
-    g_dir = mkdtemp(tmpl);
+    gDir = mkdtemp(tmpl);
     std::atexit([] {  // the drawings of the run are many megabytes
         std::error_code ec;
-        std::filesystem::remove_all(g_dir, ec);
+        std::filesystem::remove_all(gDir, ec);
     });
-    std::filesystem::create_directories(g_dir / "pc");
-    std::filesystem::permissions(g_dir / "pc", std::filesystem::perms::owner_all);
-    std::filesystem::create_directories(g_dir / "c");
-    setenv("MERIDA_PC", (g_dir / "pc").c_str(), 1);
-    setenv("MERIDA_DRIVE_C", (g_dir / "c").c_str(), 1);
+    std::filesystem::create_directories(gDir / "pc");
+    std::filesystem::permissions(gDir / "pc", std::filesystem::perms::owner_all);
+    std::filesystem::create_directories(gDir / "c");
+    setenv("MERIDA_PC", (gDir / "pc").c_str(), 1);
+    setenv("MERIDA_DRIVE_C", (gDir / "c").c_str(), 1);
     setenv("MERIDA_LPT1", "/dev/null", 1);
 }
 
@@ -104,7 +104,7 @@ void throughTheVector(benchmark::State& state, const char* program, const char* 
     }
     merida::dos::InterruptLine line;
     std::string error;
-    if (!line.open((g_dir / "pc").string(), 0x78, error)) {
+    if (!line.open((gDir / "pc").string(), 0x78, error)) {
         state.SkipWithError(error.c_str());
         return;
     }

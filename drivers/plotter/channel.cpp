@@ -34,7 +34,7 @@ struct ChannelState {
     OutputFile file;
 };
 
-ChannelState g_state;
+ChannelState gChannel;
 
 // The BEL of a not-ready printer or a file that could not be created. The console
 // stream was set up by the banner, so this writes without allocating.
@@ -44,7 +44,7 @@ void ringBell() {
 }
 
 void flushFile() {
-    OutputFile& f = g_state.file;
+    OutputFile& f = gChannel.file;
     if (f.buffered == 0) return;
     std::size_t written = 0;
     dos::writeFile(f.handle, f.buffer.data(), f.buffered, written);  // errors are not reported
@@ -52,7 +52,7 @@ void flushFile() {
 }
 
 void closeFile() {
-    OutputFile& f = g_state.file;
+    OutputFile& f = gChannel.file;
     if (!f.handleOpen) return;
     flushFile();
     dos::closeFile(f.handle);
@@ -60,32 +60,32 @@ void closeFile() {
 }
 
 void fileWriteByte(std::uint8_t b) {
-    OutputFile& f = g_state.file;
+    OutputFile& f = gChannel.file;
     f.buffer[f.buffered++] = b;
     if (f.buffered == f.buffer.size()) flushFile();
 }
 
 void send(std::string_view line) {
-    switch (g_state.sink) {
+    switch (gChannel.sink) {
     case Resolved::GatedPrinter:
-        if (!g_state.printerReady) break;
+        if (!gChannel.printerReady) break;
         [[fallthrough]];
     case Resolved::Printer:
-        for (char c : line) bios::printerSend(g_state.port, static_cast<std::uint8_t>(c));
+        for (char c : line) bios::printerSend(gChannel.port, static_cast<std::uint8_t>(c));
         break;
     case Resolved::Serial:
         for (char c : line) serialSendByte(static_cast<std::uint8_t>(c));
         break;
     case Resolved::File:
-        if (g_state.file.open && g_state.file.handleOpen)
+        if (gChannel.file.open && gChannel.file.handleOpen)
             for (char c : line) fileWriteByte(static_cast<std::uint8_t>(c));
         break;
     }
-    if (g_state.file.closeAfterSend) closeFile();
+    if (gChannel.file.closeAfterSend) closeFile();
 }
 
 bool openFile(std::string_view name, bool bellOnFailure) {
-    OutputFile& f = g_state.file;
+    OutputFile& f = gChannel.file;
     closeFile();  // a drawing left open is completed, not lost
     f.closeAfterSend = false;
     f.buffered = 0;
@@ -97,26 +97,26 @@ bool openFile(std::string_view name, bool bellOnFailure) {
 }
 
 void drawingStarts() {
-    if (g_state.sink == Resolved::GatedPrinter) {
+    if (gChannel.sink == Resolved::GatedPrinter) {
         constexpr std::uint8_t kLooked = bios::kPrinterNotBusy | bios::kPrinterPaperOut | bios::kPrinterSelected;
-        g_state.printerReady = (bios::printerStatus(g_state.port) & kLooked) == bios::kPrinterReady;
-        if (!g_state.printerReady) ringBell();
+        gChannel.printerReady = (bios::printerStatus(gChannel.port) & kLooked) == bios::kPrinterReady;
+        if (!gChannel.printerReady) ringBell();
     }
-    g_state.stopped = false;
+    gChannel.stopped = false;
 }
 
 void drawingEnds() {
-    g_state.file.closeAfterSend = true;
+    gChannel.file.closeAfterSend = true;
     // A print command on the port gets the drawing as one job.
-    if (g_state.sink == Resolved::Printer || g_state.sink == Resolved::GatedPrinter) bios::printerEndJob(g_state.port);
+    if (gChannel.sink == Resolved::Printer || gChannel.sink == Resolved::GatedPrinter) bios::printerEndJob(gChannel.port);
 }
 
 }  // namespace
 
-void serialSelect(std::uint8_t portIndex) { g_state.serialBase = portIndex == 1 ? bios::kCom1Base : bios::kCom2Base; }
+void serialSelect(std::uint8_t portIndex) { gChannel.serialBase = portIndex == 1 ? bios::kCom1Base : bios::kCom2Base; }
 
 void serialInitialise() {
-    std::uint16_t b = g_state.serialBase;
+    std::uint16_t b = gChannel.serialBase;
     // 9600 baud through the divisor latch, no interrupts, 7 data bits, even parity,
     // 1 stop bit, DTR and RTS off
     bios::portOut(b + bios::kUartLineControl, bios::kLineControlDlab);
@@ -130,32 +130,32 @@ void serialInitialise() {
 }
 
 void serialSendByte(std::uint8_t byte) {
-    std::uint16_t b = g_state.serialBase;
+    std::uint16_t b = gChannel.serialBase;
     for (;;) {
         if (bios::portIn(b + bios::kUartLineStatus) & bios::kLineStatusDataReady) {
             std::uint8_t got = bios::portIn(b + bios::kUartData);
-            if (got == bios::kXoff) g_state.stopped = true;
-            else if (got == bios::kXon) g_state.stopped = false;
+            if (got == bios::kXoff) gChannel.stopped = true;
+            else if (got == bios::kXon) gChannel.stopped = false;
         }
         bool ready = bios::portIn(b + bios::kUartLineStatus) & bios::kLineStatusTransmitEmpty;
-        if (ready && !g_state.stopped) break;
+        if (ready && !gChannel.stopped) break;
     }
     bios::portOut(b + bios::kUartData, byte);
 }
 
 void bindChannel(const PlotterModel& model, const driver::DriverSettings& settings) {
     closeFile();
-    g_state = ChannelState{};
-    g_state.port = settings.portIndex;
+    gChannel = ChannelState{};
+    gChannel.port = settings.portIndex;
     switch (model.sink) {
-    case Sink::Printer: g_state.sink = Resolved::Printer; break;
-    case Sink::GatedPrinter: g_state.sink = Resolved::GatedPrinter; break;
+    case Sink::Printer: gChannel.sink = Resolved::Printer; break;
+    case Sink::GatedPrinter: gChannel.sink = Resolved::GatedPrinter; break;
     case Sink::Serial:
-        g_state.sink = Resolved::Serial;
+        gChannel.sink = Resolved::Serial;
         serialSelect(settings.portIndex);
         break;
-    case Sink::File: g_state.sink = Resolved::File; break;
-    case Sink::FileOrPrinter: g_state.sink = settings.toFile() ? Resolved::File : Resolved::Printer; break;
+    case Sink::File: gChannel.sink = Resolved::File; break;
+    case Sink::FileOrPrinter: gChannel.sink = settings.toFile() ? Resolved::File : Resolved::Printer; break;
     }
     bindPlotter(ChannelOps{send, openFile, drawingStarts, drawingEnds}, settings);
 }

@@ -56,6 +56,58 @@ int digitIndex(std::string_view field, std::size_t at, char first, char last) {
     if (field.size() <= at || field[at] < first || field[at] > last) return -1;
     return field[at] - first;
 }
+// a f1 ";": speed and pen.
+void single(Line& line, std::string_view a, std::string_view x) {
+    line.append(a);
+    line.append(x);
+    line.push(';');
+}
+
+// 'k': the circle as chords, or the device's own circle.
+void circle(const HpglDialect& d, Command& cmd) {
+    if (d.circles == CircleStyle::Chords) {
+        chordPolygon(cmd);
+        return;
+    }
+    pair(cmd.line, "pu ", cmd.f(1), cmd.f(2), " ci");
+    single(cmd.line, "", cmd.f(3));
+}
+
+// 'b': the arc as chords, or the device's own arc from its start point.
+void arc(const HpglDialect& d, Command& cmd) {
+    if (d.circles == CircleStyle::Chords) {
+        chordPolygon(cmd);
+        return;
+    }
+    arcStartAndSweep(cmd);
+    pair(cmd.line, "pu ", cmd.f(3), cmd.f(4), " pd aa");
+    pair(cmd.line, "", cmd.f(1), cmd.f(2), ",");
+    single(cmd.line, "", cmd.f(5));
+}
+
+// 's': the line type "0" to "7"; anything else sends nothing.
+void lineType(const HpglDialect& d, Command& cmd) {
+    if (int k = digitIndex(cmd.f(1), 0, '0', '7'); k >= 0) {
+        cmd.line.append(d.lineType);
+        cmd.line.append(kLineTypes[static_cast<std::size_t>(k)]);
+    }
+}
+
+// 'p': the pen, selected, or for hpgllj its width by the pen's second character.
+void pen(const HpglDialect& d, Command& cmd) {
+    if (d.pens == PenStyle::Select) {
+        single(cmd.line, d.pen, cmd.f(1));
+        return;
+    }
+    if (int k = digitIndex(cmd.f(1), 1, '1', '8'); k >= 0) cmd.line.append(kPenWidths[static_cast<std::size_t>(k)]);
+}
+
+// 't': the label at its point, fields 3 to 6 as the text.
+void label(const HpglDialect& d, Command& cmd) {
+    pair(cmd.line, d.labelMove, cmd.f(1), cmd.f(2), d.label);
+    for (int n = 3; n <= 6; ++n) cmd.line.append(cmd.f(n));
+    cmd.line.append("\003;");
+}
 }  // namespace
 
 void hpglCommand(const HpglDialect& d, Command& cmd) {
@@ -63,48 +115,13 @@ void hpglCommand(const HpglDialect& d, Command& cmd) {
     switch (cmd.letter) {
     case 'i': line.append(d.init); break;
     case 'h': line.append(d.home); break;
-    case 'v':
-        line.append(d.speed);
-        line.append(cmd.f(1));
-        line.push(';');
-        break;
+    case 'v': single(line, d.speed, cmd.f(1)); break;
     case 'm': pair(line, d.move, cmd.f(1), cmd.f(2), ";"); break;
     case 'l': pair(line, d.draw, cmd.f(1), cmd.f(2), ";"); break;
-    case 'k':
-        if (d.circles == CircleStyle::Chords) {
-            chordPolygon(cmd);
-        } else {
-            pair(line, "pu ", cmd.f(1), cmd.f(2), " ci");
-            line.append(cmd.f(3));
-            line.push(';');
-        }
-        break;
-    case 'b':
-        if (d.circles == CircleStyle::Chords) {
-            chordPolygon(cmd);
-        } else {
-            arcStartAndSweep(cmd);
-            pair(line, "pu ", cmd.f(3), cmd.f(4), " pd aa");
-            pair(line, "", cmd.f(1), cmd.f(2), ",");
-            line.append(cmd.f(5));
-            line.push(';');
-        }
-        break;
-    case 's':
-        if (int k = digitIndex(cmd.f(1), 0, '0', '7'); k >= 0) {
-            line.append(d.lineType);
-            line.append(kLineTypes[static_cast<std::size_t>(k)]);
-        }
-        break;
-    case 'p':
-        if (d.pens == PenStyle::Width) {
-            if (int k = digitIndex(cmd.f(1), 1, '1', '8'); k >= 0) line.append(kPenWidths[static_cast<std::size_t>(k)]);
-        } else {
-            line.append(d.pen);
-            line.append(cmd.f(1));
-            line.push(';');
-        }
-        break;
+    case 'k': circle(d, cmd); break;
+    case 'b': arc(d, cmd); break;
+    case 's': lineType(d, cmd); break;
+    case 'p': pen(d, cmd); break;
     case 'g':
         textSize(cmd);
         pair(line, d.size, cmd.f(2), cmd.f(1), ";");
@@ -113,11 +130,7 @@ void hpglCommand(const HpglDialect& d, Command& cmd) {
         textDirection(cmd);
         pair(line, d.direction, cmd.f(1), cmd.f(2), ";");
         break;
-    case 't':
-        pair(line, d.labelMove, cmd.f(1), cmd.f(2), d.label);
-        for (int n = 3; n <= 6; ++n) line.append(cmd.f(n));
-        line.append("\003;");
-        break;
+    case 't': label(d, cmd); break;
     default: break;
     }
 }

@@ -9,21 +9,19 @@
 namespace merida::plotter {
 
 namespace {
-Command g_command;                 // the static working storage of a call
-ChannelOps g_channel{};
-driver::DriverSettings g_settings;
+Command gCommand;                 // the static working storage of a call
+ChannelOps gChannelOps{};
+driver::DriverSettings gSettings;
 }  // namespace
 
 void bindPlotter(const ChannelOps& ops, const driver::DriverSettings& settings) {
-    g_channel = ops;
-    g_settings = settings;
+    gChannelOps = ops;
+    gSettings = settings;
     postscriptLoad();
 }
 
-Command& currentCommand() { return g_command; }
-
 void sendNow(std::string_view line) {
-    if (g_channel.send) g_channel.send(line);
+    if (gChannelOps.send) gChannelOps.send(line);
 }
 
 FixedText<40> fileNameFor(const Command& cmd, std::string_view extension) {
@@ -38,15 +36,15 @@ FixedText<40> fileNameFor(const Command& cmd, std::string_view extension) {
 }
 
 void plotterCall(const PlotterModel& model, driver::RegisterFrame& regs, const driver::CallerBytes& data) {
-    Command& cmd = g_command;
+    Command& cmd = gCommand;
     readCommand(cmd, regs, data);
 
     switch (cmd.letter) {
     case 'f': {
-        bool file = model.sink == Sink::File || (model.sink == Sink::FileOrPrinter && g_settings.toFile());
+        bool file = model.sink == Sink::File || (model.sink == Sink::FileOrPrinter && gSettings.toFile());
         bool serial = model.sink == Sink::Serial;
         regs.cx = file ? 1 : 0;
-        regs.dx = file || serial ? 0 : static_cast<std::uint16_t>(g_settings.portIndex + 1);
+        regs.dx = file || serial ? 0 : static_cast<std::uint16_t>(gSettings.portIndex + 1);
         return;
     }
     case 'z':
@@ -57,13 +55,13 @@ void plotterCall(const PlotterModel& model, driver::RegisterFrame& regs, const d
         if (model.extension.empty()) return;  // accepted, no effect
         if (model.language == Language::PostScript) postscriptFileOpened();
         {
-            bool ok = g_channel.openFile && g_channel.openFile(fileNameFor(cmd, model.extension).view(),
+            bool ok = gChannelOps.openFile && gChannelOps.openFile(fileNameFor(cmd, model.extension).view(),
                                                                model.bellOnFailedOpen);
             regs.cx = ok ? 1 : 0;
         }
         return;
     case 'i':
-        if (g_channel.drawingStarts) g_channel.drawingStarts();
+        if (gChannelOps.drawingStarts) gChannelOps.drawingStarts();
         break;
     default:
         break;
@@ -75,9 +73,9 @@ void plotterCall(const PlotterModel& model, driver::RegisterFrame& regs, const d
     case Language::Hi80: hi80Command(cmd); break;
     }
 
-    if (cmd.letter == 'h' && g_channel.drawingEnds) g_channel.drawingEnds();
+    if (cmd.letter == 'h' && gChannelOps.drawingEnds) gChannelOps.drawingEnds();
 }
 
-void plotterEndOfCall() { sendNow(g_command.line.view()); }
+void plotterEndOfCall() { sendNow(gCommand.line.view()); }
 
 }  // namespace merida::plotter

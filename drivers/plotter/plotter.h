@@ -62,9 +62,6 @@ void plotterCall(const PlotterModel& model, driver::RegisterFrame& regs, const d
 // The end-of-call step: sends the line buffer of the call (also when it is empty).
 void plotterEndOfCall();
 
-// The working storage of the running call (for the language back ends).
-Command& currentCommand();
-
 // Hands a finished line to the channel during the call (the first lines of a circle,
 // the prologue).
 void sendNow(std::string_view line);

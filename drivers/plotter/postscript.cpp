@@ -11,8 +11,8 @@
 namespace merida::plotter {
 
 namespace {
-char g_lineType = 0;        // remembered line type, "0" after 'i'
-bool g_firstPen = true;     // raised: the next 'p' discards the clip path instead of stroking it
+char gLineType = 0;        // remembered line type, "0" after 'i'
+bool gFirstPen = true;     // raised: the next 'p' discards the clip path instead of stroking it
 
 constexpr std::array<std::string_view, 4> kPrologue = {
     "% POSTSCRIPT\n14 815 translate -90 rotate 2 setlinejoin\n",
@@ -38,18 +38,18 @@ void words(Line& line, std::string_view a, std::string_view b, std::string_view 
 }  // namespace
 
 void postscriptLoad() {
-    g_lineType = 0;
-    g_firstPen = true;
+    gLineType = 0;
+    gFirstPen = true;
 }
 
-void postscriptFileOpened() { g_firstPen = true; }
+void postscriptFileOpened() { gFirstPen = true; }
 
 void postscriptCommand(Command& cmd) {
     Line& line = cmd.line;
     std::string_view f1 = cmd.f(1);
     switch (cmd.letter) {
     case 'i':
-        g_lineType = '0';
+        gLineType = '0';
         for (std::string_view part : kPrologue) sendNow(part);
         line.append(kPrologueLast);
         break;
@@ -73,8 +73,8 @@ void postscriptCommand(Command& cmd) {
         break;
     case 's': {
         char type = f1.empty() ? 0 : f1[0];
-        if (type == g_lineType) break;
-        g_lineType = type;
+        if (type == gLineType) break;
+        gLineType = type;
         std::size_t k = type >= '0' && type <= '7' ? static_cast<std::size_t>(type - '0') : 0;
         line.append("s n\n");
         line.append(kDashes[k]);
@@ -83,8 +83,8 @@ void postscriptCommand(Command& cmd) {
     }
     case 'p': {
         std::size_t k = f1.size() >= 2 && f1[1] >= '1' && f1[1] <= '8' ? static_cast<std::size_t>(f1[1] - '1') : 1;
-        line.append(g_firstPen ? "n\n" : "s n\n");
-        g_firstPen = false;
+        line.append(gFirstPen ? "n\n" : "s n\n");
+        gFirstPen = false;
         line.append(kWidths[k]);
         line.append(" setlinewidth\n");
         break;

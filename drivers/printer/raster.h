@@ -1,5 +1,5 @@
-// The raster printer interface shared by the six printer drivers: function codes
-// 0-13 in AX, the page geometry each driver reports, the text functions, and the one
+// The raster printer interface shared by the six printer drivers: the function codes
+// (functions.h), the page geometry each driver reports, the text functions, and the one
 // dispatcher every family plugs its band handling into.
 #pragma once
 
@@ -8,29 +8,13 @@
 #include <string_view>
 
 #include "drivers/core/driver.h"
+#include "drivers/printer/functions.h"
 #include "platform/bios/printer_port.h"
 
 namespace merida::printer {
 
 using driver::CallerBytes;
 using driver::RegisterFrame;
-
-enum Function : std::uint16_t {
-    kPortQuery = 0,
-    kGraphicsStart = 1,
-    kBandData = 2,
-    kGraphicsEnd = 3,
-    kDotDensity = 4,
-    kPageGeometry = 5,
-    kBandHeader = 6,
-    kTextStart = 7,
-    kEmphasised = 8,
-    kSmallType = 9,
-    kTextEnd = 10,
-    kTextLine = 11,
-    kNewPage = 12,
-    kNormalType = 13,
-};
 
 // What functions 4 and 5 report, and the band width W (bytes per band = dots per line).
 struct RasterModel {

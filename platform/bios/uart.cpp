@@ -43,7 +43,7 @@ struct Uart {
     bool haveApplied = false;
 };
 
-Uart g_ports[2] = {{kCom1Base, "MERIDA_COM1", "MERIDA_COM1_MONITOR", "/dev/ttyS0"},
+Uart gUarts[2] = {{kCom1Base, "MERIDA_COM1", "MERIDA_COM1_MONITOR", "/dev/ttyS0"},
                    {kCom2Base, "MERIDA_COM2", "MERIDA_COM2_MONITOR", "/dev/ttyS1"}};
 
 std::int64_t nowNs() {
@@ -53,7 +53,7 @@ std::int64_t nowNs() {
 }
 
 Uart* portOf(std::uint16_t address) {
-    for (Uart& u : g_ports)
+    for (Uart& u : gUarts)
         if (address >= u.base && address < u.base + 8) return &u;
     return nullptr;
 }
@@ -305,7 +305,7 @@ UartLineSettings uartLineSettings(std::uint16_t base) {
 }
 
 void uartReset() {
-    for (Uart& u : g_ports) {
+    for (Uart& u : gUarts) {
         if (u.fd >= 0) ::close(u.fd);
         if (u.monitorFd >= 0) ::close(u.monitorFd);
         Uart fresh{u.base, u.envName, u.monitorEnvName, u.defaultTty};

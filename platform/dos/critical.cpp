@@ -6,16 +6,16 @@
 
 namespace merida::dos {
 namespace {
-CriticalHandler handler = nullptr;
+CriticalHandler gHandler = nullptr;
 }
 
 CriticalHandler setCriticalHandler(CriticalHandler h) {
-    CriticalHandler previous = handler;
-    handler = h;
+    CriticalHandler previous = gHandler;
+    gHandler = h;
     return previous;
 }
 
-CriticalHandler criticalHandler() { return handler; }
+CriticalHandler criticalHandler() { return gHandler; }
 
 int criticalCodeOf(int hostErrno, bool writing) {
     switch (hostErrno) {
@@ -43,13 +43,13 @@ int criticalCodeOf(int hostErrno, bool writing) {
 }
 
 CriticalAnswer raiseCriticalError(int code, int drive, bool writing, bool nonDisk) {
-    if (!handler) return CriticalAnswer::Fail;
+    if (!gHandler) return CriticalAnswer::Fail;
     // AH: fail, retry and ignore are allowed (bits 3-5), bit 0 tells a write.
     std::uint16_t ah = 0x38 | (writing ? 0x01 : 0x00);
     std::uint16_t ax = static_cast<std::uint16_t>((ah << 8) | (drive & 0xFF));
     if (nonDisk) ax |= 0x8000;
     std::uint16_t di = static_cast<std::uint16_t>(code & 0xFF);
-    switch (handler(ax, di)) {
+    switch (gHandler(ax, di)) {
     case 'R':
     case 'r':
         return CriticalAnswer::Retry;

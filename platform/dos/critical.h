@@ -31,6 +31,11 @@ inline constexpr int kGeneralFailure = 12;
 // The error value an operation returns when its critical error is failed ('C').
 constexpr int criticalErrorValue(int code) { return code + 19; }
 
+// True for the error values of failed critical errors (19-31).
+constexpr bool isCriticalErrorValue(int error) {
+    return error >= criticalErrorValue(kWriteProtected) && error <= criticalErrorValue(kGeneralFailure);
+}
+
 enum class CriticalAnswer { Retry, Ignore, Fail };
 
 // The critical-error code of a host failure, or -1 when the failure is an ordinary

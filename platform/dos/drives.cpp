@@ -23,20 +23,20 @@ namespace {
 
 // Current directory of each drive that is not the current one, as the part of a DOS
 // path after the drive ("\MERIDA"; empty = root). Set by CHDIR and select disk only.
-std::array<std::string, 26> driveDirs;
+std::array<std::string, 26> gDriveDirs;
 
 // The drive last selected and the host directory it was selected in.
 struct Selected {
     char drive = 0;
     std::string hostCwd;
-} selected;
+} gSelected;
 
 // The default folder of C:, made anew at each use (the environment may change).
-HostPath defaultC;
+HostPath gDefaultC;
 
 // The entries of the folder being scanned, as the kernel gives them: the C library's
 // directory stream would take its buffer from the heap at each scan.
-alignas(dirent64) char entries[32 * 1024];
+alignas(dirent64) char gEntries[32 * 1024];
 
 // The accented letters of code page 437 that have an upper-case form: ü é ä å ç æ ö ñ.
 struct CasePair {
@@ -161,12 +161,12 @@ bool badNameChar(char c) {
 // there is none. The name lives in the entry buffer until the next scan.
 std::string_view scanFolder(int fd, std::string_view dosName) {
     for (;;) {
-        ssize_t n = ::getdents64(fd, entries, sizeof entries);
+        ssize_t n = ::getdents64(fd, gEntries, sizeof gEntries);
         if (n <= 0) return {};
         for (ssize_t at = 0; at < n;) {
             unsigned short length = 0;
-            std::memcpy(&length, entries + at + offsetof(dirent64, d_reclen), sizeof length);
-            std::string_view name(entries + at + offsetof(dirent64, d_name));
+            std::memcpy(&length, gEntries + at + offsetof(dirent64, d_reclen), sizeof length);
+            std::string_view name(gEntries + at + offsetof(dirent64, d_name));
             at += length;
             if (name != "." && name != ".." && sameName(name, dosName)) return name;
         }
@@ -225,11 +225,11 @@ char driveOfHostDirectory(std::string_view cwd, HostPath& bestFolder) {
 // Appends the current directory of drive l (0 = A), the part after "L:" ("\MERIDA",
 // nothing for the root), to path; false when it does not fit.
 bool appendDriveDirectory(int l, DosPath& path) {
-    if (currentDrive() - 'A' != l) return path.append(driveDirs[static_cast<std::size_t>(l)]);
+    if (currentDrive() - 'A' != l) return path.append(gDriveDirs[static_cast<std::size_t>(l)]);
     HostPath cwd, folder;
     hostCwd(cwd);
     std::string_view mapped;
-    if (selected.drive - 'A' == l && selected.hostCwd == cwd.view()) {
+    if (gSelected.drive - 'A' == l && gSelected.hostCwd == cwd.view()) {
         if (driveFolder(static_cast<char>('A' + l), mapped) == 0) realFolder(mapped, folder);
     } else {
         driveOfHostDirectory(cwd.view(), folder);
@@ -244,8 +244,8 @@ bool appendDriveDirectory(int l, DosPath& path) {
 void rememberSelected(char letter) {
     HostPath cwd;
     hostCwd(cwd);
-    selected.drive = letter;
-    selected.hostCwd.assign(cwd.view());
+    gSelected.drive = letter;
+    gSelected.hostCwd.assign(cwd.view());
 }
 
 // Adds the components of s to the normalised path wanted ("\A\B", empty for the
@@ -285,9 +285,9 @@ int driveFolder(char letter, std::string_view& folder, bool create) {
         return 0;
     }
     if (l != 'C') return kInvalidDrive;
-    if (!defaultDriveC(defaultC)) return kPathNotFound;
-    if (create && !isDirectory(defaultC.c_str())) makeFolders(defaultC.view());
-    folder = defaultC.view();
+    if (!defaultDriveC(gDefaultC)) return kPathNotFound;
+    if (create && !isDirectory(gDefaultC.c_str())) makeFolders(gDefaultC.view());
+    folder = gDefaultC.view();
     return 0;
 }
 
@@ -295,8 +295,8 @@ char currentDrive() {
     HostPath cwd;
     hostCwd(cwd);
     std::string_view folder;
-    if (selected.drive && selected.hostCwd == cwd.view() && driveFolder(selected.drive, folder) == 0)
-        return selected.drive;
+    if (gSelected.drive && gSelected.hostCwd == cwd.view() && driveFolder(gSelected.drive, folder) == 0)
+        return gSelected.drive;
     HostPath found;
     char d = driveOfHostDirectory(cwd.view(), found);
     return d ? d : 'C';
@@ -321,32 +321,83 @@ std::string currentDirectory() {
     return path;
 }
 
+namespace {
+
+// Takes the drive ("C:") off a DOS path; without one, the path is on the current drive.
+int takeDrive(std::string_view& dosPath, char& letter) {
+    if (dosPath.size() < 2 || dosPath[1] != ':') {
+        letter = currentDrive();
+        return 0;
+    }
+    letter = text::asciiUpper(dosPath[0]);
+    if (letter < 'A' || letter > 'Z') return kInvalidDrive;
+    dosPath.remove_prefix(2);
+    return 0;
+}
+
+// The components of dosPath on the drive, "\A\B": the drive's current directory first
+// for a relative path. False for a character no name may have or a path that does not fit.
+bool wantedComponents(int drive, std::string_view dosPath, DosPath& wanted) {
+    if ((dosPath.empty() || (dosPath[0] != '\\' && dosPath[0] != '/')) && !appendDriveDirectory(drive, wanted))
+        return false;
+    for (char c : dosPath)
+        if (c != '\\' && c != '/' && badNameChar(c)) return false;
+    return addComponents(wanted, dosPath);
+}
+
+// Looks the components up one after another below out.host, which grows by each of
+// them as the host spells it (out.dos too); a missing one and those after it are taken
+// as written. Sets whether the file and its parent exist and the file's mode;
+// folderSeen tells that the drive's folder is there (something was found or read in
+// it). False when a name does not fit.
+bool lookUpComponents(std::string_view wanted, ResolvedPath& out, bool& folderSeen) {
+    out.parentExists = true;
+    folderSeen = false;
+    bool present = true;
+    std::uint32_t mode = 0;
+    bool first = true;
+    for (std::string_view rest = wanted; !rest.empty(); first = false) {
+        rest.remove_prefix(1);  // the '\' before each component
+        std::size_t sep = rest.find('\\');
+        std::string_view name = rest.substr(0, sep);
+        rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep);
+        bool folderRead = false;
+        Lookup found = Lookup::Missing;
+        if (present) {
+            found = findEntry(out.host, name, mode, folderRead);
+        } else if (!appendSlash(out.host) || !appendUtf8(out.host, name)) {
+            found = Lookup::TooLong;
+        }
+        if (found == Lookup::TooLong) return false;
+        if (first) folderSeen = found == Lookup::Found || folderRead;
+        if (found == Lookup::Missing) {
+            if (!rest.empty()) out.parentExists = false;
+            present = false;
+        }
+        // The component as the host spells it, in the DOS path too.
+        std::string_view host = out.host.view();
+        if (!out.dos.append('\\') || !appendCp437(out.dos, host.substr(host.rfind('/') + 1))) return false;
+    }
+    out.exists = present;
+    out.mode = present ? mode : 0;
+    return true;
+}
+
+}  // namespace
+
 int resolvePath(std::string_view dosPath, ResolvedPath& out, bool writing) {
     out = ResolvedPath{};
     dosPath = dosPath.substr(0, dosPath.find('\0'));  // a name ends at its NUL, as on DOS
     if (dosPath.empty() || dosPath.size() > kMaxPath) return kPathNotFound;
     char letter = 0;
-    if (dosPath.size() >= 2 && dosPath[1] == ':') {
-        letter = text::asciiUpper(dosPath[0]);
-        if (letter < 'A' || letter > 'Z') return kInvalidDrive;
-        dosPath.remove_prefix(2);
-    } else {
-        letter = currentDrive();
-    }
+    if (int e = takeDrive(dosPath, letter)) return e;
     int drive = letter - 'A';
     std::string_view mapped;
     if (int e = driveFolder(letter, mapped, true)) return e;
     HostPath folder;
     folder.assign(mapped);  // fits: driveFolder refuses longer ones
-
-    // The components, "\A\B": the drive's current directory first for a relative path.
     DosPath wanted;
-    if ((dosPath.empty() || (dosPath[0] != '\\' && dosPath[0] != '/')) && !appendDriveDirectory(drive, wanted))
-        return kPathNotFound;
-    for (char c : dosPath)
-        if (c != '\\' && c != '/' && badNameChar(c)) return kPathNotFound;
-    if (!addComponents(wanted, dosPath)) return kPathNotFound;
-
+    if (!wantedComponents(drive, dosPath, wanted)) return kPathNotFound;
     for (;;) {
         out = ResolvedPath{};
         out.drive = drive;
@@ -354,35 +405,8 @@ int resolvePath(std::string_view dosPath, ResolvedPath& out, bool writing) {
         out.dos.append(letter);
         out.dos.append(':');
         if (wanted.empty()) out.dos.append('\\');
-        out.parentExists = true;
-        bool present = true;
-        bool folderSeen = false;  // the drive's folder is there: something was found or read in it
-        std::uint32_t mode = 0;
-        bool first = true;
-        for (std::string_view rest = wanted.view(); !rest.empty(); first = false) {
-            rest.remove_prefix(1);  // the '\' before each component
-            std::size_t sep = rest.find('\\');
-            std::string_view name = rest.substr(0, sep);
-            rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep);
-            bool folderRead = false;
-            Lookup found = Lookup::Missing;
-            if (present) {
-                found = findEntry(out.host, name, mode, folderRead);
-            } else if (!appendSlash(out.host) || !appendUtf8(out.host, name)) {
-                found = Lookup::TooLong;
-            }
-            if (found == Lookup::TooLong) return kPathNotFound;
-            if (first) folderSeen = found == Lookup::Found || folderRead;
-            if (found == Lookup::Missing) {
-                if (!rest.empty()) out.parentExists = false;
-                present = false;
-            }
-            // The component as the host spells it, in the DOS path too.
-            std::string_view host = out.host.view();
-            if (!out.dos.append('\\') || !appendCp437(out.dos, host.substr(host.rfind('/') + 1))) return kPathNotFound;
-        }
-        out.exists = present;
-        out.mode = present ? mode : 0;
+        bool folderSeen = false;
+        if (!lookUpComponents(wanted.view(), out, folderSeen)) return kPathNotFound;
         // The drive's folder needs a look of its own only when the first component was
         // neither found in it nor looked for by reading it (or the path is the root).
         if (folderSeen) return 0;
@@ -412,7 +436,7 @@ int changeDirectory(std::string_view dosPath) {
         rememberSelected(letter);
     } else {
         std::string_view dir = r.dos.view().substr(2);
-        driveDirs[static_cast<std::size_t>(r.drive)] = dir == "\\" ? std::string_view() : dir;
+        gDriveDirs[static_cast<std::size_t>(r.drive)] = dir == "\\" ? std::string_view() : dir;
     }
     return 0;
 }
@@ -429,7 +453,7 @@ int setCurrentDrive(char letter) {
     if (old == l) return 0;
     DosPath oldDir;
     appendDriveDirectory(old - 'A', oldDir);
-    std::string& dir = driveDirs[static_cast<std::size_t>(l - 'A')];
+    std::string& dir = gDriveDirs[static_cast<std::size_t>(l - 'A')];
     HostPath target = folder;
     bool fits = true;
     for (char c : dir) fits = fits && (c == '\\' ? target.append('/') : appendUtf8(target, std::string_view(&c, 1)));
@@ -437,7 +461,7 @@ int setCurrentDrive(char letter) {
         dir.clear();
         if (::chdir(folder.c_str()) != 0) return kInvalidDrive;
     }
-    driveDirs[static_cast<std::size_t>(old - 'A')] = oldDir.view();
+    gDriveDirs[static_cast<std::size_t>(old - 'A')] = oldDir.view();
     rememberSelected(l);
     return 0;
 }

@@ -18,8 +18,8 @@ struct Fault {
     bool sticky;
 };
 
-std::vector<Fault> faults;
-bool environmentRead = false;
+std::vector<Fault> gFaults;
+bool gEnvironmentRead = false;
 
 constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
@@ -95,8 +95,8 @@ bool parseItem(std::string_view item, std::vector<Fault>& out) {
 }
 
 void readEnvironment() {
-    if (environmentRead) return;
-    environmentRead = true;
+    if (gEnvironmentRead) return;
+    gEnvironmentRead = true;
     if (const char* list = std::getenv("MERIDA_DOS_FAULTS"); list && *list) injectFaults(list);
 }
 
@@ -106,12 +106,12 @@ void injectFault(FaultOp op, int nth, int hostErrno, std::string_view pathPart, 
     readEnvironment();
     std::string text;
     for (char c : pathPart) text += upper(c);
-    faults.push_back({op, nth > 0 ? nth - 1 : 0, hostErrno, text, sticky});
+    gFaults.push_back({op, nth > 0 ? nth - 1 : 0, hostErrno, text, sticky});
 }
 
 void clearFaults() {
-    environmentRead = true;
-    faults.clear();
+    gEnvironmentRead = true;
+    gFaults.clear();
 }
 
 bool injectFaults(std::string_view list) {
@@ -123,14 +123,14 @@ bool injectFaults(std::string_view list) {
         if (semi == std::string_view::npos) break;
         list.remove_prefix(semi + 1);
     }
-    faults.insert(faults.end(), parsed.begin(), parsed.end());
+    gFaults.insert(gFaults.end(), parsed.begin(), parsed.end());
     return true;
 }
 
 int takeFault(FaultOp op, std::string_view dosPath) {
     readEnvironment();
-    for (std::size_t k = 0; k < faults.size(); ++k) {
-        Fault& f = faults[k];
+    for (std::size_t k = 0; k < gFaults.size(); ++k) {
+        Fault& f = gFaults[k];
         if (f.op != op || !containsUpper(dosPath, f.pathPart)) continue;
         if (f.remaining > 0) {
             --f.remaining;
@@ -138,7 +138,7 @@ int takeFault(FaultOp op, std::string_view dosPath) {
         }
         int err = f.hostErrno;
         if (err == kFaultCorrupt && op != FaultOp::Read) err = 0;  // only reads can return wrong data
-        if (!f.sticky) faults.erase(faults.begin() + static_cast<std::ptrdiff_t>(k));
+        if (!f.sticky) gFaults.erase(gFaults.begin() + static_cast<std::ptrdiff_t>(k));
         return err;
     }
     return 0;

@@ -36,11 +36,11 @@ struct OpenFile {
     timespec mtime{};
 };
 
-std::array<OpenFile, kHandles> files;
+std::array<OpenFile, kHandles> gFiles;
 
 OpenFile* fileOf(Handle h) {
     if (h < kFirstHandle || h >= kFirstHandle + static_cast<Handle>(kHandles)) return nullptr;
-    OpenFile& f = files[static_cast<std::size_t>(h - kFirstHandle)];
+    OpenFile& f = gFiles[static_cast<std::size_t>(h - kFirstHandle)];
     return f.fd >= 0 ? &f : nullptr;
 }
 
@@ -87,12 +87,12 @@ bool writable(std::uint32_t mode) { return (mode & S_IWUSR) != 0; }
 
 int freeSlot() {
     for (std::size_t k = 0; k < kHandles; ++k)
-        if (files[k].fd < 0) return static_cast<int>(k);
+        if (gFiles[k].fd < 0) return static_cast<int>(k);
     return -1;
 }
 
 Handle takeSlot(int slot, int fd, const ResolvedPath& r, int mode) {
-    OpenFile& f = files[static_cast<std::size_t>(slot)];
+    OpenFile& f = gFiles[static_cast<std::size_t>(slot)];
     f = OpenFile{};
     f.fd = fd;
     f.drive = r.drive;
@@ -471,11 +471,6 @@ int setFileAttributes(std::string_view dosPath, std::uint8_t attributes) {
     if (o.error) return o.error;
     if (!readOnly) storeAttributes(r.host.c_str(), attributes);
     return 0;
-}
-
-std::string_view handlePath(Handle h) {
-    OpenFile* f = fileOf(h);
-    return f ? f->dos.view() : std::string_view();
 }
 
 }  // namespace merida::dos

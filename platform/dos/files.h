@@ -85,7 +85,4 @@ int getFileAttributes(std::string_view dosPath, std::uint8_t& attributes);
 // Sets read-only, hidden, system and archive; volume or directory bits are refused (5).
 int setFileAttributes(std::string_view dosPath, std::uint8_t attributes);
 
-// The DOS path a handle was opened with (normalised), empty for a bad handle.
-std::string_view handlePath(Handle h);
-
 }  // namespace merida::dos

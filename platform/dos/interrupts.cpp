@@ -270,108 +270,145 @@ void stayResident(HookedVector& hooked) {
     ::close(ready[1]);
 }
 
-ConnectionEnd serveConnection(int fd, int listenFd, CallHandler handler, const ServeHooks& hooks, int& calls) {
-    // Requests are read in large pieces; the replies of requests that were already
-    // here go out together, just before we would wait for more (a caller that sent
-    // ahead is not waiting for them, one that waits gets its reply at once).
-    static std::uint8_t in[2 * (kHeaderSize + kMaxCallBytes)];
-    static std::uint8_t out[kReplySize * 1024];
+namespace {
+
+// Requests are read in large pieces; the replies of requests that were already here go
+// out together, just before we would wait for more (a caller that sent ahead is not
+// waiting for them, one that waits gets its reply at once).
+std::uint8_t gRequests[2 * (kHeaderSize + kMaxCallBytes)];
+std::uint8_t gReplies[kReplySize * 1024];
+
+// How a connection ended.
+enum class ConnectionEnd { HungUp, Malformed, TimedOut, Yielded, Dropped };
+
+// The bytes at DS:SI a request announces.
+std::uint32_t announcedBytes(const std::uint8_t* head) {
+    return head[18] | head[19] << 8 | head[20] << 16 | static_cast<std::uint32_t>(head[21]) << 24;
+}
+
+// One connection being served: what of its requests is in gRequests (from start to
+// end), how many reply bytes wait in gReplies, and why it ends.
+struct Connection {
+    int fd;
+    int listenFd;
+    const ServeHooks& hooks;
     std::size_t start = 0, end = 0, pending = 0;
-    calls = 0;
-    ConnectionEnd why = ConnectionEnd::HungUp;
     long long deadline = -1;  // when the request under way must be complete
-    auto sendReplies = [&] {
-        if (pending == 0) return true;
-        if (hooks.beforeReply) hooks.beforeReply();
-        bool ok = writeWithin(fd, out, pending, kHoldMs);
-        pending = 0;
-        if (!ok) why = ConnectionEnd::TimedOut;
-        return ok;
-    };
-    // Waits until the next request begins. Idle, the caller keeps the driver as long as
-    // nobody else waits; once somebody does, only for kYieldMs between jobs and kHoldMs
-    // inside one.
-    auto awaitRequest = [&] {
-        long long idleSince = nowMs();
-        bool someoneWaits = false;
-        for (;;) {
-            pollfd pfd[2] = {{fd, POLLIN, 0}, {listenFd, POLLIN, 0}};
-            int timeout = -1;
-            nfds_t n = listenFd >= 0 && !someoneWaits ? 2 : 1;
-            if (someoneWaits) {
-                bool job = hooks.jobOpen && hooks.jobOpen();
-                long long left = (job ? kHoldMs : kYieldMs) - (nowMs() - idleSince);
-                if (left <= 0) {
-                    why = job ? ConnectionEnd::Dropped : ConnectionEnd::Yielded;
-                    return false;
-                }
-                timeout = static_cast<int>(left);
-            }
-            int r = poll(pfd, n, timeout);
-            if (r < 0 && errno == EINTR) continue;
-            if (r < 0) return false;
-            if (pfd[0].revents) return true;  // bytes, or the end: the read tells
-            if (n == 2 && pfd[1].revents) someoneWaits = true;
-        }
-    };
-    // Makes n bytes of the current request available; the whole request must be here
-    // within kRequestMs of its first byte.
-    auto have = [&](std::size_t n, bool atStart) {
-        while (end - start < n) {
-            if (!sendReplies()) return false;
-            if (start > 0) {
-                std::memmove(in, in + start, end - start);
-                end -= start;
-                start = 0;
-            }
-            if (atStart && end == 0) {
-                if (!awaitRequest()) return false;
-            } else {
-                if (deadline < 0) deadline = nowMs() + kRequestMs;
-                long long left = deadline - nowMs();
-                pollfd pfd{fd, POLLIN, 0};
-                int r = left > 0 ? poll(&pfd, 1, static_cast<int>(left)) : 0;
-                if (r < 0 && errno == EINTR) continue;
-                if (r <= 0) {
-                    why = ConnectionEnd::TimedOut;
-                    return false;
-                }
-            }
-            ssize_t got = ::read(fd, in + end, sizeof in - end);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return false;
-            end += static_cast<std::size_t>(got);
-        }
-        return true;
-    };
+    ConnectionEnd why = ConnectionEnd::HungUp;
+
+    bool sendReplies();
+    bool awaitRequest();
+    bool restArrives();
+    bool have(std::size_t n, bool atStart);
+    bool serveNext(CallHandler handler);
+};
+
+bool Connection::sendReplies() {
+    if (pending == 0) return true;
+    if (hooks.beforeReply) hooks.beforeReply();
+    bool ok = writeWithin(fd, gReplies, pending, kHoldMs);
+    pending = 0;
+    if (!ok) why = ConnectionEnd::TimedOut;
+    return ok;
+}
+
+// Waits until the next request begins. Idle, the caller keeps the driver as long as
+// nobody else waits; once somebody does, only for kYieldMs between jobs and kHoldMs
+// inside one.
+bool Connection::awaitRequest() {
+    long long idleSince = nowMs();
+    bool someoneWaits = false;
     for (;;) {
-        deadline = -1;
-        if (!have(kHeaderSize, true)) break;
-        const std::uint8_t* head = in + start;
-        std::uint32_t n = head[18] | head[19] << 8 | head[20] << 16 | static_cast<std::uint32_t>(head[21]) << 24;
-        if (n > kMaxCallBytes) {
-            why = ConnectionEnd::Malformed;
-            break;
+        pollfd pfd[2] = {{fd, POLLIN, 0}, {listenFd, POLLIN, 0}};
+        int timeout = -1;
+        nfds_t n = listenFd >= 0 && !someoneWaits ? 2 : 1;
+        if (someoneWaits) {
+            bool job = hooks.jobOpen && hooks.jobOpen();
+            long long left = (job ? kHoldMs : kYieldMs) - (nowMs() - idleSince);
+            if (left <= 0) {
+                why = job ? ConnectionEnd::Dropped : ConnectionEnd::Yielded;
+                return false;
+            }
+            timeout = static_cast<int>(left);
         }
-        if (!have(kHeaderSize + n, false)) break;
-        head = in + start;
-        RegisterFrame regs = getRegisters(head);
-        handler(regs, head + kHeaderSize, n);
-        start += kHeaderSize + n;
-        ++calls;
-        putRegisters(regs, out + pending);
-        pending += kReplySize;
-        if (pending == sizeof out && !sendReplies()) break;
+        int r = poll(pfd, n, timeout);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return false;
+        if (pfd[0].revents) return true;  // bytes, or the end: the read tells
+        if (n == 2 && pfd[1].revents) someoneWaits = true;
     }
-    sendReplies();
-    if (why == ConnectionEnd::Yielded) {
+}
+
+// Waits for more of the request under way, which must be complete within kRequestMs
+// of its first byte.
+bool Connection::restArrives() {
+    if (deadline < 0) deadline = nowMs() + kRequestMs;
+    for (;;) {
+        long long left = deadline - nowMs();
+        pollfd pfd{fd, POLLIN, 0};
+        int r = left > 0 ? poll(&pfd, 1, static_cast<int>(left)) : 0;
+        if (r < 0 && errno == EINTR) continue;
+        if (r > 0) return true;
+        why = ConnectionEnd::TimedOut;
+        return false;
+    }
+}
+
+// Makes n bytes of the current request available (atStart: it has not begun yet).
+bool Connection::have(std::size_t n, bool atStart) {
+    while (end - start < n) {
+        if (!sendReplies()) return false;
+        if (start > 0) {
+            std::memmove(gRequests, gRequests + start, end - start);
+            end -= start;
+            start = 0;
+        }
+        if (!(atStart && end == 0 ? awaitRequest() : restArrives())) return false;
+        ssize_t got = ::read(fd, gRequests + end, sizeof gRequests - end);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        end += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// Reads the next request whole, serves it and queues its reply; false when the
+// connection is over.
+bool Connection::serveNext(CallHandler handler) {
+    deadline = -1;
+    if (!have(kHeaderSize, true)) return false;
+    std::uint32_t n = announcedBytes(gRequests + start);
+    if (n > kMaxCallBytes) {
+        why = ConnectionEnd::Malformed;
+        return false;
+    }
+    if (!have(kHeaderSize + n, false)) return false;
+    const std::uint8_t* head = gRequests + start;
+    RegisterFrame regs = getRegisters(head);
+    handler(regs, head + kHeaderSize, n);
+    start += kHeaderSize + n;
+    putRegisters(regs, gReplies + pending);
+    pending += kReplySize;
+    return pending < sizeof gReplies || sendReplies();
+}
+
+// Serves one accepted connection (greeting already sent) by the rules of interrupts.h;
+// listenFd is the vector's listening socket (another caller waits when it has a
+// connection pending), -1 for none.
+void serveConnection(int fd, int listenFd, CallHandler handler, const ServeHooks& hooks) {
+    Connection c{fd, listenFd, hooks};
+    while (c.serveNext(handler)) {
+    }
+    c.sendReplies();
+    if (c.why == ConnectionEnd::Yielded) {
         // Nothing of this caller is left unanswered: it may come back at once.
         std::uint8_t y = kYieldNotice;
         ::send(fd, &y, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     }
     if (hooks.connectionEnded) hooks.connectionEnded();
-    return why;
 }
+
+}  // namespace
 
 void serveVector(HookedVector& hooked, CallHandler handler, const ServeHooks& hooks) {
     std::snprintf(gServedPath, sizeof gServedPath, "%s", hooked.path.c_str());
@@ -385,8 +422,7 @@ void serveVector(HookedVector& hooked, CallHandler handler, const ServeHooks& ho
         if (fd < 0) continue;
         if (peerIsOurUser(fd) && ::send(fd, kGreeting, sizeof kGreeting, MSG_NOSIGNAL | MSG_DONTWAIT) ==
                                      static_cast<ssize_t>(sizeof kGreeting)) {
-            int calls = 0;
-            serveConnection(fd, hooked.listenFd, handler, hooks, calls);
+            serveConnection(fd, hooked.listenFd, handler, hooks);
         }
         ::close(fd);
     }

@@ -90,14 +90,6 @@ inline constexpr int kDefaultWaitMs = 30000;
 // above; only callers of our own user; a malformed request drops its connection.
 [[noreturn]] void serveVector(HookedVector& hooked, CallHandler handler, const ServeHooks& hooks);
 
-// How a connection ended.
-enum class ConnectionEnd { HungUp, Malformed, TimedOut, Yielded, Dropped };
-
-// Serves one accepted connection (greeting already sent) by the rules above; listenFd
-// is the vector's listening socket (another caller waits when it has a connection
-// pending), -1 for none. Returns how it ended; calls counts the calls served.
-ConnectionEnd serveConnection(int fd, int listenFd, CallHandler handler, const ServeHooks& hooks, int& calls);
-
 // The caller's side: a connection to a vector, kept for any number of calls. When the
 // driver closes it between jobs to serve another caller (the yield notice), the line
 // connects again and sends the calls that had no reply yet once more (the driver had

@@ -9,6 +9,8 @@ merida::forms::MemoryFile auswahlDatei(200, 80);
 
 bool auswahlLesen(const std::string& hostPfad) { return auswahlDatei.readFile(hostPfad); }
 
+void auswahlZuruecksetzen() { auswahlDatei.clear(); }
+
 void abschnittWaehlen(merida::forms::MemoryFile& datei, std::string_view name) { datei.select(name); }
 
 void auswahlSuchen(std::string& ergebnis, std::string_view schluessel, const merida::forms::MemoryFile& datei) {

@@ -24,6 +24,9 @@ extern merida::forms::MemoryFile auswahlDatei;
 // lists are then empty; setup does not look at the result).
 bool auswahlLesen(const std::string& hostPfad);
 
+// The copy empty, as at program start.
+void auswahlZuruecksetzen();
+
 // Makes the named section current; a missing section leaves nothing current.
 void abschnittWaehlen(merida::forms::MemoryFile& datei, std::string_view name);
 

@@ -33,7 +33,7 @@ int posixFehler(int dosFehler) {
     case dos::kInvalidAccess: case dos::kInvalidFunction: return kEinval;
     case dos::kNotSameDevice: return kExdev;
     default:
-        if (dosFehler >= 19 && dosFehler <= 31) return kAufgegeben;  // "A" in the critical-error prompt
+        if (dos::isCriticalErrorValue(dosFehler)) return kAufgegeben;  // "A" in the critical-error prompt
         return kEacces;
     }
 }

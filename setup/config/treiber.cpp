@@ -30,10 +30,10 @@ struct TreiberArt {
     std::string_view falsch;     // the refusal message
 };
 
-TreiberArt drucker{dfmDrucker.druckerText, sizeof dfmDrucker.druckerText, druckerText, druckerTreiber,
-                   druckerParameter, "*DRUCKER", "Druckertreiberangaben sind falsch!"};
-TreiberArt plotter{dfmPlotter.plotterText, sizeof dfmPlotter.plotterText, plotterText, plotterTreiber,
-                   plotterParameter, "*PLOTTER", "Plottertreiberangaben sind falsch!"};
+const TreiberArt kDrucker{dfmDrucker.druckerText, sizeof dfmDrucker.druckerText, druckerText, druckerTreiber,
+                         druckerParameter, "*DRUCKER", "Druckertreiberangaben sind falsch!"};
+const TreiberArt kPlotter{dfmPlotter.plotterText, sizeof dfmPlotter.plotterText, plotterText, plotterTreiber,
+                         plotterParameter, "*PLOTTER", "Plottertreiberangaben sind falsch!"};
 
 // The arguments at row 1, column 66 of the form window, over what stood there before.
 void argumenteZeigen(forms::Form* form, const TreiberArt& a) {
@@ -54,7 +54,7 @@ int beginn(forms::Form* form, const TreiberArt& a) {
     return 1;
 }
 
-int feldEnde(forms::Form* form, TreiberArt& a) {
+int feldEnde(forms::Form* form, const TreiberArt& a) {
     if (forms::exitCode(form) == forms::kAborted) return 1;
     std::string feld = forms::fieldText(form, 0).substr(0, 80);
     std::string eintrag;
@@ -79,7 +79,7 @@ int feldEnde(forms::Form* form, TreiberArt& a) {
     return 1;
 }
 
-int ende(forms::Form* form, TreiberArt& a) {
+int ende(forms::Form* form, const TreiberArt& a) {
     if (forms::exitCode(form) == forms::kAborted) return 1;
     forms::storeFields(form);
     a.text = std::string_view(a.feld, strnlen(a.feld, a.raum));
@@ -98,11 +98,11 @@ int ende(forms::Form* form, TreiberArt& a) {
 
 }  // namespace
 
-int bfmDrucker(forms::Form* form) { return beginn(form, drucker); }
-int eflDruckeruinst(forms::Form* form) { return feldEnde(form, drucker); }
-int efmDrucker(forms::Form* form) { return ende(form, drucker); }
-int bfmPlotter(forms::Form* form) { return beginn(form, plotter); }
-int eflPlotteruinst(forms::Form* form) { return feldEnde(form, plotter); }
-int efmPlotter(forms::Form* form) { return ende(form, plotter); }
+int bfmDrucker(forms::Form* form) { return beginn(form, kDrucker); }
+int eflDruckeruinst(forms::Form* form) { return feldEnde(form, kDrucker); }
+int efmDrucker(forms::Form* form) { return ende(form, kDrucker); }
+int bfmPlotter(forms::Form* form) { return beginn(form, kPlotter); }
+int eflPlotteruinst(forms::Form* form) { return feldEnde(form, kPlotter); }
+int efmPlotter(forms::Form* form) { return ende(form, kPlotter); }
 
 }  // namespace merida::setup

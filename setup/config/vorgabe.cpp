@@ -85,6 +85,8 @@ constexpr std::array<Satz, kSaetze> kTabelle = tabelleBauen();
 const std::array<Satz, kSaetze> kParameterSaetze = kTabelle;
 std::array<Satz, kSaetze> parameterSaetze = kTabelle;
 
+void vorgabeZuruecksetzen() { parameterSaetze = kTabelle; }
+
 std::uint16_t grafikIndexVon(std::string_view text) {
     for (const auto& f : kFesteTexte)
         if (text.substr(0, 16) == f.text) return f.index;

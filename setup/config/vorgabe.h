@@ -20,6 +20,9 @@ extern const std::array<Satz, kSaetze> kParameterSaetze;
 // "1024x768", "1280x1024" anywhere in it; 0 for none.
 std::uint16_t grafikIndexVon(std::string_view grafikText);
 
+// Every set, the working set included, as at program start.
+void vorgabeZuruecksetzen();
+
 // Copies set k (0-9) into the working set; k = 0 leaves it as it is.
 void vorgabeSatzKopieren(int k);
 

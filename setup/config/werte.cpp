@@ -41,7 +41,7 @@ std::int32_t zahlLesen(std::string_view text) {
 namespace {
 
 // The typed directories stay in the form after a refusal, instead of the saved ones.
-bool eingabeBehalten = false;
+bool gEingabeBehalten = false;
 
 struct WertArt {
     char* feld;
@@ -57,9 +57,11 @@ constexpr auto kZchgsizeMeldung = " Der Wert muß im Bereich 100 bis 10000 sein!
 constexpr auto kPagesizeMeldung = " Der Wert muß im Bereich von 50 bis 1000 sein!"_cp;
 constexpr auto kAspektMeldung = " Der Wert muß im Bereich von 5000 bis 15000 sein!"_cp;
 
-WertArt zchgsizeArt{dfmZchgsize.zchgsize, sizeof dfmZchgsize.zchgsize, zchgsize, 100, 10000, kZchgsizeMeldung, false};
-WertArt pagesizeArt{dfmPagesize.pagesize, sizeof dfmPagesize.pagesize, pagesize, 50, 1000, kPagesizeMeldung, false};
-WertArt aspektArt{dfmAspekt.aspekt, sizeof dfmAspekt.aspekt, aspekt, 5000, 15000, kAspektMeldung, true};
+const WertArt kZchgsizeArt{dfmZchgsize.zchgsize, sizeof dfmZchgsize.zchgsize, zchgsize, 100, 10000,
+                           kZchgsizeMeldung, false};
+const WertArt kPagesizeArt{dfmPagesize.pagesize, sizeof dfmPagesize.pagesize, pagesize, 50, 1000,
+                           kPagesizeMeldung, false};
+const WertArt kAspektArt{dfmAspekt.aspekt, sizeof dfmAspekt.aspekt, aspekt, 5000, 15000, kAspektMeldung, true};
 
 int wertBeginn(forms::Form* form, const WertArt& a) {
     konfigurationOeffnen(form);
@@ -69,7 +71,7 @@ int wertBeginn(forms::Form* form, const WertArt& a) {
     return 1;
 }
 
-int wertEnde(forms::Form* form, WertArt& a) {
+int wertEnde(forms::Form* form, const WertArt& a) {
     if (forms::exitCode(form) == forms::kAborted) return 1;
     forms::storeFields(form);
     std::string_view text(a.feld, strnlen(a.feld, a.raum));
@@ -91,11 +93,11 @@ int wertEnde(forms::Form* form, WertArt& a) {
 }  // namespace
 
 int bfmVerzeichnis(forms::Form* form) {
-    if (!eingabeBehalten) {
+    if (!gEingabeBehalten) {
         pufferSetzen(dfmVerzeichnis.zeichnungPfad, zeichnungPfad);
         pufferSetzen(dfmVerzeichnis.tempPfad, tempPfad);
     }
-    eingabeBehalten = false;
+    gEingabeBehalten = false;
     forms::redisplay(form);
     return 1;
 }
@@ -108,7 +110,7 @@ int efmVerzeichnis(forms::Form* form) {
     std::string zeichnung(pufferText(dfmVerzeichnis.zeichnungPfad));
     std::string temp(pufferText(dfmVerzeichnis.tempPfad));
     if (!verzeichnisPruefen(zeichnung, kZeilenLaenge) || !verzeichnisPruefen(temp, kZeilenLaenge)) {
-        eingabeBehalten = true;
+        gEingabeBehalten = true;
         forms::setExitCode(form, forms::kKeepOpen);
         return 1;
     }
@@ -121,11 +123,11 @@ int efmVerzeichnis(forms::Form* form) {
     return 1;
 }
 
-int bfmZchgsize(forms::Form* form) { return wertBeginn(form, zchgsizeArt); }
-int efmZchgsize(forms::Form* form) { return wertEnde(form, zchgsizeArt); }
-int bfmPagesize(forms::Form* form) { return wertBeginn(form, pagesizeArt); }
-int efmPagesize(forms::Form* form) { return wertEnde(form, pagesizeArt); }
-int bfmAspekt(forms::Form* form) { return wertBeginn(form, aspektArt); }
-int efmAspekt(forms::Form* form) { return wertEnde(form, aspektArt); }
+int bfmZchgsize(forms::Form* form) { return wertBeginn(form, kZchgsizeArt); }
+int efmZchgsize(forms::Form* form) { return wertEnde(form, kZchgsizeArt); }
+int bfmPagesize(forms::Form* form) { return wertBeginn(form, kPagesizeArt); }
+int efmPagesize(forms::Form* form) { return wertEnde(form, kPagesizeArt); }
+int bfmAspekt(forms::Form* form) { return wertBeginn(form, kAspektArt); }
+int efmAspekt(forms::Form* form) { return wertEnde(form, kAspektArt); }
 
 }  // namespace merida::setup

@@ -12,6 +12,10 @@ namespace merida::setup {
 
 namespace dos = merida::dos;
 
+namespace {
+
+// The text of MERIDA.BAT for the configuration variables as they are, every line
+// ending in CR LF. Sets cadProgramm to the program the batch file starts.
 std::string startBatchText() {
     std::string p(programmPfad.view());
     std::string t;
@@ -29,8 +33,6 @@ std::string startBatchText() {
     zeile(p + "ENTLADE.EXE");
     return t;
 }
-
-namespace {
 
 void verweigert() {
     Fenster box = nullptr;

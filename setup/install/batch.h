@@ -3,13 +3,7 @@
 // passed through, and unloads the drivers afterwards. Written together with MR40.PAR.
 #pragma once
 
-#include <string>
-
 namespace merida::setup {
-
-// The text of MERIDA.BAT for the configuration variables as they are, every line
-// ending in CR LF. Sets cadProgramm to the program the batch file starts.
-std::string startBatchText();
 
 // What a call of startBatchSchreiben left changed on disk.
 enum class Geschrieben { Nichts, NurBatch, Beide };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dos/errors.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
 #include "platform/text/cp437.h"
@@ -14,6 +15,7 @@
 #include "setup/config/variablen.h"
 #include "setup/install/batch.h"
 #include "setup/install/dateien.h"
+#include "setup/install/kopieren.h"
 #include "setup/install/pfad.h"
 #include "setup/install/pfadform.h"
 #include "setup/shell/meldung.h"
@@ -30,13 +32,13 @@ namespace {
 constexpr int kFeldEingabe = 1, kFeldGrafik = 4, kFeldDrucker = 5, kFeldPlotter = 6;
 // The outcome of a directory check that could not create a directory: DOS's "path not
 // found", beside the copy step's codes 2, 4, 5 and 7.
-constexpr int kVerzeichnisFehlt = 3;
+constexpr int kVerzeichnisFehlt = dos::kPathNotFound;
 // Where the chosen driver arguments are shown in the form's window.
 constexpr int kFensterZeileDrucker = 11, kFensterZeilePlotter = 13, kSpalteArgumente = 66;
 
 // Set by efmfinst when it keeps the form open for a correction: the begin handler then
 // leaves the user's input as it is instead of starting over.
-bool nochmal = false;
+bool gNochmal = false;
 
 // A warning box with one or two lines, then a key; 50 columns, 56 for the sentences
 // about a directory.
@@ -133,17 +135,22 @@ bool verzeichnissePruefen(Fenster log) {
 
 // efmfinst keeps the form open: the user corrects a field and saves again.
 int nochmalFragen(forms::Form* f) {
-    nochmal = true;
+    gNochmal = true;
     forms::setExitCode(f, forms::kKeepOpen);
     return 1;
 }
 
 }  // namespace
 
+void finstZuruecksetzen() {
+    finst = FinstPuffer{};
+    gNochmal = false;
+}
+
 int bfmfinst(forms::Form*) {
     forms::Form* f = forms::findForm("finst");
-    if (nochmal) {
-        nochmal = false;
+    if (gNochmal) {
+        gNochmal = false;
         return 1;
     }
     pfadBekannt = 1;
@@ -211,7 +218,7 @@ int efmfinst(forms::Form*) {
         forms::refresh();
         geschrieben = startBatchSchreiben();
     }
-    if (code == 2) warnung("Datei wurde nicht gefunden!");
+    if (code == kNichtOeffnbar) warnung("Datei wurde nicht gefunden!");
     if (code != 0) {
         forms::printText(log, "\n\nInstallation wurde abgebrochen!");
         forms::printText(log, "Status " + std::to_string(code) + "\n");

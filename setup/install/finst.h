@@ -22,6 +22,9 @@ struct FinstPuffer {          // form finst, fields 0-6
 
 extern FinstPuffer finst;
 
+// The buffer and the form's own state as at program start.
+void finstZuruecksetzen();
+
 // The default installation directory.
 inline constexpr const char* kStandardPfad = "c:\\MERIDA\\";
 

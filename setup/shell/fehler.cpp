@@ -2,6 +2,7 @@
 #include "setup/shell/fehler.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "platform/forms/keys.h"
@@ -13,6 +14,8 @@ namespace merida::setup {
 namespace forms = merida::forms;
 
 std::int16_t abbruch = 0;
+
+void fehlerZuruecksetzen() { abbruch = 0; }
 
 namespace {
 
@@ -83,7 +86,7 @@ const char* fehlerText(int nummer) {
 }
 
 const char* geraeteFehlerText(int code) {
-    return code >= 0 && code <= 12 ? kGeraeteFehler[code] : "Unbek. Fehler";
+    return code >= 0 && code < static_cast<int>(std::size(kGeraeteFehler)) ? kGeraeteFehler[code] : "Unbek. Fehler";
 }
 
 char kritischerFehler(std::uint16_t ax, std::uint16_t di) {

@@ -10,6 +10,9 @@ namespace merida::setup {
 // clears it when it starts a file and reads it after a failure.
 extern std::int16_t abbruch;
 
+// abbruch as at program start.
+void fehlerZuruecksetzen();
+
 // The text of a critical-error code (low byte of DI): 0..12, above that "Unbek. Fehler".
 const char* geraeteFehlerText(int code);
 

@@ -159,6 +159,76 @@ void verzeichnisWechseln() {
     }
 }
 
+// Steps 8 to 12 of the start-up: the background, the loading notice (returned, open),
+// the status line, no text cursor, the title.
+Fenster startBild(int zeilen) {
+    // 8. the background
+    forms::Window* hintergrund = forms::createWindow(0, 0, zeilen, 80, 2, nullptr);
+    forms::showWindow(hintergrund);
+    forms::fillWindow(hintergrund, 176, 2);
+    // 9. the loading notice
+    Fenster ladeBox = nullptr;
+    MeldungsFenster(ladeBox, 3, 50);
+    fensterText(ladeBox, 1, -1, "Programm wird geladen ...");
+    // 10. the status line
+    statusZeile = forms::createWindow(zeilen - 1, 0, 1, 80, 3, nullptr);
+    forms::showWindow(statusZeile);
+    // 11. no text cursor
+    forms::hideCursor();
+    // 12. the title
+    forms::writeText(hintergrund, zeilen - 2, 0, "     Installationsprogramm MERIDA 4.0", 2);
+    forms::refresh();
+    return ladeBox;
+}
+
+// The end of step 13 when the forms library is not there.
+int ohneBibliothek() {
+    Fenster box = nullptr;
+    fehlerFenster(box, 4, 60);
+    fensterText(box, 1, -1, "SETUP.VVD kann nicht gefunden werden.");
+    weiterTaste(box);
+    bildschirmEnde();
+    return beenden("\nStarten Sie das Programm vom aktuellen Laufwerk.", 1);
+}
+
+// The end of step 17 when the menu tree could not be loaded.
+int ohneMenue(const std::string& ladeFehler) {
+    Fenster box = nullptr;
+    fehlerFenster(box, 5, 60);
+    fensterText(box, 1, -1, "Zu wenig Speicher zum laden");
+    fensterText(box, 2, -1, "der Menüstruktur."_cp);
+    weiterTaste(box);
+    bildschirmEnde();
+    ausgeben("\nSchade, war wohl nichts.");
+    if (!ladeFehler.empty()) std::fprintf(stderr, "\n%s", text::toUtf8(ladeFehler).c_str());
+    return beenden("", 1);
+}
+
+// Step 19: the menu run, with the critical-error handler in force.
+void menueLaufen(forms::Menu* menue) {
+    forms::setMenuCondition(konfigurationOffen, warumNicht);
+    forms::setMenuStatusLine(statusZeile);
+    dos::CriticalHandler vorher = dos::setCriticalHandler(kritischerFehler);
+    forms::runMenu(menue);
+    dos::setCriticalHandler(vorher);
+    forms::setMenuStatusLine(nullptr);
+}
+
+// The shutdown after the menu run.
+int abschluss(forms::Menu* menue) {
+    forms::freeMenuTree(menue);
+    auswahlDatei.clear();
+    bildschirmEnde();
+    verzeichnisWechseln();
+    if (installiert) {
+        ausgeben("\nDie Beispiele können Sie mit dem Befehl\n"_cp);
+        ausgeben("\nMUSTER <RETURN>\n");
+        ausgeben("\nentkomprimieren.\n");
+    }
+    if (!zeilenAnfang) ausgeben("\n");
+    return 0;
+}
+
 }  // namespace
 
 int programm(int argc, char** argv) {
@@ -182,33 +252,12 @@ int programm(int argc, char** argv) {
     for (int i = 0; i < 12; ++i) datenTabelle[i].choices = &auswahlDatei;
     // 7. scroll-bar characters
     forms::setScrollBarChars(forms::ScrollBarChars{24, 25, 27, 26, 219, 10, 0});
-    // 8. the background
-    forms::Window* hintergrund = forms::createWindow(0, 0, zeilen, 80, 2, nullptr);
-    forms::showWindow(hintergrund);
-    forms::fillWindow(hintergrund, 176, 2);
-    // 9. the loading notice
-    Fenster ladeBox = nullptr;
-    MeldungsFenster(ladeBox, 3, 50);
-    fensterText(ladeBox, 1, -1, "Programm wird geladen ...");
-    // 10. the status line
-    statusZeile = forms::createWindow(zeilen - 1, 0, 1, 80, 3, nullptr);
-    forms::showWindow(statusZeile);
-    // 11. no text cursor
-    forms::hideCursor();
-    // 12. the title
-    forms::writeText(hintergrund, zeilen - 2, 0, "     Installationsprogramm MERIDA 4.0", 2);
-    forms::refresh();
+    // 8.-12. the background, the loading notice, the status line, the title
+    Fenster ladeBox = startBild(zeilen);
     // 13. the forms library
     std::string vvd = hostDatei("SETUP.VVD");
     forms::Library* bibliothek = vvd.empty() ? nullptr : forms::openLibrary(vvd);
-    if (!bibliothek) {
-        Fenster box = nullptr;
-        fehlerFenster(box, 4, 60);
-        fensterText(box, 1, -1, "SETUP.VVD kann nicht gefunden werden.");
-        weiterTaste(box);
-        bildschirmEnde();
-        return beenden("\nStarten Sie das Programm vom aktuellen Laufwerk.", 1);
-    }
+    if (!bibliothek) return ohneBibliothek();
     // 14. form windows get the drop shadow of the boxes
     forms::setFormShadow(23, 2, 1);
     // 15. the menu tree with its callbacks and buffers
@@ -218,40 +267,13 @@ int programm(int argc, char** argv) {
     forms::closeLibrary(bibliothek);
     fensterSchliessen(ladeBox);
     // 17.
-    if (!menue) {
-        Fenster box = nullptr;
-        fehlerFenster(box, 5, 60);
-        fensterText(box, 1, -1, "Zu wenig Speicher zum laden");
-        fensterText(box, 2, -1, "der Menüstruktur."_cp);
-        weiterTaste(box);
-        bildschirmEnde();
-        ausgeben("\nSchade, war wohl nichts.");
-        if (!ladeFehler.empty()) std::fprintf(stderr, "\n%s", text::toUtf8(ladeFehler).c_str());
-        return beenden("", 1);
-    }
+    if (!menue) return ohneMenue(ladeFehler);
     // 18. the transfer buffer of the copy engine: static storage, which cannot fail to
     // be there, so the "Zuwenig Speicher" end of this step cannot happen; it starts zeroed
     kopierPuffer.fill(0);
-    // 19. the menu run, with the critical-error handler in force
-    forms::setMenuCondition(konfigurationOffen, warumNicht);
-    forms::setMenuStatusLine(statusZeile);
-    dos::CriticalHandler vorher = dos::setCriticalHandler(kritischerFehler);
-    forms::runMenu(menue);
-    dos::setCriticalHandler(vorher);
-    forms::setMenuStatusLine(nullptr);
-
-    // shutdown
-    forms::freeMenuTree(menue);
-    auswahlDatei.clear();
-    bildschirmEnde();
-    verzeichnisWechseln();
-    if (installiert) {
-        ausgeben("\nDie Beispiele können Sie mit dem Befehl\n"_cp);
-        ausgeben("\nMUSTER <RETURN>\n");
-        ausgeben("\nentkomprimieren.\n");
-    }
-    if (!zeilenAnfang) ausgeben("\n");
-    return 0;
+    // 19. the menu run, then the shutdown
+    menueLaufen(menue);
+    return abschluss(menue);
 }
 
 }  // namespace merida::setup

@@ -52,6 +52,17 @@ protected:
         took = since(t0);
         return r;
     }
+    // A connection of our own to the driver, its greeting read.
+    void connectRaw(int& fd) {
+        fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::string path = dos::vectorPath(folder, 0x79);
+        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        char hello[4];
+        ASSERT_EQ(read(fd, hello, 4), 4);
+    }
     static bool call(dos::InterruptLine& line, std::uint16_t ax, dos::RegisterFrame& r) {
         std::string error;
         r = {};
@@ -124,14 +135,8 @@ TEST_F(Callers, ACallerStoppedMidPageIsDroppedAfterTheHoldLimit) {
 
 // A request dripped one byte every 0.3 s is dropped 2 s after its first byte.
 TEST_F(Callers, ADrippedRequestIsDroppedWithinTwoSeconds) {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::string path = dos::vectorPath(folder, 0x79);
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    char hello[4];
-    ASSERT_EQ(read(fd, hello, 4), 4);
+    int fd = -1;
+    ASSERT_NO_FATAL_FAILURE(connectRaw(fd));
     auto t0 = Clock::now();
     bool dropped = false;
     for (int k = 0; k < 22 && !dropped; ++k) {
@@ -148,6 +153,33 @@ TEST_F(Callers, ADrippedRequestIsDroppedWithinTwoSeconds) {
     EXPECT_TRUE(dropped);
     EXPECT_GE(took, 1.8);
     EXPECT_LT(took, 3.0);
+    RunResult after = second({"AX=5"}, took);
+    EXPECT_EQ(after.exitCode, 0) << after.err;
+}
+
+// A request that announces one byte more than a call can carry is refused even when
+// all its bytes come and the caller stays: no reply, the connection closed; the next
+// caller is served.
+TEST_F(Callers, ARequestLongerThanACallCanCarryIsRefused) {
+    int fd = -1;
+    ASSERT_NO_FATAL_FAILURE(connectRaw(fd));
+    const std::uint32_t n = dos::kMaxCallBytes + 1;
+    std::string request(22 + n, '\0');
+    request[0] = 5;  // the page geometry: a call that is answered
+    for (int k = 0; k < 4; ++k) request[18 + k] = static_cast<char>(n >> (8 * k));
+    // The driver may hang up before all of it is written.
+    for (std::size_t sent = 0; sent < request.size();) {
+        ssize_t k = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (k <= 0) break;
+        sent += static_cast<std::size_t>(k);
+    }
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 5000), 1) << "neither a reply nor the end within 5 s";
+    char reply[18];
+    ssize_t got = read(fd, reply, sizeof reply);
+    close(fd);
+    EXPECT_LE(got, 0) << "the oversize request was answered";
+    double took = 0;
     RunResult after = second({"AX=5"}, took);
     EXPECT_EQ(after.exitCode, 0) << after.err;
 }

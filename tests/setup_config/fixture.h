@@ -79,8 +79,6 @@ protected:
         for (const auto& e : fs::directory_iterator(MERIDA_SOURCE_DIR "/data/dist"))
             fs::copy_file(e.path(), host("a/" + e.path().filename().string()));
         quellPfad = "A:\\";
-        pfadBekannt = 0;
-        testAnzeige = 0;
         ASSERT_TRUE(auswahlLesen(MERIDA_SOURCE_DIR "/data/setup.cl"));
         for (int i = 0; i < 12; ++i) datenTabelle[i].choices = &auswahlDatei;
         forms::Library* lib = forms::openLibrary(MERIDA_SOURCE_DIR "/data/setup.vvd");
@@ -102,8 +100,7 @@ protected:
         forms::freeMenuTree(baum);
         baum = nullptr;
         statusZeile = nullptr;
-        pfadBekannt = 0;
-        testAnzeige = 0;
+        variablenZuruecksetzen();
         StoreTest::TearDown();
     }
 
@@ -130,7 +127,6 @@ protected:
         merken();
         variablenZuruecksetzen();
         quellPfad = "A:\\";
-        pfadBekannt = 0;
     }
     // The files as they are now count as "before".
     void merken() {

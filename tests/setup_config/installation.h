@@ -17,7 +17,7 @@ inline constexpr std::array<const char*, 6> kInstallierteDateien = {
 
 // The variables of that installation over the initial working set.
 inline void installierteKonfiguration() {
-    arbeitsSatz = kParameterSaetze[0];
+    vorgabeZuruecksetzen();
     einstellungenLaden();
     programmPfad = parameterPfad = tempPfad = zeichnungPfad = "C:\\MERIDA\\";
     eingabeText = "Maus (seriell, 2 Tasten)";

@@ -33,14 +33,14 @@ protected:
         laufwerk = dir / "floppy";
         setenv("MERIDA_DRIVE_A", laufwerk.c_str(), 1);
         hl::start(25);
-        abbruch = 0;
+        fehlerZuruecksetzen();
         vorher = dos::setCriticalHandler(kritischerFehler);
     }
     void TearDown() override {
         dos::setCriticalHandler(vorher);
         unsetenv("MERIDA_DRIVE_A");
         fs::remove_all(dir);
-        abbruch = 0;
+        fehlerZuruecksetzen();
     }
     static void dialogPruefen() {
         int top = 9, left = 14;  // 5 x 50 error box on 80 x 25

@@ -48,20 +48,15 @@ protected:
         vorher = fs::current_path();
         fs::current_path(a);
         hl::start(25);
-        parameterPfad = "";
-        quellPfad = "";
-        parameterPfadGesetzt = false;
-        installiert = 0;
-        pfadBekannt = 0;
-        abbruch = 0;
+        variablenZuruecksetzen();
+        fehlerZuruecksetzen();
     }
     void TearDown() override {
         fs::current_path(vorher);
         for (const char* v : {"MERIDA_DRIVE_A", "MERIDA_DRIVE_B", "MERIDA_DRIVE_C"}) unsetenv(v);
         fs::remove_all(dir);
-        installiert = 0;
-        pfadBekannt = 0;
-        abbruch = 0;
+        variablenZuruecksetzen();
+        fehlerZuruecksetzen();
     }
     static int starten(std::vector<std::string> args) {
         args.insert(args.begin(), "setup");

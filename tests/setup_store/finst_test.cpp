@@ -55,9 +55,7 @@ protected:
         setenv("MERIDA_DRIVE_D", host("d").c_str(), 1);
         setenv("MERIDA_DRIVE_A", (kDaten + "/dist").c_str(), 1);
         quellPfad = "A:\\";
-        installiert = 0;
-        pfadBekannt = 0;
-        finst = FinstPuffer{};
+        finstZuruecksetzen();
         ASSERT_TRUE(auswahlLesen(kDaten + "/setup.cl"));
         if (menue) forms::freeMenuTree(menue);
         forms::Library* lib = forms::openLibrary(kDaten + "/setup.vvd");
@@ -73,8 +71,7 @@ protected:
     void TearDown() override {
         forms::freeMenuTree(menue);
         unsetenv("MERIDA_DRIVE_D");
-        installiert = 0;
-        pfadBekannt = 0;
+        variablenZuruecksetzen();
         StoreTest::TearDown();
     }
     void tippen(std::initializer_list<std::vector<int>> gruppen) {

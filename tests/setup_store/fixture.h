@@ -77,10 +77,10 @@ protected:
         hl::onPresent([this] { flashed.push_back(screenNow()); });
         dos::clearFaults();
         dos::setCriticalHandler(nullptr);
-        arbeitsSatz = kParameterSaetze[0];
+        vorgabeZuruecksetzen();
         variablenZuruecksetzen();
-        abbruch = 0;
-        auswahlDatei.clear();
+        fehlerZuruecksetzen();
+        auswahlZuruecksetzen();
     }
 
     void TearDown() override {
