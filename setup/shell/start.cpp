@@ -62,18 +62,18 @@ constexpr Farbe kFarben[] = {
 
 // The words of the forms runtime in setup (the console texts name the program).
 forms::Texts texte() {
-    forms::Texts t;
-    t.abortQuestion = "Wollen Sie die Eingabe abbrechen";
-    t.leaveQuestion = "Wollen Sie die Eingabe verlassen";
-    t.helpTitle = " Hilfe ";
-    t.noHelp = "Keine Hilfe vorhanden.";
-    t.saveWord = "Speichern";
-    t.abortWord = "Abbruch";
-    t.helpWord = "Hilfe";
-    t.listWord = "Liste";
-    t.noTerminal = "setup: Die Bildschirmmasken brauchen ein Terminal.";
-    t.tooSmall = "Das Terminal ist zu klein: {} Zeichen werden gebraucht.";
-    return t;
+    return {
+        .abortQuestion = "Wollen Sie die Eingabe abbrechen",
+        .leaveQuestion = "Wollen Sie die Eingabe verlassen",
+        .helpTitle = " Hilfe ",
+        .noHelp = "Keine Hilfe vorhanden.",
+        .saveWord = "Speichern",
+        .abortWord = "Abbruch",
+        .helpWord = "Hilfe",
+        .listWord = "Liste",
+        .noTerminal = "setup: Die Bildschirmmasken brauchen ein Terminal.",
+        .tooSmall = "Das Terminal ist zu klein: {} Zeichen werden gebraucht.",
+    };
 }
 
 // The forms runtime as setup wants it: its texts and colours; the terminal is taken
