@@ -39,7 +39,7 @@ struct Farbe {
     int logisch, farbig, einfarbig;
 };
 constexpr Farbe kFarben[] = {
-    {0, 0x07, 0x07},
+    {0, 0x07, 0x07},  // 0 and 1 are filled, no window of setup draws in them
     {1, 0x17, 0x07},
     {forms::kBackgroundAttr, 0x71, 0x70},
     {forms::kStatusAttr, 0x1F, 0x0F},
