@@ -164,16 +164,22 @@ struct KeyRequest {
 
 // The editing keys, the control-key stand-ins of F10, F1 and F2 beside their keys.
 constexpr KeyRequest kKeyRequests[] = {
-    {kF10, Request::Save},           {kAltF10, Request::Save},       {kEsc, Request::Abort},
-    {kTab, Request::NextField},      {kEnter, Request::NextField},   {kDown, Request::NextField},
+    {kF10, Request::Save},          {kAltF10, Request::Save},
+    {kEsc, Request::Abort},
+    {kTab, Request::NextField},     {kEnter, Request::NextField}, {kDown, Request::NextField},
     {kShiftTab, Request::PreviousField}, {kUp, Request::PreviousField},
-    {kF1, Request::Help},            {kAltF1, Request::Help},
-    {kF2, Request::PickList},        {kAltF2, Request::PickList},
-    {kLeft, Request::Left},          {kRight, Request::Right},       {kHome, Request::Home},
-    {kEnd, Request::End},            {kInsert, Request::ToggleInsert},
-    {kBackspace, Request::DeleteLeft}, {kDelete, Request::DeleteHere},
+    {kF1, Request::Help},           {kAltF1, Request::Help},
+    {kF2, Request::PickList},       {kAltF2, Request::PickList},
+    {kLeft, Request::Left},
+    {kRight, Request::Right},
+    {kHome, Request::Home},
+    {kEnd, Request::End},
+    {kInsert, Request::ToggleInsert},
+    {kBackspace, Request::DeleteLeft},
+    {kDelete, Request::DeleteHere},
 };
 
+// A key's request; every other character (32-255) is typed.
 Request requestFor(int key) {
     for (const KeyRequest& kr : kKeyRequests)
         if (kr.key == key) return kr.request;
