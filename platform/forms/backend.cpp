@@ -3,6 +3,7 @@
 
 #include "platform/forms/keys.h"
 #include "platform/forms/screen.h"
+#include "platform/text/cp437.h"
 
 namespace merida::forms {
 
@@ -28,6 +29,16 @@ int readKey() {
     refresh();
     Backend* b = backend();
     return b ? b->readKey() : kEsc;
+}
+
+char waitForLetter(char first, char second) {
+    for (;;) {
+        int k = readKey();
+        if (k < 0 || k > 255) continue;  // function and cursor keys
+        char c = text::asciiUpper(static_cast<char>(k));
+        if (c == text::asciiUpper(first)) return first;
+        if (c == text::asciiUpper(second)) return second;
+    }
 }
 
 }  // namespace merida::forms

@@ -4,16 +4,16 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/forms/attributes.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/picklist.h"
+#include "platform/forms/texts.h"
 #include "platform/text/cp437.h"
 
 namespace merida::forms {
 
 namespace {
-
-constexpr int kFieldAttr = 29, kActiveAttr = 30, kHelpAttr = 31;
 
 std::vector<std::unique_ptr<Form>>& ownedForms() {
     static std::vector<std::unique_ptr<Form>> v;
@@ -25,7 +25,7 @@ std::vector<Form*>& openForms() {
 }
 
 char yesChar = 'j', noChar = 'n';
-int shadowAttr = 23, shadowRight = 2, shadowBottom = 1;
+int shadowAttr = kShadowAttr, shadowRight = 2, shadowBottom = 1;
 
 bool editable(const Field& fd) { return fd.kind != FieldKind::Display; }
 
@@ -53,18 +53,19 @@ struct Editor {
 };
 
 // The keys of a form with fields to edit, with the control-key stand-ins of F10, F1
-// and F2, for its bottom frame line: the longest spelling that fits; F2 only on forms
-// with a pick list.
+// and F2, for its bottom frame line: the longest spelling that fits (every key with its
+// word, only help and list with theirs, no words); F2 only on forms with a pick list.
 std::string keyLine(const Form& f) {
     bool lists = std::any_of(f.fields.begin(), f.fields.end(), [](const Field& fd) { return !fd.pick.empty(); });
-    static const char* const kLong[2] = {" F10/^S Speichern  Esc Abbruch  F1/^A Hilfe ",
-                                         " F10/^S Speichern  Esc Abbruch  F1/^A Hilfe  F2/^L Liste "};
-    static const char* const kShort[2] = {" F10/^S  Esc  F1/^A Hilfe ", " F10/^S  Esc  F1/^A Hilfe  F2/^L Liste "};
-    static const char* const kShortest[2] = {" F10/^S Esc F1/^A ", " F10/^S Esc F1/^A F2/^L "};
-    for (const char* const* spelling : {kLong, kShort, kShortest}) {
-        std::string keys = spelling[lists ? 1 : 0];
+    const Texts& t = texts();
+    const std::string list = lists ? "  F2/^L " + t.listWord : "";
+    const std::string spellings[] = {
+        " F10/^S " + t.saveWord + "  Esc " + t.abortWord + "  F1/^A " + t.helpWord + list + " ",
+        " F10/^S  Esc  F1/^A " + t.helpWord + list + " ",
+        std::string(" F10/^S Esc F1/^A ") + (lists ? "F2/^L " : ""),
+    };
+    for (const std::string& keys : spellings)
         if (static_cast<int>(keys.size()) <= f.width - 2) return keys;
-    }
     return {};
 }
 
@@ -78,7 +79,7 @@ void paint(Form* f, const Editor& ed) {
         int from = active ? ed.scroll : 0;
         std::string shown = fd.value.size() > static_cast<std::size_t>(from) ? fd.value.substr(static_cast<std::size_t>(from)) : "";
         shown.resize(static_cast<std::size_t>(fd.width), ' ');
-        writeText(w, fd.row, fd.col, shown, fd.kind == FieldKind::Display ? f->attr : active ? kActiveAttr : kFieldAttr);
+        writeText(w, fd.row, fd.col, shown, fd.kind == FieldKind::Display ? f->attr : active ? kActiveFieldAttr : kFieldAttr);
     }
     if (f->framed && std::any_of(f->fields.begin(), f->fields.end(), editable))
         writeText(w, w->height - 1, kCentred, keyLine(*f));
@@ -91,7 +92,7 @@ void paint(Form* f, const Editor& ed) {
 
 void showHelp(const Field& fd) {
     std::vector<std::string> lines;
-    std::string text = fd.help.empty() ? std::string("Keine Hilfe vorhanden.") : fd.help;
+    std::string text = fd.help.empty() ? texts().noHelp : fd.help;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t e = text.find('\n', start);
@@ -104,8 +105,8 @@ void showHelp(const Field& fd) {
     width = std::min(width, screenCols() - 4);
     Window* w = createWindow(kCentred, kCentred, static_cast<int>(lines.size()) + 2, width + 2, kHelpAttr, &kDoubleFrame);
     if (!w) return;
-    setTitle(w, " Hilfe ", kHelpAttr);
-    setShadow(w, 23);
+    setTitle(w, texts().helpTitle, kHelpAttr);
+    setShadow(w, kShadowAttr);
     for (std::size_t i = 0; i < lines.size(); ++i) writeText(w, static_cast<int>(i) + 1, 2, lines[i]);
     showWindow(w);
     bool cursorWas = cursorVisible();
@@ -135,8 +136,8 @@ bool pickInto(Form* f, Field& fd) {
     p.col = w->col + fd.col;
     if (p.row + p.rows + 1 > screenRows()) p.row = std::max(1, w->row + fd.row - p.rows - 1);
     if (p.col + p.width + 1 > screenCols()) p.col = std::max(1, screenCols() - p.width - 1);
-    p.attr = 25;
-    p.highlight = 24;
+    p.attr = kPickListAttr;
+    p.highlight = kPickHighlightAttr;
     for (std::size_t i = 0; i < entries.size(); ++i)  // start on the entry the field holds
         if (!fd.value.empty() && entries[i].substr(0, fd.value.size()) == fd.value) { p.start = static_cast<int>(i); break; }
     int got = runPickList(p, entries);
@@ -148,108 +149,183 @@ bool pickInto(Form* f, Field& fd) {
     return true;
 }
 
-// Edits the form until F10 or Esc; runs the end-of-field handler whenever a field is
-// left. Returns kAccepted or kAborted.
-int edit(Form* f) {
-    Editor ed;
-    auto firstEditable = [&](int from, int step) {
-        int n = static_cast<int>(f->fields.size());
-        for (int k = 0; k < n; ++k) {
-            int i = ((from + step * k) % n + n) % n;
-            if (editable(f->fields[static_cast<std::size_t>(i)])) return i;
-        }
-        return -1;
-    };
-    f->current = f->fields.empty() ? -1 : firstEditable(0, 1);
-    auto enter = [&](int i) {
-        f->current = i;
-        ed = Editor{0, 0, ed.insert};
-    };
-    auto leave = [&]() {  // true when a handler ended the form
-        if (f->current < 0) return false;
-        Field& fd = f->fields[static_cast<std::size_t>(f->current)];
-        if (fd.efl) fd.efl(f);
-        return f->exitCode == kAborted;
-    };
-    if (f->current >= 0) enter(f->current);
-    for (;;) {
-        if (f->current >= 0) {
-            Field& fd = f->fields[static_cast<std::size_t>(f->current)];
-            ed.pos = std::clamp(ed.pos, 0, static_cast<int>(fd.value.size()));
-            int shown = std::min(ed.pos, fd.length - 1);  // a full field keeps its last column
-            if (shown < ed.scroll) ed.scroll = shown;
-            if (shown >= ed.scroll + fd.width) ed.scroll = shown - fd.width + 1;
-        } else {
-            hideCursor();
-        }
-        paint(f, ed);
-        int k = readKey();
-        if (k == kAltF10) k = kF10;
-        if (k == kAltF1) k = kF1;
-        if (k == kAltF2) k = kF2;
-        if (k == kEsc) {
-            if (f->changed && !askYesNo("Wollen Sie die Eingabe abbrechen [j/n] ?")) continue;
-            f->exitCode = kAborted;
-            leave();
-            return kAborted;
-        }
-        if (k == kF10) {
-            if (leave()) return kAborted;
-            return kAccepted;
-        }
-        if (f->current < 0) continue;
-        Field& fd = f->fields[static_cast<std::size_t>(f->current)];
-        int step = 0;
-        switch (k) {
-        case kTab: case kEnter: case kDown: step = 1; break;
-        case kShiftTab: case kUp: step = -1; break;
-        case kF1: showHelp(fd); break;
-        case kF2: pickInto(f, fd); ed.pos = static_cast<int>(fd.value.size()); break;
-        case kLeft: if (ed.pos > 0) --ed.pos; break;
-        case kRight: if (ed.pos < static_cast<int>(fd.value.size())) ++ed.pos; break;
-        case kHome: ed.pos = 0; break;
-        case kEnd: ed.pos = static_cast<int>(fd.value.size()); break;
-        case kInsert: ed.insert = !ed.insert; break;
-        case kBackspace:
-            if (ed.pos > 0 && fd.kind != FieldKind::YesNo) {
-                fd.value.erase(static_cast<std::size_t>(--ed.pos), 1);
-                f->changed = true;
-            }
-            break;
-        case kDelete:
-            if (ed.pos < static_cast<int>(fd.value.size()) && fd.kind != FieldKind::YesNo) {
-                fd.value.erase(static_cast<std::size_t>(ed.pos), 1);
-                f->changed = true;
-            }
-            break;
-        default:
-            if (k < 32 || k > 255) break;
-            if (fd.kind == FieldKind::YesNo) {
-                char c = text::asciiUpper(static_cast<char>(k));
-                if (c == text::asciiUpper(yesChar)) fd.value = std::string(1, yesChar);
-                else if (c == text::asciiUpper(noChar)) fd.value = std::string(1, noChar);
-                else if (k == ' ') fd.value = std::string(1, fd.value == std::string(1, yesChar) ? noChar : yesChar);
-                else break;
-                f->changed = true;
-                break;
-            }
-            if (fd.kind == FieldKind::Number && !(k == ' ' || k == '+' || k == '-' || (k >= '0' && k <= '9'))) break;
-            if (ed.insert || ed.pos >= static_cast<int>(fd.value.size())) {
-                if (static_cast<int>(fd.value.size()) >= fd.length) break;
-                fd.value.insert(static_cast<std::size_t>(ed.pos), 1, static_cast<char>(k));
-            } else {
-                fd.value[static_cast<std::size_t>(ed.pos)] = static_cast<char>(k);
-            }
-            ++ed.pos;
-            f->changed = true;
-            break;
-        }
-        if (step != 0) {
-            if (leave()) return kAborted;
-            int next = firstEditable(f->current + step, step);
-            if (next >= 0) enter(next);
-        }
+// --- editing: a key asks for a request, one handler carries out each request ---
+
+// What a key asks of the form.
+enum class Request {
+    Ignore, Save, Abort, NextField, PreviousField, Help, PickList,
+    Left, Right, Home, End, ToggleInsert, DeleteLeft, DeleteHere, Type
+};
+
+struct KeyRequest {
+    int key;
+    Request request;
+};
+
+// The editing keys, the control-key stand-ins of F10, F1 and F2 beside their keys.
+constexpr KeyRequest kKeyRequests[] = {
+    {kF10, Request::Save},          {kAltF10, Request::Save},
+    {kEsc, Request::Abort},
+    {kTab, Request::NextField},     {kEnter, Request::NextField}, {kDown, Request::NextField},
+    {kShiftTab, Request::PreviousField}, {kUp, Request::PreviousField},
+    {kF1, Request::Help},           {kAltF1, Request::Help},
+    {kF2, Request::PickList},       {kAltF2, Request::PickList},
+    {kLeft, Request::Left},
+    {kRight, Request::Right},
+    {kHome, Request::Home},
+    {kEnd, Request::End},
+    {kInsert, Request::ToggleInsert},
+    {kBackspace, Request::DeleteLeft},
+    {kDelete, Request::DeleteHere},
+};
+
+// A key's request; every other character (32-255) is typed.
+Request requestFor(int key) {
+    for (const KeyRequest& kr : kKeyRequests)
+        if (kr.key == key) return kr.request;
+    return key >= 32 && key <= 255 ? Request::Type : Request::Ignore;
+}
+
+// One run of the editor over a form; result is set when the run ends.
+struct Edit {
+    Form* f;
+    Editor ed{};
+    int result = 0;  // kAccepted or kAborted once it ends
+    Field& field() const { return f->fields[static_cast<std::size_t>(f->current)]; }
+    int length() const { return static_cast<int>(field().value.size()); }
+};
+
+// The first editable field from `from` on in steps of `step` (wrapping), -1 for none.
+int firstEditable(const Form& f, int from, int step) {
+    int n = static_cast<int>(f.fields.size());
+    for (int k = 0; k < n; ++k) {
+        int i = ((from + step * k) % n + n) % n;
+        if (editable(f.fields[static_cast<std::size_t>(i)])) return i;
     }
+    return -1;
+}
+
+void enterField(Edit& e, int i) {
+    e.f->current = i;
+    e.ed = Editor{0, 0, e.ed.insert};
+}
+
+// Runs the end-of-field handler of the field being left; true when it ended the form.
+bool leaveField(Edit& e) {
+    if (e.f->current < 0) return false;
+    if (Callback efl = e.field().efl) efl(e.f);
+    return e.f->exitCode == kAborted;
+}
+
+void save(Edit& e) { e.result = leaveField(e) ? kAborted : kAccepted; }
+
+void abortEdit(Edit& e) {
+    if (e.f->changed && !askYesNo(texts().abortQuestion)) return;
+    e.f->exitCode = kAborted;
+    leaveField(e);
+    e.result = kAborted;
+}
+
+void moveField(Edit& e, int step) {
+    if (leaveField(e)) {
+        e.result = kAborted;
+        return;
+    }
+    int next = firstEditable(*e.f, e.f->current + step, step);
+    if (next >= 0) enterField(e, next);
+}
+
+void pickList(Edit& e) {
+    pickInto(e.f, e.field());
+    e.ed.pos = e.length();
+}
+
+// Deletes the character at `at` of a text field.
+void erase(Edit& e, int at) {
+    Field& fd = e.field();
+    if (fd.kind == FieldKind::YesNo || at < 0 || at >= e.length()) return;
+    fd.value.erase(static_cast<std::size_t>(at), 1);
+    e.f->changed = true;
+}
+
+void deleteLeft(Edit& e) {
+    if (e.ed.pos == 0 || e.field().kind == FieldKind::YesNo) return;
+    erase(e, --e.ed.pos);
+}
+
+// A yes/no field takes its two letters (either case) and the blank, which turns it over.
+void typeYesNo(Edit& e, int k) {
+    Field& fd = e.field();
+    char c = text::asciiUpper(static_cast<char>(k));
+    if (c == text::asciiUpper(yesChar)) fd.value = std::string(1, yesChar);
+    else if (c == text::asciiUpper(noChar)) fd.value = std::string(1, noChar);
+    else if (k == ' ') fd.value = std::string(1, fd.value == std::string(1, yesChar) ? noChar : yesChar);
+    else return;
+    e.f->changed = true;
+}
+
+void type(Edit& e, int k) {
+    Field& fd = e.field();
+    if (fd.kind == FieldKind::YesNo) return typeYesNo(e, k);
+    if (fd.kind == FieldKind::Number && !(k == ' ' || k == '+' || k == '-' || (k >= '0' && k <= '9'))) return;
+    if (e.ed.insert || e.ed.pos >= e.length()) {
+        if (e.length() >= fd.length) return;
+        fd.value.insert(static_cast<std::size_t>(e.ed.pos), 1, static_cast<char>(k));
+    } else {
+        fd.value[static_cast<std::size_t>(e.ed.pos)] = static_cast<char>(k);
+    }
+    ++e.ed.pos;
+    e.f->changed = true;
+}
+
+void drive(Edit& e, Request r, int key) {
+    switch (r) {
+    case Request::Ignore: break;
+    case Request::Save: save(e); break;
+    case Request::Abort: abortEdit(e); break;
+    case Request::NextField: moveField(e, 1); break;
+    case Request::PreviousField: moveField(e, -1); break;
+    case Request::Help: showHelp(e.field()); break;
+    case Request::PickList: pickList(e); break;
+    case Request::Left: e.ed.pos = std::max(0, e.ed.pos - 1); break;
+    case Request::Right: e.ed.pos = std::min(e.length(), e.ed.pos + 1); break;
+    case Request::Home: e.ed.pos = 0; break;
+    case Request::End: e.ed.pos = e.length(); break;
+    case Request::ToggleInsert: e.ed.insert = !e.ed.insert; break;
+    case Request::DeleteLeft: deleteLeft(e); break;
+    case Request::DeleteHere: erase(e, e.ed.pos); break;
+    case Request::Type: type(e, key); break;
+    }
+}
+
+// Keeps the cursor inside the current field and in its visible part; a full field
+// keeps its last column.
+void followCursor(Edit& e) {
+    if (e.f->current < 0) {
+        hideCursor();
+        return;
+    }
+    const Field& fd = e.field();
+    e.ed.pos = std::clamp(e.ed.pos, 0, e.length());
+    int shown = std::min(e.ed.pos, fd.length - 1);
+    if (shown < e.ed.scroll) e.ed.scroll = shown;
+    if (shown >= e.ed.scroll + fd.width) e.ed.scroll = shown - fd.width + 1;
+}
+
+// Edits the form until F10 or Esc; runs the end-of-field handler whenever a field is
+// left. Returns kAccepted or kAborted. A form without editable fields takes F10 and
+// Esc only.
+int edit(Form* f) {
+    Edit e{f};
+    f->current = firstEditable(*f, 0, 1);
+    while (e.result == 0) {
+        followCursor(e);
+        paint(f, e.ed);
+        int key = readKey();
+        Request r = requestFor(key);
+        if (f->current >= 0 || r == Request::Save || r == Request::Abort) drive(e, r, key);
+    }
+    return e.result;
 }
 
 }  // namespace
@@ -344,7 +420,6 @@ bool bindBuffer(Form* f, void* buffer, std::size_t size) {
     }
     if (offset != size) return false;
     f->buffer = buffer;
-    f->bufferSize = size;
     return true;
 }
 
@@ -401,30 +476,22 @@ void setAnswerLetters(char yes, char no) {
     yesChar = yes;
     noChar = no;
 }
-char yesLetter() { return yesChar; }
-char noLetter() { return noChar; }
 
 bool askYesNo(std::string_view question) {
-    int width = static_cast<int>(question.size()) + 4;
-    Window* w = createWindow(kCentred, kCentred, 3, width, 24, &kDoubleFrame);
+    std::string prompt = std::string(question) + " [" + yesChar + "/" + noChar + "] ?";
+    int width = static_cast<int>(prompt.size()) + 4;
+    Window* w = createWindow(kCentred, kCentred, 3, width, kQuestionAttr, &kDoubleFrame);
     if (!w) return false;
-    setShadow(w, 23);
-    writeText(w, 1, 2, question);
+    setShadow(w, kShadowAttr);
+    writeText(w, 1, 2, prompt);
     showWindow(w);
     bool cursorWas = cursorVisible();
     hideCursor();
-    int answer = -1;
-    while (answer < 0) {
-        int k = readKey();
-        if (k < 0 || k > 255) continue;
-        char c = text::asciiUpper(static_cast<char>(k));
-        if (c == text::asciiUpper(yesChar)) answer = 1;
-        else if (c == text::asciiUpper(noChar)) answer = 0;
-    }
+    bool yes = waitForLetter(yesChar, noChar) == yesChar;
     freeWindow(w);
     if (cursorWas) showCursor();
     refresh();
-    return answer == 1;
+    return yes;
 }
 
 }  // namespace merida::forms

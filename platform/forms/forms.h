@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/forms/attributes.h"
 #include "platform/forms/memfile.h"
 #include "platform/forms/screen.h"
 
@@ -68,7 +69,7 @@ struct Label {
 struct Form {
     std::string name;
     int row = -1, col = -1, height = 0, width = 0;  // -1 = centred
-    int attr = 28;
+    int attr = kFormAttr;
     bool framed = true;
     bool singleFrame = false;  // the single frame instead of the double one
     std::string title;
@@ -77,7 +78,6 @@ struct Form {
     std::string bfmName, efmName, bufferName;
     Callback bfm = nullptr, efm = nullptr;
     void* buffer = nullptr;
-    std::size_t bufferSize = 0;
     MemoryFile* choices = nullptr;
     // while it runs
     int exitCode = 0;
@@ -114,9 +114,8 @@ int runForm(Form* f);
 
 // The answer letters for yes/no fields and the runtime's questions (default j / n).
 void setAnswerLetters(char yes, char no);
-char yesLetter();
-char noLetter();
-// Asks a yes/no question in a box; true for yes.
+// Asks a yes/no question in a box, the answer letters after it ("... [j/n] ?"), and
+// waits for one of them; true for yes.
 bool askYesNo(std::string_view question);
 
 // The drop shadow every form window gets (attribute, right and bottom band widths).
@@ -128,7 +127,7 @@ struct MenuItem {
     enum class Kind { Submenu, FormItem, Action };
     Kind kind = Kind::Action;
     std::string text;        // CP437; a '~' marks the hot key letter after it (shown in
-                             // attribute 33, 34 in the highlighted item)
+                             // kHotKeyAttr, kHotKeyHighlightAttr in the highlighted item)
     std::string target;      // menu, form or function name
     std::string needs;       // condition name; empty = always
     std::string help;        // status line text while highlighted

@@ -26,5 +26,8 @@ inline constexpr int kAltF2 = 0x0C;   // Ctrl-L: pick list, like F2
 
 // Refreshes the screen and waits for one key from the backend.
 int readKey();
+// Reads keys until one of two letters comes (either case; every other key is passed
+// over) and returns that letter as given.
+char waitForLetter(char first, char second);
 
 }  // namespace merida::forms

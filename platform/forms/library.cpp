@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -112,7 +111,7 @@ struct Parser {
     FormDef* form = nullptr;
 
     bool fail(const std::string& why) {
-        lib.parseError = "setup library line " + std::to_string(lineNo) + ": " + why;
+        lib.parseError = "forms library line " + std::to_string(lineNo) + ": " + why;
         return false;
     }
     std::string opt(const char* key) const {
@@ -329,7 +328,7 @@ Library* openLibrary(const std::string& hostPath) {
     case HostRead::TooLarge: {
         lastError.clear();
         auto* lib = new Library;
-        lib->parseError = "setup library " + hostPath + ": larger than " + std::to_string(kMaxFileBytes) + " bytes";
+        lib->parseError = "forms library " + hostPath + ": larger than " + std::to_string(kMaxFileBytes) + " bytes";
         lastError = lib->parseError;
         return lib;
     }
@@ -342,88 +341,118 @@ void closeLibrary(Library* lib) { delete lib; }
 
 const std::string& libraryError() { return lastError; }
 
-Menu* loadMenu(Library* lib, std::string_view name, const FunctionEntry* functions,
-               const DataEntry* data) {
+namespace {
+
+// One loadMenu: the library, the tables to bind by name, what has been made so far (a
+// form or menu reached twice is made once), and whether all went well (libraryError
+// holds the last reason when not).
+struct Builder {
+    const Library& lib;
+    const FunctionEntry* functions;
+    const DataEntry* data;
+    std::unique_ptr<Tree> tree = std::make_unique<Tree>();
+    std::map<std::string, Menu*> madeMenus{};
+    std::map<std::string, Form*> madeForms{};
+    bool ok = true;
+
+    void fail(std::string why) {
+        lastError = std::move(why);
+        ok = false;
+    }
+};
+
+// The callbacks of a form by name, from its buffer's own table if it has one.
+void bindCallbacks(Form* f, const FunctionEntry* fns) {
+    auto find = [fns](const std::string& name) { return name.empty() ? nullptr : findFunction(fns, name); };
+    f->bfm = find(f->bfmName);
+    f->efm = find(f->efmName);
+    for (Field& fd : f->fields) fd.efl = find(fd.eflName);
+}
+
+// A form made from its template, bound to its callbacks and its data buffer.
+Form* makeForm(Builder& b, const std::string& name) {
+    if (auto it = b.madeForms.find(name); it != b.madeForms.end()) return it->second;
+    auto def = b.lib.forms.find(name);
+    if (def == b.lib.forms.end()) {
+        b.fail("form " + name + " is not in the library");
+        return nullptr;
+    }
+    const Form& tpl = def->second.form;
+    Form* f = newForm(tpl.name, tpl.row, tpl.col, tpl.height, tpl.width, tpl.attr, tpl.framed);
+    f->title = tpl.title;
+    f->labels = tpl.labels;
+    f->fields = tpl.fields;
+    f->bfmName = tpl.bfmName;
+    f->efmName = tpl.efmName;
+    f->bufferName = tpl.bufferName;
+    const DataEntry* d = tpl.bufferName.empty() ? nullptr : findData(b.data, tpl.bufferName);
+    bindCallbacks(f, d && d->functions ? d->functions : b.functions);
+    if (d) {
+        f->choices = d->choices;
+        if (!bindBuffer(f, d->buffer, d->size)) {
+            std::size_t sum = 0;
+            for (const Field& fd : f->fields) sum += fd.size;
+            b.fail("form " + name + ": its fields fill " + std::to_string(sum) + " bytes, buffer " + tpl.bufferName +
+                   " has " + std::to_string(d->size));
+        }
+    }
+    b.tree->forms.push_back(f);
+    b.madeForms[name] = f;
+    return f;
+}
+
+Menu* makeMenu(Builder& b, const std::string& name, int depth);
+
+MenuItem makeItem(Builder& b, const ItemDef& d, int depth) {
+    MenuItem it;
+    it.kind = d.kind;
+    it.text = d.text;
+    it.target = d.target;
+    it.needs = d.needs;
+    it.help = d.help;
+    switch (d.kind) {
+    case MenuItem::Kind::Submenu: it.menu = makeMenu(b, d.target, depth + 1); break;
+    case MenuItem::Kind::FormItem: it.form = makeForm(b, d.target); break;
+    case MenuItem::Kind::Action: it.action = findFunction(b.functions, d.target); break;
+    }
+    return it;
+}
+
+// A menu with every sub-menu and form it reaches (at most 16 levels deep).
+Menu* makeMenu(Builder& b, const std::string& name, int depth) {
+    if (auto it = b.madeMenus.find(name); it != b.madeMenus.end()) return it->second;
+    auto def = b.lib.menus.find(name);
+    if (def == b.lib.menus.end() || depth > 16) {
+        b.fail("menu " + name + " is not in the library");
+        return nullptr;
+    }
+    b.tree->menus.push_back(std::make_unique<Menu>());
+    Menu* m = b.tree->menus.back().get();
+    b.madeMenus[name] = m;
+    m->name = name;
+    m->bar = def->second.bar;
+    m->title = def->second.title;
+    for (const ItemDef& d : def->second.items) m->items.push_back(makeItem(b, d, depth));
+    return m;
+}
+
+}  // namespace
+
+Menu* loadMenu(Library* lib, std::string_view name, const FunctionEntry* functions, const DataEntry* data) {
     if (!lib) return nullptr;
     if (!lib->parseError.empty()) {
         lastError = lib->parseError;
         return nullptr;
     }
     lastError.clear();
-    auto tree = std::make_unique<Tree>();
-    std::map<std::string, Menu*> madeMenus;
-    std::map<std::string, Form*> madeForms;
-    bool ok = true;
-    auto makeForm = [&](const std::string& fname) -> Form* {
-        if (auto it = madeForms.find(fname); it != madeForms.end()) return it->second;
-        auto def = lib->forms.find(fname);
-        if (def == lib->forms.end()) {
-            lastError = "form " + fname + " is not in the library";
-            ok = false;
-            return nullptr;
-        }
-        const Form& tpl = def->second.form;
-        Form* f = newForm(tpl.name, tpl.row, tpl.col, tpl.height, tpl.width, tpl.attr, tpl.framed);
-        f->title = tpl.title;
-        f->labels = tpl.labels;
-        f->fields = tpl.fields;
-        f->bfmName = tpl.bfmName;
-        f->efmName = tpl.efmName;
-        f->bufferName = tpl.bufferName;
-        const DataEntry* d = tpl.bufferName.empty() ? nullptr : findData(data, tpl.bufferName);
-        const FunctionEntry* fns = d && d->functions ? d->functions : functions;
-        f->bfm = tpl.bfmName.empty() ? nullptr : findFunction(fns, tpl.bfmName);
-        f->efm = tpl.efmName.empty() ? nullptr : findFunction(fns, tpl.efmName);
-        for (Field& fd : f->fields) fd.efl = fd.eflName.empty() ? nullptr : findFunction(fns, fd.eflName);
-        if (d) {
-            f->choices = d->choices;
-            if (!bindBuffer(f, d->buffer, d->size)) {
-                std::size_t sum = 0;
-                for (const Field& fd : f->fields) sum += fd.size;
-                lastError = "form " + fname + ": its fields fill " + std::to_string(sum) + " bytes, buffer " +
-                            tpl.bufferName + " has " + std::to_string(d->size);
-                ok = false;
-            }
-        }
-        tree->forms.push_back(f);
-        madeForms[fname] = f;
-        return f;
-    };
-    std::function<Menu*(const std::string&, int)> makeMenu = [&](const std::string& mname, int depth) -> Menu* {
-        if (auto it = madeMenus.find(mname); it != madeMenus.end()) return it->second;
-        auto def = lib->menus.find(mname);
-        if (def == lib->menus.end() || depth > 16) {
-            lastError = "menu " + mname + " is not in the library";
-            ok = false;
-            return nullptr;
-        }
-        tree->menus.push_back(std::make_unique<Menu>());
-        Menu* m = tree->menus.back().get();
-        madeMenus[mname] = m;
-        m->name = mname;
-        m->bar = def->second.bar;
-        m->title = def->second.title;
-        for (const ItemDef& d : def->second.items) {
-            MenuItem it;
-            it.kind = d.kind;
-            it.text = d.text;
-            it.target = d.target;
-            it.needs = d.needs;
-            it.help = d.help;
-            if (d.kind == MenuItem::Kind::Submenu) it.menu = makeMenu(d.target, depth + 1);
-            else if (d.kind == MenuItem::Kind::FormItem) it.form = makeForm(d.target);
-            else it.action = findFunction(functions, d.target);
-            m->items.push_back(it);
-        }
-        return m;
-    };
-    Menu* root = makeMenu(std::string(name), 0);
-    if (!ok || !root) {
-        for (Form* f : tree->forms) freeForm(f);
+    Builder b{*lib, functions, data};
+    Menu* root = makeMenu(b, std::string(name), 0);
+    if (!b.ok || !root) {
+        for (Form* f : b.tree->forms) freeForm(f);
         if (lastError.empty()) lastError = "menu cannot be loaded";
         return nullptr;
     }
-    trees()[root] = std::move(tree);
+    trees()[root] = std::move(b.tree);
     return root;
 }
 

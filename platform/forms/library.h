@@ -26,7 +26,8 @@ void closeLibrary(Library* lib);
 Menu* loadMenu(Library* lib, std::string_view name, const FunctionEntry* functions, const DataEntry* data);
 // Frees a tree made by loadMenu with its forms.
 void freeMenuTree(Menu* root);
-// Why the last open or load failed ("" when it did not).
+// Why the last open or load failed ("" when it did not): for the developer, in English,
+// never shown on the screen (texts.h).
 const std::string& libraryError();
 
 // Exact lookup in a sorted function table (binary search, byte order); null if absent.

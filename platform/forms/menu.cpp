@@ -2,17 +2,19 @@
 // boxes to the right; items open a sub-menu, run a form or call an action.
 #include <algorithm>
 
+#include "platform/forms/attributes.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/keys.h"
+#include "platform/forms/texts.h"
 #include "platform/text/cp437.h"
 
 namespace merida::forms {
 
 namespace {
 
-constexpr int kMenuAttr = 26, kHighlightAttr = 27, kDimAttr = 32, kHotAttr = 33, kHotHighlightAttr = 34;
+// What runBox answers besides the close requests of the actions (n > 0 levels to close,
+// -1 back to the main menu, kEndAll).
 constexpr int kEndAll = -2;
-[[maybe_unused]] constexpr int kToMain = -1;  // named for the close protocol below
 constexpr int kGoLeft = -100, kGoRight = -101, kClosed = -102;
 
 bool (*condition)(std::string_view) = nullptr;
@@ -56,24 +58,83 @@ void writeItem(Window* w, int row, int col, const MenuItem& it, int width, bool 
     std::string t = shownText(it.text, true);
     if (width > 0) t.resize(static_cast<std::size_t>(width), ' ');
     bool on = enabled(it);
-    int a = highlighted ? kHighlightAttr : on ? kMenuAttr : kDimAttr;
+    int a = highlighted ? kMenuHighlightAttr : on ? kMenuAttr : kDimAttr;
     writeText(w, row, col, t, a);
     if (!on || it.text.empty()) return;
     std::size_t p = hotKeyAt(it.text) + 1;  // after the leading blank
-    writeText(w, row, col + static_cast<int>(p), t.substr(p, 1), highlighted ? kHotHighlightAttr : kHotAttr);
+    writeText(w, row, col + static_cast<int>(p), t.substr(p, 1), highlighted ? kHotKeyHighlightAttr : kHotKeyAttr);
+}
+
+// Where a bar or a box stands while it waits for a key: the highlighted item, and
+// whether the status line tells why an item could not be chosen (instead of the help
+// text of the highlighted one).
+struct Place {
+    Menu* menu;
+    int cur = 0;
+    bool told = false;
+    int count() const { return static_cast<int>(menu->items.size()); }
+    MenuItem& item(int i) const { return menu->items[static_cast<std::size_t>(i)]; }
+};
+
+// The status line shows the help text of the highlighted item, unless it tells a reason.
+void showStatus(Place& p) {
+    if (!p.told) status(p.item(p.cur).help);
+    p.told = false;
+}
+
+// The keys that move the highlight: back and forward (wrapping), Home and End. True
+// when the key was one of them.
+bool navigate(Place& p, int key, int back, int forward) {
+    int n = p.count();
+    if (key == back) p.cur = (p.cur + n - 1) % n;
+    else if (key == forward) p.cur = (p.cur + 1) % n;
+    else if (key == kHome) p.cur = 0;
+    else if (key == kEnd) p.cur = n - 1;
+    else return false;
+    return true;
+}
+
+// The item whose hot key was typed (it becomes the highlighted one), or -1.
+int hotKeyItem(Place& p, int key) {
+    if (key <= 32 || key >= 256) return -1;
+    for (int i = 0; i < p.count(); ++i)
+        if (hotKey(p.item(i).text) == text::asciiUpper(static_cast<char>(key))) return p.cur = i;
+    return -1;
 }
 
 // An item was chosen: false (and the reason in the status line) when it cannot be now.
-bool mayChoose(const MenuItem& it) {
+bool mayChoose(Place& p, const MenuItem& it) {
     if (enabled(it)) return true;
     if (reason) status(reason(it.needs));
+    p.told = true;
     return false;
 }
 
 int perform(MenuItem& it, int row, int col);
 
+// The box's answer to a key: the item chosen (-1 none), or done with a result.
+struct BoxKey {
+    int chosen = -1;
+    bool done = false;
+    int result = 0;
+};
+
+BoxKey boxKey(Place& p, int k, bool topLevel) {
+    if (navigate(p, k, kUp, kDown)) return {};
+    switch (k) {
+    case kEsc: return {-1, true, kClosed};
+    case kLeft: return topLevel ? BoxKey{-1, true, kGoLeft} : BoxKey{};
+    case kRight:
+        if (p.item(p.cur).kind == MenuItem::Kind::Submenu) return {p.cur};
+        return topLevel ? BoxKey{-1, true, kGoRight} : BoxKey{};
+    case kEnter: return {p.cur};
+    default: return {hotKeyItem(p, k)};
+    }
+}
+
 // A pull-down box; returns kClosed (Esc), kGoLeft/kGoRight (top level only) or a
-// close request: n > 0 levels still to close above this one, kToMain, kEndAll.
+// close request: n > 0 levels still to close above this one, -1 (back to the main
+// menu), kEndAll.
 int runBox(Menu* m, int row, int col, bool topLevel) {
     if (m->items.empty()) return kClosed;  // nothing to show or choose (the loader refuses these)
     int width = 10;
@@ -84,54 +145,26 @@ int runBox(Menu* m, int row, int col, bool topLevel) {
     Window* w = createWindow(row, std::max(0, col), height, width, kMenuAttr, &kSingleFrame);
     if (!w) return kClosed;
     if (!m->title.empty()) setTitle(w, m->title, kMenuAttr);
-    setShadow(w, 23);
+    setShadow(w, kShadowAttr);
     showWindow(w);
     hideCursor();
-    int cur = 0;
-    int n = static_cast<int>(m->items.size());
+    Place p{m};
     int result = 0;
-    bool done = false;
-    bool told = false;  // the status line says why an item could not be chosen
-    while (!done) {
-        for (int i = 0; i < n; ++i) writeItem(w, i + 1, 1, m->items[static_cast<std::size_t>(i)], width - 2, i == cur);
-        if (!told) status(m->items[static_cast<std::size_t>(cur)].help);
-        told = false;
-        int k = readKey();
-        int chosen = -1;
-        switch (k) {
-        case kUp: cur = (cur + n - 1) % n; break;
-        case kDown: cur = (cur + 1) % n; break;
-        case kHome: cur = 0; break;
-        case kEnd: cur = n - 1; break;
-        case kEsc: result = kClosed; done = true; break;
-        case kLeft: if (topLevel) { result = kGoLeft; done = true; } break;
-        case kRight:
-            if (m->items[static_cast<std::size_t>(cur)].kind == MenuItem::Kind::Submenu) chosen = cur;
-            else if (topLevel) { result = kGoRight; done = true; }
-            break;
-        case kEnter: chosen = cur; break;
-        default:
-            if (k > 32 && k < 256)
-                for (int i = 0; i < n; ++i)
-                    if (hotKey(m->items[static_cast<std::size_t>(i)].text) == text::asciiUpper(static_cast<char>(k))) {
-                        cur = i;
-                        chosen = i;
-                        break;
-                    }
+    for (;;) {
+        for (int i = 0; i < p.count(); ++i) writeItem(w, i + 1, 1, p.item(i), width - 2, i == p.cur);
+        showStatus(p);
+        BoxKey key = boxKey(p, readKey(), topLevel);
+        if (key.done) {
+            result = key.result;
             break;
         }
-        if (chosen < 0 || done) continue;
-        MenuItem& it = m->items[static_cast<std::size_t>(chosen)];
-        if (!mayChoose(it)) {
-            told = true;
-            continue;
-        }
+        if (key.chosen < 0 || !mayChoose(p, p.item(key.chosen))) continue;
         status({});
-        int r = perform(it, row + chosen + 1, col + width - 2);
+        int r = perform(p.item(key.chosen), row + key.chosen + 1, col + width - 2);
         if (r == 0 || r == kClosed) continue;
         result = r > 0 ? r - 1 : r;  // this box is one of the levels to close
-        done = true;
         if (result == 0) result = kClosed;
+        break;
     }
     freeWindow(w);
     status({});
@@ -152,6 +185,51 @@ int perform(MenuItem& it, int row, int col) {
     return 0;
 }
 
+bool askLeave() { return askYesNo(texts().leaveQuestion); }
+
+// The menu bar on the top row; its sub-menus open below their items.
+void runBar(Menu* root) {
+    Window* bar = createWindow(0, 0, 1, screenCols(), kMenuAttr, nullptr);
+    showWindow(bar);
+    Place p{root};
+    std::vector<int> at(static_cast<std::size_t>(p.count()));  // column of each item
+    bool open = false;  // the highlighted item's box is open
+    for (;;) {
+        for (int i = 0, c = 2; i < p.count(); ++i) {
+            at[static_cast<std::size_t>(i)] = c;
+            writeItem(bar, 0, c, p.item(i), 0, i == p.cur);
+            c += static_cast<int>(shownText(p.item(i).text, true).size()) + 1;
+        }
+        showStatus(p);
+        hideCursor();
+        MenuItem& it = p.item(p.cur);
+        if (open && it.kind == MenuItem::Kind::Submenu) {  // Left and Right go on to the next box
+            int r = enabled(it) && it.menu ? runBox(it.menu, 1, at[static_cast<std::size_t>(p.cur)], true) : kClosed;
+            if (r == kEndAll) break;
+            open = r == kGoLeft || r == kGoRight;
+            if (open) navigate(p, r == kGoLeft ? kLeft : kRight, kLeft, kRight);
+            continue;
+        }
+        open = false;
+        int k = readKey();
+        if (navigate(p, k, kLeft, kRight)) continue;
+        if (k == kEsc) {
+            if (askLeave()) break;
+            continue;
+        }
+        int chosen = k == kEnter || k == kDown ? p.cur : hotKeyItem(p, k);
+        if (chosen < 0 || !mayChoose(p, p.item(chosen))) continue;
+        if (p.item(chosen).kind == MenuItem::Kind::Submenu) {
+            open = true;
+            continue;
+        }
+        status({});
+        if (perform(p.item(chosen), 1, at[static_cast<std::size_t>(chosen)]) == kEndAll) break;
+    }
+    freeWindow(bar);
+    refresh();
+}
+
 }  // namespace
 
 void setMenuCondition(bool (*c)(std::string_view), std::string_view (*why)(std::string_view)) {
@@ -163,73 +241,10 @@ void setMenuStatusLine(Window* line) { statusLine = line; }
 
 void runMenu(Menu* root) {
     if (!root || root->items.empty()) return;
-    if (!root->bar) {  // a main menu that is a box of its own
-        while (runBox(root, 2, 2, false) != kEndAll)
-            if (askYesNo("Wollen Sie die Eingabe verlassen [j/n] ?")) return;
-        return;
-    }
-    Window* bar = createWindow(0, 0, 1, screenCols(), kMenuAttr, nullptr);
-    showWindow(bar);
-    int n = static_cast<int>(root->items.size());
-    std::vector<int> at(static_cast<std::size_t>(n));
-    int cur = 0;
-    bool open = false;
-    bool told = false;
-    for (;;) {
-        int c = 2;
-        for (int i = 0; i < n; ++i) {
-            const MenuItem& item = root->items[static_cast<std::size_t>(i)];
-            at[static_cast<std::size_t>(i)] = c;
-            writeItem(bar, 0, c, item, 0, i == cur);
-            c += static_cast<int>(shownText(item.text, true).size()) + 1;
-        }
-        if (!told) status(root->items[static_cast<std::size_t>(cur)].help);
-        told = false;
-        hideCursor();
-        int r = 0;
-        MenuItem& it = root->items[static_cast<std::size_t>(cur)];
-        if (open && it.kind == MenuItem::Kind::Submenu) {
-            r = enabled(it) && it.menu ? runBox(it.menu, 1, at[static_cast<std::size_t>(cur)], true) : kClosed;
-            if (r == kGoLeft) { cur = (cur + n - 1) % n; continue; }
-            if (r == kGoRight) { cur = (cur + 1) % n; continue; }
-            open = false;
-            if (r == kEndAll) break;
-            continue;
-        }
-        open = false;
-        int k = readKey();
-        int chosen = -1;
-        switch (k) {
-        case kLeft: cur = (cur + n - 1) % n; break;
-        case kRight: cur = (cur + 1) % n; break;
-        case kHome: cur = 0; break;
-        case kEnd: cur = n - 1; break;
-        case kEnter: case kDown: chosen = cur; break;
-        case kEsc:
-            if (askYesNo("Wollen Sie die Eingabe verlassen [j/n] ?")) r = kEndAll;
-            break;
-        default:
-            if (k > 32 && k < 256)
-                for (int i = 0; i < n; ++i)
-                    if (hotKey(root->items[static_cast<std::size_t>(i)].text) == text::asciiUpper(static_cast<char>(k))) {
-                        cur = chosen = i;
-                        break;
-                    }
-            break;
-        }
-        if (r == kEndAll) break;
-        if (chosen < 0) continue;
-        MenuItem& sel = root->items[static_cast<std::size_t>(chosen)];
-        if (!mayChoose(sel)) {
-            told = true;
-            continue;
-        }
-        if (sel.kind == MenuItem::Kind::Submenu) { open = true; continue; }
-        status({});
-        if (perform(sel, 1, at[static_cast<std::size_t>(chosen)]) == kEndAll) break;
-    }
-    freeWindow(bar);
-    refresh();
+    if (root->bar) return runBar(root);
+    // a main menu that is a box of its own
+    while (runBox(root, 2, 2, false) != kEndAll)
+        if (askLeave()) return;
 }
 
 }  // namespace merida::forms

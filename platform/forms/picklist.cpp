@@ -14,7 +14,6 @@ ScrollBarChars bars;
 }
 
 void setScrollBarChars(const ScrollBarChars& c) { bars = c; }
-const ScrollBarChars& scrollBarChars() { return bars; }
 
 int runPickList(const PickList& p, const std::vector<std::string_view>& entries, int* current) {
     int n = static_cast<int>(entries.size());

@@ -6,12 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/forms/attributes.h"
+
 namespace merida::forms {
 
 struct PickList {
     int row = 0, col = 0;      // first entry on the screen (the frame lies around it)
     int rows = 9, width = 15;  // visible entries, columns per entry
-    int attr = 25, highlight = 24;
+    int attr = kPickListAttr, highlight = kPickHighlightAttr;
     int start = 0;             // entry highlighted when the list opens
 };
 
@@ -25,6 +27,5 @@ struct ScrollBarChars {
     unsigned char up = 24, down = 25, left = 27, right = 26, track = 219, thumb = 10, corner = 0;
 };
 void setScrollBarChars(const ScrollBarChars& c);
-const ScrollBarChars& scrollBarChars();
 
 }  // namespace merida::forms

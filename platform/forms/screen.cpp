@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/forms/attributes.h"
 #include "platform/forms/backend.h"
 
 namespace merida::forms {
@@ -23,32 +24,18 @@ struct State {
     std::array<unsigned char, 256> monoTable{};
 };
 
-// Logical attributes of the program's own windows, and those the runtime itself uses
-// for menus, fields and help (26-34).
-struct Default { int logical, colour, mono; };
-constexpr Default kDefaults[] = {
-    {0, 0x07, 0x07},  {1, 0x17, 0x07},  {2, 0x71, 0x70},  {3, 0x1F, 0x0F},
-    {9, 0x30, 0x70},  {10, 0x70, 0x07}, {15, 0x20, 0x0F}, {23, 0x07, 0x07},
-    {24, 0x4F, 0x70}, {25, 0x74, 0x0F},
-    {26, 0x30, 0x70},  // menu bar and pull-down boxes
-    {27, 0x0F, 0x07},  // highlighted menu item
-    {28, 0x1F, 0x0F},  // form window
-    {29, 0x30, 0x70},  // input field
-    {30, 0x4E, 0x07},  // input field being edited
-    {31, 0x1E, 0x0F},  // help box and key line of a form
-    {32, 0x38, 0x07},  // menu item that cannot be chosen now
-    {33, 0x34, 0x0F},  // hot key letter of a menu item
-    {34, 0x0E, 0x0F},  // hot key letter of the highlighted menu item
-};
+// Until the program sets its colours: light grey on black, the highlights reversed.
+constexpr int kPlain = 0x07, kReverse = 0x70;
+constexpr int kHighlights[] = {kMenuHighlightAttr, kActiveFieldAttr, kPickHighlightAttr};
 
 State& st() {
     static State s = [] {
         State s;
-        s.colour.fill(0x07);
-        s.monoTable.fill(0x07);
-        for (auto d : kDefaults) {
-            s.colour[static_cast<std::size_t>(d.logical)] = static_cast<unsigned char>(d.colour);
-            s.monoTable[static_cast<std::size_t>(d.logical)] = static_cast<unsigned char>(d.mono);
+        s.colour.fill(kPlain);
+        s.monoTable.fill(kPlain);
+        for (int a : kHighlights) {
+            s.colour[static_cast<std::size_t>(a)] = kReverse;
+            s.monoTable[static_cast<std::size_t>(a)] = kReverse;
         }
         s.cells.assign(static_cast<std::size_t>(s.rows * s.cols), Cell{' ', 0});
         return s;
@@ -152,7 +139,6 @@ void setMonoEntry(int logical, int physical) {
     st().monoTable[static_cast<std::size_t>(logical & 0xFF)] = static_cast<unsigned char>(physical);
 }
 void useMonochrome(bool mono) { st().mono = mono; }
-bool monochrome() { return st().mono; }
 
 Window* createWindow(int row, int col, int height, int width, int attr, const Frame* frame) {
     if (height < 1 || width < 1 || height > kMaxWindowExtent || width > kMaxWindowExtent) return nullptr;
@@ -179,7 +165,6 @@ void setTitle(Window* w, std::string_view title, int attr) {
     if (!w) return;
     std::size_t room = w->width > 4 ? static_cast<std::size_t>(w->width - 4) : 0;
     w->title = std::string(title.substr(0, std::min(room, title.size())));
-    w->titleAttr = attr;
     int c = (w->width - static_cast<int>(w->title.size())) / 2;
     for (std::size_t k = 0; k < w->title.size(); ++k)
         w->at(0, c + static_cast<int>(k)) = Cell{static_cast<unsigned char>(w->title[k]), static_cast<unsigned char>(attr)};
@@ -198,14 +183,12 @@ void showWindow(Window* w) {
     State& s = st();
     s.stack.erase(std::remove(s.stack.begin(), s.stack.end(), w), s.stack.end());
     s.stack.push_back(w);
-    w->visible = true;
 }
 
 void hideWindow(Window* w) {
     if (!w) return;
     State& s = st();
     s.stack.erase(std::remove(s.stack.begin(), s.stack.end(), w), s.stack.end());
-    w->visible = false;
 }
 
 void freeWindow(Window* w) {

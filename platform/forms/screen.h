@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/forms/attributes.h"
+
 namespace merida::forms {
 
 struct Cell {
@@ -42,11 +44,9 @@ struct Window {
     bool framed = false;
     Frame frame{};
     std::string title;            // CP437, already cut to fit
-    int titleAttr = 0;
     bool shadow = false;
-    int shadowAttr = 23;
+    int shadowAttr = kShadowAttr;
     int shadowRight = 2, shadowBottom = 1;  // band widths
-    bool visible = false;
     int curRow = 0, curCol = 0;   // where printText goes on
     std::vector<Cell> cells;      // height * width, frame included
     Cell& at(int r, int c) { return cells[static_cast<std::size_t>(r * width + c)]; }
@@ -75,18 +75,20 @@ bool cursorVisible();
 int cursorRow();
 int cursorCol();
 
-// The physical attribute byte (PC colour byte) of a logical attribute.
+// The physical attribute byte (PC colour byte) of a logical attribute (attributes.h),
+// and the entries of the colour and the monochrome table, set by the program at start-up.
 int physicalAttribute(int logical);
 void setColourEntry(int logical, int physical);
 void setMonoEntry(int logical, int physical);
+// Which of the two tables is in use (the terminal backend chooses).
 void useMonochrome(bool mono);
-bool monochrome();
 
 // --- windows ---
 // A window of height x width (frame included) at row/col; -1 for row or col centres it.
 // frame null = no frame. The window starts hidden and blank in its attribute. Null for
 // a size below 1 or a size or position beyond kMaxWindowExtent.
 Window* createWindow(int row, int col, int height, int width, int attr, const Frame* frame);
+// The title in the middle of the top line, cut to leave two columns on each side.
 void setTitle(Window* w, std::string_view title, int attr);
 void setShadow(Window* w, int attr, int right = 2, int bottom = 1);
 void showWindow(Window* w);   // puts it on top of the stack

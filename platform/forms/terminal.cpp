@@ -22,6 +22,7 @@
 #include "platform/forms/backend.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/screen.h"
+#include "platform/forms/texts.h"
 #include "platform/text/cp437.h"
 
 namespace merida::forms {
@@ -164,8 +165,9 @@ public:
         tooSmall = top < 0 || left < 0;
         if (tooSmall) {
             std::string size = std::to_string(last.cols) + " x " + std::to_string(last.rows);
-            std::vector<std::string> lines =
-                wrapWords("Das Terminal ist zu klein: " + size + " Zeichen werden gebraucht.", COLS);
+            std::string message = texts().tooSmall;
+            if (auto at = message.find("{}"); at != std::string::npos) message.replace(at, 2, size);
+            std::vector<std::string> lines = wrapWords(message, COLS);
             if (static_cast<int>(lines.size()) > LINES) lines = wrapWords(size, COLS);  // the size above all
             int row = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
             for (const std::string& l : lines)
@@ -272,7 +274,7 @@ Terminal* theTerminal = nullptr;
 Backend* makeTerminal() {
     static Terminal t;
     if (!t.start()) {
-        std::fputs("setup: Die Bildschirmmasken brauchen ein Terminal.\n", stderr);
+        std::fprintf(stderr, "%s\n", texts().noTerminal.c_str());
         std::exit(1);
     }
     theTerminal = &t;

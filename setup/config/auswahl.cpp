@@ -46,8 +46,8 @@ bool argumenteWaehlen(std::string_view abschnitt, std::string& ziel) {
     liste.col = 50;
     liste.rows = 9;
     liste.width = 15;
-    liste.attr = 25;
-    liste.highlight = 24;
+    liste.attr = forms::kPickListAttr;
+    liste.highlight = forms::kPickHighlightAttr;
     int aktuell = 0;
     int gewaehlt = merida::forms::runPickList(liste, eintraege, &aktuell);
     ziel = std::string(eintraege[static_cast<std::size_t>(aktuell)].substr(0, 15));

@@ -131,7 +131,7 @@ int eflGrafikuinst(forms::Form* form) {
     // No driver name: a later save of the form fails at its copy and writes nothing.
     grafikTreiber = "";
     Fenster box = nullptr;
-    titelFenster(box, 4, 50, " Choice list ", 25);
+    titelFenster(box, 4, 50, " Choice list ", forms::kWarningAttr);
     fensterText(box, 1, -1, "Grafiktreiberangaben sind falsch!");
     weiterTaste(box);
     return 1;

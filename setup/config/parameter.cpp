@@ -3,6 +3,7 @@
 #include "setup/config/parameter.h"
 
 #include "platform/dos/files.h"
+#include "platform/forms/attributes.h"
 #include "platform/text/cp437.h"
 #include "setup/config/auswahl.h"
 #include "setup/config/variablen.h"
@@ -40,7 +41,7 @@ int posixFehler(int dosFehler) {
 
 void parameterFehler(int nummer) {
     Fenster box = nullptr;
-    titelFenster(box, 4, 50, " Fehler "_cp, 25);
+    titelFenster(box, 4, 50, " Fehler "_cp, forms::kWarningAttr);
     fensterText(box, 1, -1, fehlerText(nummer));
     weiterTaste(box);
 }

@@ -70,7 +70,7 @@ int feldEnde(forms::Form* form, const TreiberArt& a) {
         // No driver name: a later save fails at its copy and writes nothing.
         a.treiber = "";
         Fenster box = nullptr;
-        titelFenster(box, 4, 50, " Choice list ", 25);
+        titelFenster(box, 4, 50, " Choice list ", forms::kWarningAttr);
         fensterText(box, 1, -1, a.falsch);
         weiterTaste(box);
     }

@@ -156,7 +156,7 @@ bool diskettePruefen(std::string_view marker) {
         dos::ResolvedPath m;
         if (dos::resolvePath(marker, m) == 0 && m.exists) return true;
         Fenster box = nullptr;
-        farbFenster(box, 4, 50, 25);
+        farbFenster(box, 4, 50, forms::kWarningAttr);
         std::string text = "Legen Sie die Diskette  " + std::string(marker) + "  ein.";
         fensterText(box, 1, -1, text);
         // weiterTaste, keeping the key: Esc gives up the diskette.

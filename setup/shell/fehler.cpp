@@ -101,11 +101,7 @@ char kritischerFehler(std::uint16_t ax, std::uint16_t di) {
     }
     fensterText(box, 2, -1, geraeteFehlerText(di & 0xFF));
     fensterText(box, 4, -1, "Wiederholen oder Abbrechen? (W/A)");
-    char antwort = 0;
-    while (antwort != 'A' && antwort != 'W') {
-        int k = forms::readKey();
-        if (k >= 0 && k <= 255) antwort = text::asciiUpper(static_cast<char>(k));
-    }
+    char antwort = forms::waitForLetter('W', 'A');
     if (antwort == 'A') abbruch = 1;
     fensterSchliessen(box);
     return antwort == 'A' ? 'C' : 'R';

@@ -1,6 +1,7 @@
 // The message boxes of setup on the window services of the forms runtime.
 #include "setup/shell/meldung.h"
 
+#include "platform/forms/attributes.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/screen.h"
 #include "platform/text/cp437.h"
@@ -13,8 +14,6 @@ Fenster statusZeile = nullptr;
 
 namespace {
 
-constexpr int kSchattenAttribut = 23;
-
 // Every box but the transient one: centred, double frame, shadow, shown, cursor off.
 // The growing and shrinking effects need timing to the vertical retrace, which a
 // terminal does not give, so the boxes open and close at once.
@@ -24,7 +23,7 @@ void oeffnen(Fenster& slot, int zeilen, int spalten, int attribut, std::string_v
     slot = w;
     if (!w) return;
     if (!titel.empty()) forms::setTitle(w, titel, attribut);
-    forms::setShadow(w, kSchattenAttribut, 2, 1);
+    forms::setShadow(w, forms::kShadowAttr, 2, 1);
     forms::showWindow(w);
     forms::hideCursor();
     forms::refresh();
@@ -32,15 +31,15 @@ void oeffnen(Fenster& slot, int zeilen, int spalten, int attribut, std::string_v
 
 }  // namespace
 
-void MeldungsFenster(Fenster& slot, int zeilen, int spalten) { oeffnen(slot, zeilen, spalten, 15, {}); }
+void MeldungsFenster(Fenster& slot, int zeilen, int spalten) { oeffnen(slot, zeilen, spalten, forms::kBoxAttr, {}); }
 void warnungsFenster(Fenster& slot, int zeilen, int spalten) {
-    oeffnen(slot, zeilen, spalten, 25, " Warnung "_cp);
+    oeffnen(slot, zeilen, spalten, forms::kWarningAttr, " Warnung "_cp);
 }
 void meldungsFensterMeldung(Fenster& slot, int zeilen, int spalten) {
-    oeffnen(slot, zeilen, spalten, 10, " Meldung "_cp);
+    oeffnen(slot, zeilen, spalten, forms::kMessageAttr, " Meldung "_cp);
 }
 void fehlerFenster(Fenster& slot, int zeilen, int spalten) {
-    oeffnen(slot, zeilen, spalten, 24, " Fehler "_cp);
+    oeffnen(slot, zeilen, spalten, forms::kAlertAttr, " Fehler "_cp);
 }
 void farbFenster(Fenster& slot, int zeilen, int spalten, int attribut) {
     oeffnen(slot, zeilen, spalten, attribut, {});
@@ -66,20 +65,13 @@ void weiterTaste(Fenster& slot) {
 }
 
 int jaNeinWarten(Fenster& slot) {
-    int antwort = -1;
-    while (antwort < 0) {
-        int k = forms::readKey();
-        if (k < 0 || k > 255) continue;  // function and cursor keys
-        char c = text::asciiUpper(static_cast<char>(k));
-        if (c == 'J') antwort = 1;
-        else if (c == 'N') antwort = 0;
-    }
+    int antwort = forms::waitForLetter('J', 'N') == 'J' ? 1 : 0;
     fensterSchliessen(slot);
     return antwort;
 }
 
 void kurzFenster(std::string_view text) {
-    Fenster w = forms::createWindow(5, 10, 15, 60, 9, &forms::kSingleFrame);
+    Fenster w = forms::createWindow(5, 10, 15, 60, forms::kNoticeAttr, &forms::kSingleFrame);
     if (!w) return;
     forms::showWindow(w);
     forms::printText(w, text);

@@ -15,14 +15,14 @@ namespace merida::setup {
 
 using Fenster = merida::forms::Window*;
 
-// The status line on the last screen row (attribute 3), open from start-up to the end.
+// The status line on the last screen row (kStatusAttr), open from start-up to the end.
 extern Fenster statusZeile;
 
 // Open a box of zeilen text rows by spalten columns (the frame comes on top).
-void MeldungsFenster(Fenster& slot, int zeilen, int spalten);                  // plain, attribute 15
-void warnungsFenster(Fenster& slot, int zeilen, int spalten);                  // " Warnung ", 25
-void meldungsFensterMeldung(Fenster& slot, int zeilen, int spalten);           // " Meldung ", 10
-void fehlerFenster(Fenster& slot, int zeilen, int spalten);                    // " Fehler ", 24
+void MeldungsFenster(Fenster& slot, int zeilen, int spalten);                  // plain, kBoxAttr (15)
+void warnungsFenster(Fenster& slot, int zeilen, int spalten);                  // " Warnung ", kWarningAttr (25)
+void meldungsFensterMeldung(Fenster& slot, int zeilen, int spalten);           // " Meldung ", kMessageAttr (10)
+void fehlerFenster(Fenster& slot, int zeilen, int spalten);                    // " Fehler ", kAlertAttr (24)
 void farbFenster(Fenster& slot, int zeilen, int spalten, int attribut);        // plain, caller's colour
 void titelFenster(Fenster& slot, int zeilen, int spalten, std::string_view titel, int attribut);
 
@@ -36,7 +36,7 @@ void weiterTaste(Fenster& slot);
 void fensterSchliessen(Fenster& slot);
 // Reads keys until j/J (returns 1) or n/N (returns 0); then closes the box.
 int jaNeinWarten(Fenster& slot);
-// The transient box: row 5, column 10, 15 x 60, attribute 9, single frame;
+// The transient box: row 5, column 10, 15 x 60, kNoticeAttr (9), single frame;
 // shows the text and goes away at once.
 void kurzFenster(std::string_view text);
 

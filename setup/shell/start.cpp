@@ -11,11 +11,13 @@
 #include "platform/dos/critical.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "platform/forms/attributes.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/library.h"
 #include "platform/forms/picklist.h"
 #include "platform/forms/screen.h"
 #include "platform/forms/terminal.h"
+#include "platform/forms/texts.h"
 #include "platform/text/cp437.h"
 #include "setup/config/auswahl.h"
 #include "setup/config/variablen.h"
@@ -30,6 +32,60 @@ namespace merida::setup {
 namespace {
 
 namespace forms = merida::forms;
+
+// setup's colours: each logical attribute with its PC colour byte on a colour terminal
+// and on a monochrome one.
+struct Farbe {
+    int logisch, farbig, einfarbig;
+};
+constexpr Farbe kFarben[] = {
+    {0, 0x07, 0x07},  // 0 and 1 are filled, no window of setup draws in them
+    {1, 0x17, 0x07},
+    {forms::kBackgroundAttr, 0x71, 0x70},
+    {forms::kStatusAttr, 0x1F, 0x0F},
+    {forms::kNoticeAttr, 0x30, 0x70},
+    {forms::kMessageAttr, 0x70, 0x07},
+    {forms::kBoxAttr, 0x20, 0x0F},
+    {forms::kShadowAttr, 0x07, 0x07},
+    {forms::kAlertAttr, 0x4F, 0x70},
+    {forms::kWarningAttr, 0x74, 0x0F},
+    {forms::kMenuAttr, 0x30, 0x70},
+    {forms::kMenuHighlightAttr, 0x0F, 0x07},
+    {forms::kFormAttr, 0x1F, 0x0F},
+    {forms::kFieldAttr, 0x30, 0x70},
+    {forms::kActiveFieldAttr, 0x4E, 0x07},
+    {forms::kHelpAttr, 0x1E, 0x0F},
+    {forms::kDimAttr, 0x38, 0x07},
+    {forms::kHotKeyAttr, 0x34, 0x0F},
+    {forms::kHotKeyHighlightAttr, 0x0E, 0x0F},
+};
+
+// The words of the forms runtime in setup (the console texts name the program).
+forms::Texts texte() {
+    return {
+        .abortQuestion = "Wollen Sie die Eingabe abbrechen",
+        .leaveQuestion = "Wollen Sie die Eingabe verlassen",
+        .helpTitle = " Hilfe ",
+        .noHelp = "Keine Hilfe vorhanden.",
+        .saveWord = "Speichern",
+        .abortWord = "Abbruch",
+        .helpWord = "Hilfe",
+        .listWord = "Liste",
+        .noTerminal = "setup: Die Bildschirmmasken brauchen ein Terminal.",
+        .tooSmall = "Das Terminal ist zu klein: {} Zeichen werden gebraucht.",
+    };
+}
+
+// The forms runtime as setup wants it: its texts and colours; the terminal is taken
+// only by the first paint.
+void bildschirmVorbereiten() {
+    forms::setTexts(texte());
+    for (const Farbe& f : kFarben) {
+        forms::setColourEntry(f.logisch, f.farbig);
+        forms::setMonoEntry(f.logisch, f.einfarbig);
+    }
+    forms::useTerminal();
+}
 
 // Whether the console output so far ends with a line end (the shell's prompt then
 // starts on a line of its own).
@@ -163,20 +219,20 @@ void verzeichnisWechseln() {
 // the status line, no text cursor, the title.
 Fenster startBild(int zeilen) {
     // 8. the background
-    forms::Window* hintergrund = forms::createWindow(0, 0, zeilen, 80, 2, nullptr);
+    forms::Window* hintergrund = forms::createWindow(0, 0, zeilen, 80, forms::kBackgroundAttr, nullptr);
     forms::showWindow(hintergrund);
-    forms::fillWindow(hintergrund, 176, 2);
+    forms::fillWindow(hintergrund, 176, forms::kBackgroundAttr);
     // 9. the loading notice
     Fenster ladeBox = nullptr;
     MeldungsFenster(ladeBox, 3, 50);
     fensterText(ladeBox, 1, -1, "Programm wird geladen ...");
     // 10. the status line
-    statusZeile = forms::createWindow(zeilen - 1, 0, 1, 80, 3, nullptr);
+    statusZeile = forms::createWindow(zeilen - 1, 0, 1, 80, forms::kStatusAttr, nullptr);
     forms::showWindow(statusZeile);
     // 11. no text cursor
     forms::hideCursor();
     // 12. the title
-    forms::writeText(hintergrund, zeilen - 2, 0, "     Installationsprogramm MERIDA 4.0", 2);
+    forms::writeText(hintergrund, zeilen - 2, 0, "     Installationsprogramm MERIDA 4.0", forms::kBackgroundAttr);
     forms::refresh();
     return ladeBox;
 }
@@ -232,10 +288,10 @@ int abschluss(forms::Menu* menue) {
 }  // namespace
 
 int programm(int argc, char** argv) {
-    // 1. the forms runtime; the terminal is taken only by the first paint. A file that
-    // reaches the host's size limit is a short write, not the end of the program.
+    // 1. the forms runtime with setup's texts and colours. A file that reaches the
+    // host's size limit is a short write, not the end of the program.
     dos::ignoreFileSizeSignal();
-    forms::useTerminal();
+    bildschirmVorbereiten();
     int zeilen = 25;
     // 2. the command line, on the console
     if (int ende = befehlszeile(argc, argv, zeilen); ende >= 0) return ende;
@@ -259,7 +315,7 @@ int programm(int argc, char** argv) {
     forms::Library* bibliothek = vvd.empty() ? nullptr : forms::openLibrary(vvd);
     if (!bibliothek) return ohneBibliothek();
     // 14. form windows get the drop shadow of the boxes
-    forms::setFormShadow(23, 2, 1);
+    forms::setFormShadow(forms::kShadowAttr, 2, 1);
     // 15. the menu tree with its callbacks and buffers
     forms::Menu* menue = forms::loadMenu(bibliothek, "mainmenu", funktionsTabelle, datenTabelle);
     std::string ladeFehler = forms::libraryError();

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "platform/forms/attributes.h"
 #include "platform/text/cp437.h"
 #include "setup/config/ebenen.h"
 #include "setup/config/geraete.h"
@@ -19,7 +20,7 @@ InfoPuffer dfm_Info{"4.0"};
 
 int act_ende(merida::forms::Form*) {
     Fenster box = nullptr;
-    farbFenster(box, 4, 35, 24);
+    farbFenster(box, 4, 35, forms::kAlertAttr);
     fensterText(box, 1, -1, "Programm beenden ?");
     fensterText(box, 2, -1, "Ja / Nein");
     return jaNeinWarten(box) == 1 ? -2 : 0;

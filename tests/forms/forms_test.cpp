@@ -7,6 +7,7 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/headless.h"
 #include "platform/forms/library.h"
+#include "platform/forms/texts.h"
 #include "platform/text/cp437.h"
 
 namespace forms = merida::forms;
@@ -109,7 +110,11 @@ protected:
         ASSERT_NE(root, nullptr) << forms::libraryError();
         forms::closeLibrary(lib);
     }
-    void TearDown() override { forms::freeMenuTree(root); }
+    void TearDown() override {
+        forms::freeMenuTree(root);
+        forms::setTexts(forms::Texts{});
+        forms::setAnswerLetters('j', 'n');
+    }
     Form* test() { return root->items[1].form; }
 };
 
@@ -317,6 +322,58 @@ TEST(FormKeys, StandInsShownOnEveryWidth) {
         EXPECT_EQ(unten, erwartet) << f.breite;
         forms::freeForm(form);
     }
+}
+
+// The words a user reads are the program's: the key line, the help box, and the two
+// questions, whose "[y/n]" comes from the answer letters (the old 'j' no longer answers).
+TEST_F(FormsTest, TextsAndAnswerLettersSetByTheProgram) {
+    forms::Texts t;
+    t.abortQuestion = "Discard the input";
+    t.leaveQuestion = "Leave the menus";
+    t.helpTitle = " Help ";
+    t.noHelp = "No help here.";
+    t.saveWord = "Save";
+    t.abortWord = "Quit";
+    t.helpWord = "Help";
+    t.listWord = "List";
+    forms::setTexts(t);
+    forms::setAnswerLetters('y', 'n');
+    auto shown = [](const std::string& text) {
+        for (int r = 0; r < 25; ++r)
+            if (forms::screenText(r, 0, 80).find(text) != std::string::npos) return true;
+        return false;
+    };
+    // on the name field (with help) F1, then on the number field (without) F1, then a
+    // change, Esc, 'j' and 'Y'
+    hl::onWait([&, n = 0]() mutable {
+        switch (++n) {
+        case 1:
+            EXPECT_EQ(forms::screenText(12, 10, 50), "\xC8 F10/^S Save  Esc Quit  F1/^A Help  F2/^L List \xCD\xBC");
+            return int{forms::kF1};
+        case 2:
+            EXPECT_TRUE(shown("\xCD Help \xCD"));
+            EXPECT_TRUE(shown("Hilfe zum Namen"));
+            return int{' '};
+        case 3: case 4: return int{forms::kTab};
+        case 5: return int{forms::kF1};
+        case 6: EXPECT_TRUE(shown("No help here.")); return int{' '};
+        case 7: return int{'7'};
+        case 8: return int{forms::kEsc};
+        case 9: EXPECT_TRUE(shown("Discard the input [y/n] ?")); return int{'j'};
+        case 10: EXPECT_TRUE(shown("Discard the input [y/n] ?")); return int{'Y'};
+        default: ADD_FAILURE() << "form still running"; return int{forms::kEsc};
+        }
+    });
+    EXPECT_EQ(forms::runForm(test()), forms::kAborted);
+    EXPECT_EQ(hl::keysRead(), 10);
+    EXPECT_STREQ(puffer.zahl, "12");
+    hl::onWait([] {
+        EXPECT_NE(forms::screenText(12, 0, 80).find("Leave the menus [y/n] ?"), std::string::npos);
+        return int{'y'};
+    });
+    hl::feedKeys({forms::kEsc});
+    forms::runMenu(root);
+    EXPECT_EQ(hl::keysRead(), 12);
 }
 
 TEST_F(FormsTest, EscOnTheMenuBarAsksBeforeLeaving) {

@@ -662,6 +662,7 @@ TEST(OhneTerminal, UsageInAPipeAndNoScreenWithoutATerminal) {
     const Fall faelle[] = {
         {"'?'", 0, "\nProgrammaufruf:\n  ?            Hilfe für Parammeterübergabe\n"},
         {"", 1, "Die Bildschirmmasken brauchen ein Terminal."},
+        {"", 1, "setup: Die Bildschirmmasken brauchen ein Terminal.\n"},  // setup's text names it
     };
     for (const Fall& f : faelle) {
         std::string out = ausfuehren("cd '" MERIDA_SOURCE_DIR "/data' && '" MERIDA_BIN_DIR "/setup' " +
