@@ -26,7 +26,6 @@ namespace {
 using merida::dos::InterruptLine;
 using merida::dos::RegisterFrame;
 
-
 void sage(const std::string& cp437) { std::printf("%s\n", merida::text::toUtf8(cp437).c_str()); }
 
 std::string hex(int v) {
