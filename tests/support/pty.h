@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace merida::plotter::test {
+namespace merida::test {
 
 struct Pty {
     int master = -1;
@@ -65,4 +65,4 @@ struct Pty {
     }
 };
 
-}  // namespace merida::plotter::test
+}  // namespace merida::test

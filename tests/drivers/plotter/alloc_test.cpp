@@ -10,9 +10,9 @@
 #include "drivers/plotter/programs.h"
 #include "platform/bios/printer_port.h"
 #include "platform/bios/uart.h"
-#include "tests/drivers/plotter/process.h"
-#include "tests/support/pty.h"
 #include "tests/support/heap_counter.h"
+#include "tests/support/pty.h"
+#include "tests/support/support.h"
 
 
 namespace merida::plotter {
@@ -50,8 +50,9 @@ Heap heapDuring(const driver::DriverTable& program, std::string_view fileCommand
 }
 
 TEST(PlotterAllocation, NoCallAllocates) {
-    test::PrivatePc pc;
-    test::Pty plotter;
+    merida::test::Pc pc;
+    pc.exportToThisProcess();
+    merida::test::Pty plotter;
     setenv("MERIDA_COM1", plotter.slaveName.c_str(), 1);
     std::atomic<bool> done{false}, running{false};
     std::thread farEnd([&] {

@@ -7,19 +7,20 @@
 #include "drivers/plotter/programs.h"
 #include "platform/bios/printer_port.h"
 #include "platform/bios/uart.h"
-#include "tests/drivers/plotter/process.h"
 #include "tests/support/pty.h"
+#include "tests/support/support.h"
 
 namespace merida::plotter {
 namespace {
 
 using driver::DriverTable;
 using driver::RegisterFrame;
-using test::readHostFile;
+using merida::test::readFile;
 
 class PlotterChannel : public ::testing::Test {
 protected:
     void SetUp() override {
+        pc.exportToThisProcess();
         bios::printerReset();
         bios::uartReset();
     }
@@ -44,7 +45,7 @@ protected:
         for (auto t : texts) call(t);
     }
 
-    test::PrivatePc pc;
+    merida::test::Pc pc;
     const DriverTable* program_ = nullptr;
 };
 
@@ -55,10 +56,10 @@ TEST_F(PlotterChannel, HpglfileWritesTheDrawingAndClosesItAtH) {
     calls({"i", "s1", "p1", "m100,200", "l300,400", "t10,20,HI", "h"});
     const std::string drawing =
         "IN;SC;IP 603,521,10603,7721;LT 1,0.5 SP1;PU100,200;PD300,400;PU10,20LBHI\003;PU 0,0 SP;";
-    EXPECT_EQ(readHostFile(pc.c("PLAN.HP")), drawing);
+    EXPECT_EQ(readFile(pc.c("PLAN.HP")), drawing);
     // After 'h' the file is closed; what follows is discarded until the next 'd'.
     calls({"i", "m5,5", "h"});
-    EXPECT_EQ(readHostFile(pc.c("PLAN.HP")), drawing);
+    EXPECT_EQ(readFile(pc.c("PLAN.HP")), drawing);
 }
 
 TEST_F(PlotterChannel, OutputFileWritesInBlocksOf128) {
@@ -76,17 +77,17 @@ TEST_F(PlotterChannel, ASecondDClosesTheFirstFileComplete) {
     start(kHi80Driver, {"DATEI"});
     calls({"dC:\\ERSTE", "i", "m1,2"});
     calls({"dC:\\ZWEITE", "i", "l3,4", "h"});
-    EXPECT_EQ(readHostFile(pc.c("ERSTE.PLT")), "df\ror\rsi35\rma 1 2\r\n");
-    EXPECT_EQ(readHostFile(pc.c("ZWEITE.PLT")), "df\ror\rsi35\rda 3 4\r\nho\r\n");
+    EXPECT_EQ(readFile(pc.c("ERSTE.PLT")), "df\ror\rsi35\rma 1 2\r\n");
+    EXPECT_EQ(readFile(pc.c("ZWEITE.PLT")), "df\ror\rsi35\rda 3 4\r\nho\r\n");
 }
 
 TEST_F(PlotterChannel, NamesAreCutAtTheFirstDotEvenInTheDirectory) {
-    std::filesystem::create_directories(pc.root / "c" / "A.B");
+    std::filesystem::create_directories(pc.c("A.B"));
     start(kPsPlotDriver, {"DATEI"});
     EXPECT_EQ(call("dC:\\A.B\\PLAN.DWG").cx, 1);
     call("h");
-    EXPECT_EQ(readHostFile(pc.c("A.PS")), "s showpage\r\n");
-    EXPECT_FALSE(std::filesystem::exists(pc.root / "c" / "A.B" / "PLAN.PS"));
+    EXPECT_EQ(readFile(pc.c("A.PS")), "s showpage\r\n");
+    EXPECT_FALSE(std::filesystem::exists(pc.c("A.B/PLAN.PS")));
 }
 
 TEST_F(PlotterChannel, AFailedCreateAnswersZeroAndRingsForPsplotAndHi80Only) {
@@ -108,19 +109,19 @@ TEST_F(PlotterChannel, PortDriversSendToTheirPrinterPort) {
     start(kHpglHl8Driver, {"LPT2"});
     EXPECT_EQ(call("f").dx, 2);
     calls({"i", "m1,2", "h"});
-    EXPECT_EQ(readHostFile(pc.lpt(2)), "\033\rGLIN;SC;IP 603,521,10603,7721;pu 1,2;pu 0,0 sp ex \f");
+    EXPECT_EQ(readFile(pc.lpt(2)), "\033\rGLIN;SC;IP 603,521,10603,7721;pu 1,2;pu 0,0 sp ex \f");
 
     // psplot on a port creates the file of 'd' but draws on the port.
     start(kPsPlotDriver, {"LPT3"});
     EXPECT_EQ(call("dC:\\NEBEN.DWG").cx, 1);
     calls({"p 3", "m1,2", "h"});
-    EXPECT_EQ(readHostFile(pc.lpt(3)), "n\n4 setlinewidth\ns n\n1 2 m\ns showpage\r\n");
+    EXPECT_EQ(readFile(pc.lpt(3)), "n\n4 setlinewidth\ns n\n1 2 m\ns showpage\r\n");
     EXPECT_TRUE(std::filesystem::exists(pc.c("NEBEN.PS")));
-    EXPECT_EQ(readHostFile(pc.c("NEBEN.PS")), "");
+    EXPECT_EQ(readFile(pc.c("NEBEN.PS")), "");
 }
 
 TEST_F(PlotterChannel, HpglljDropsAWholeDrawingWhenThePrinterIsNotReady) {
-    auto sink = pc.root / "spool" / "lj.prn";  // the folder does not exist yet: not ready
+    std::filesystem::path sink = pc.file("spool/lj.prn");  // the folder does not exist yet: not ready
     setenv("MERIDA_LPT1", sink.c_str(), 1);
     start(kHpglLjDriver, {"LPT1"});
     testing::internal::CaptureStdout();
@@ -128,11 +129,11 @@ TEST_F(PlotterChannel, HpglljDropsAWholeDrawingWhenThePrinterIsNotReady) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a");  // one BEL, at 'i'
     std::filesystem::create_directories(sink.parent_path());  // switched on
     calls({"m5,6"});  // still the decision of the last 'i'
-    EXPECT_EQ(readHostFile(sink), "");
+    EXPECT_EQ(readFile(sink), "");
     testing::internal::CaptureStdout();
     calls({"i", "p 3", "h"});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(readHostFile(sink), "\033E\033&l1O\033%0BIN;SC;IP 603,521,10603,7721;SP1;LA1,4,2,4;PW.1;PW.5;\033%0A\033E");
+    EXPECT_EQ(readFile(sink), "\033E\033&l1O\033%0BIN;SC;IP 603,521,10603,7721;SP1;LA1,4,2,4;PW.1;PW.5;\033%0A\033E");
 }
 
 // Until the first 'i' nobody has asked the printer: hpgllj sends nothing, as after an
@@ -140,13 +141,13 @@ TEST_F(PlotterChannel, HpglljDropsAWholeDrawingWhenThePrinterIsNotReady) {
 TEST_F(PlotterChannel, HpglljSendsNothingBeforeItsFirstI) {
     start(kHpglLjDriver, {"LPT1"});
     calls({"p 3", "m1,2", "h"});
-    EXPECT_EQ(readHostFile(pc.lpt(1)), "");
+    EXPECT_EQ(readFile(pc.lpt(1)), "");
     calls({"i", "m1,2"});
-    EXPECT_EQ(readHostFile(pc.lpt(1)), "\033E\033&l1O\033%0BIN;SC;IP 603,521,10603,7721;SP1;LA1,4,2,4;PW.1;pu 1,2;");
+    EXPECT_EQ(readFile(pc.lpt(1)), "\033E\033&l1O\033%0BIN;SC;IP 603,521,10603,7721;SP1;LA1,4,2,4;PW.1;pu 1,2;");
 }
 
 TEST_F(PlotterChannel, HpglplotProgramsItsPortAndWaitsForXon) {
-    test::Pty pty;
+    merida::test::Pty pty;
     setenv("MERIDA_COM2", pty.slaveName.c_str(), 1);
     start(kHpglPlotDriver, {"COM2"});
     bios::UartLineSettings s = bios::uartLineSettings(bios::kCom2Base);

@@ -6,26 +6,27 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/drivers/plotter/process.h"
 #include "tests/support/pty.h"
+#include "tests/support/support.h"
 
 namespace merida::plotter {
 namespace {
 
-using test::binary;
-using test::PrivatePc;
-using test::readHostFile;
+using merida::test::Pc;
+using merida::test::readFile;
+using merida::test::RunResult;
 
-std::string startDriver(const PrivatePc& pc, const std::string& program, std::vector<std::string> params) {
-    params.insert(params.begin(), binary(program));
-    std::string out;
-    EXPECT_EQ(pc.run(params, out), 0);
-    return out;
+// What the driver said as it went resident.
+std::string startDriver(const Pc& pc, const std::string& program, const std::vector<std::string>& params) {
+    RunResult r = pc.run(program, params);
+    EXPECT_EQ(r.exitCode, 0);
+    return r.out + r.err;
 }
 
 TEST(PlotterEndToEnd, HpglfileDrawingIntoAFile) {
-    PrivatePc pc;
-    std::filesystem::create_directories(pc.root / "c" / "PROJ.1");
+    Pc pc;
+    pc.exportToThisProcess();
+    std::filesystem::create_directories(pc.c("PROJ.1"));
     std::string banner = startDriver(pc, "hpglfile", {"DATEI", "78"});
     EXPECT_NE(banner.find("*** Ausgabe erfolgt in eine Datei ***"), std::string::npos) << banner;
     std::string replies = pc.plot("78",
@@ -50,14 +51,15 @@ TEST(PlotterEndToEnd, HpglfileDrawingIntoAFile) {
         "PA  6434,  5048;PA  6250,  5165;PA  6057,  5266;PA  5855,  5349;PA  5647,  5415;"
         "PA  5434,  5462;PA  5218,  5490;PA  5000,  5500 PU;"
         "SI      0.25,      0.25;DI  1.0,  0.0;PU10,20LBHAUS\003;PU 0,0 SP;";
-    EXPECT_EQ(readHostFile(pc.c("PROJ.HP")), expected);
+    EXPECT_EQ(readFile(pc.c("PROJ.HP")), expected);
 }
 
 TEST(PlotterEndToEnd, PsplotIntoAFile) {
-    PrivatePc pc;
+    Pc pc;
+    pc.exportToThisProcess();
     startDriver(pc, "psplot", {"DATEI"});
     pc.plot("78", "f\ndC:\\PLAN.DWG\ni\np 6\ns3\nm100,200\nl300,400\nk1000,1000,100\nb1000,1000,100,455,1354\nh\n");
-    EXPECT_EQ(readHostFile(pc.c("PLAN.PS")),
+    EXPECT_EQ(readFile(pc.c("PLAN.PS")),
               "% POSTSCRIPT\n14 815 translate -90 rotate 2 setlinejoin\n"
               "/m {moveto} def /l {lineto} def /s {stroke} def /n {newpath} def\n"
               "0.25 0.25 scale n\n"
@@ -72,24 +74,26 @@ TEST(PlotterEndToEnd, PsplotIntoAFile) {
 }
 
 TEST(PlotterEndToEnd, Hi80IntoAFileWithTheExtensionCut) {
-    PrivatePc pc;
+    Pc pc;
+    pc.exportToThisProcess();
     startDriver(pc, "hi80", {"datei"});
     // 40 characters, the first dot at position 38: ".PLT" becomes ".PL".
     std::string replies = pc.plot("78", "z\ndC:\\ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567.XY\ni\np 2\ns1\nm1,2\nl3,4\nk1000,1500,250\nh\nl5,5\n");
     EXPECT_EQ(replies.substr(0, 24), "AX=0000 BX=0000 CX=2710 ");
-    EXPECT_EQ(readHostFile(pc.c("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567.PL")),
+    EXPECT_EQ(readFile(pc.c("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567.PL")),
               "df\ror\rsi35\rsp 2\r\nlp 15\r\nlt 3\r\nma 1 2\r\nda 3 4\r\nca 1000 1500 250 0 3600\r\nho\r\n");
 }
 
 TEST(PlotterEndToEnd, Hpglhl8OnASecondPrinterPort) {
-    PrivatePc pc;
+    Pc pc;
+    pc.exportToThisProcess();
     std::string banner = startDriver(pc, "hpglhl8", {"lpt2", "7A"});
     EXPECT_NE(banner.find("*** Plotter-Interrupt auf 7AH installiert ***"), std::string::npos) << banner;
     EXPECT_NE(banner.find("*** Ausgabe erfolgt auf: LPT2 ***"), std::string::npos) << banner;
     std::string replies = pc.plot("7A", "f\ni\ns2\np 4\nm0,0\nb1000,1000,100,450,1350\nt5,6,TEXT\nh\n");
     EXPECT_EQ(replies.substr(0, 24), "AX=0000 BX=0000 CX=0000 ");
     EXPECT_EQ(replies.substr(24, 8), "DX=0002 ");
-    EXPECT_EQ(readHostFile(pc.lpt(2)),
+    EXPECT_EQ(readFile(pc.lpt(2)),
               "\033\rGLIN;SC;IP 603,521,10603,7721;lt 4,2.2 sp 4;pu 0,0;"
               "pu   1071,  1071 pd aa  1000,  1000,  90;pu5,6lbTEXT\003;pu 0,0 sp ex \f");
 }
@@ -97,14 +101,14 @@ TEST(PlotterEndToEnd, Hpglhl8OnASecondPrinterPort) {
 // The driver's standard output is a terminal here: the resident driver keeps it for
 // the BEL of a printer that is not ready.
 TEST(PlotterEndToEnd, HpglljNotReadyDropsTheDrawingAndRingsOnce) {
-    PrivatePc pc;
-    auto sink = pc.root / "spool" / "lj.prn";
+    Pc pc;
+    pc.exportToThisProcess();
+    std::filesystem::path sink = pc.file("spool/lj.prn");
     setenv("MERIDA_LPT1", sink.c_str(), 1);
-    test::Pty screen;
+    merida::test::Pty screen;
     int slave = ::open(screen.slaveName.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(slave, 0);
-    std::string unused;
-    ASSERT_EQ(pc.run({binary("hpgllj"), "LPT1"}, unused, slave), 0);
+    ASSERT_EQ(pc.run("hpgllj", {"LPT1"}, slave).exitCode, 0);
     ::close(slave);
     std::string banner = screen.readFor(300);
     EXPECT_NE(banner.find("Plotter - Interrupt auf 78H"), std::string::npos) << banner;
@@ -117,7 +121,7 @@ TEST(PlotterEndToEnd, HpglljNotReadyDropsTheDrawingAndRingsOnce) {
     std::filesystem::create_directories(sink.parent_path());  // printer switched on
     pc.plot("78", "i\nm1,2\nh\n");
     EXPECT_EQ(screen.readFor(300), "");
-    EXPECT_EQ(readHostFile(sink), "\033E\033&l1O\033%0BIN;SC;IP 603,521,10603,7721;SP1;LA1,4,2,4;PW.1;pu 1,2;\033%0A\033E");
+    EXPECT_EQ(readFile(sink), "\033E\033&l1O\033%0BIN;SC;IP 603,521,10603,7721;SP1;LA1,4,2,4;PW.1;pu 1,2;\033%0A\033E");
 }
 
 // What the port monitor of the emulated UART recorded: the line settings the driver
@@ -129,7 +133,7 @@ struct PortRecord {
 
 PortRecord readMonitor(const std::filesystem::path& log) {
     PortRecord r;
-    std::istringstream in(readHostFile(log));
+    std::istringstream in(readFile(log));
     for (std::string word, value; in >> word && std::getline(in >> std::ws, value);) {
         if (word == "line") r.line = value;
         else r.bytes.push_back({word == "out" ? 'o' : 'i', static_cast<std::uint8_t>(std::stoi(value, nullptr, 16))});
@@ -138,10 +142,11 @@ PortRecord readMonitor(const std::filesystem::path& log) {
 }
 
 TEST(PlotterEndToEnd, HpglplotStopsOnXoffInTheMiddleOfALineAndResumesOnXon) {
-    PrivatePc pc;
-    test::Pty plotter;
+    Pc pc;
+    pc.exportToThisProcess();
+    merida::test::Pty plotter;
     setenv("MERIDA_COM1", plotter.slaveName.c_str(), 1);
-    auto log = pc.root / "com1.log";
+    std::filesystem::path log = pc.file("com1.log");
     setenv("MERIDA_COM1_MONITOR", log.c_str(), 1);
     startDriver(pc, "hpglplot", {"COM1"});
     unsetenv("MERIDA_COM1_MONITOR");

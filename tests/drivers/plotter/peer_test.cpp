@@ -6,55 +6,31 @@
 #include <cmath>
 #include <numbers>
 
-#include "tests/drivers/plotter/process.h"
+#include "tests/support/support.h"
+#include "tools/pbm.h"
 
 namespace merida::plotter {
 namespace {
 
-using test::binary;
-using test::PrivatePc;
+using merida::test::Pc;
+using merida::test::RunResult;
+using tools::Bitmap;
 
-// A PBM bitmap (P4), 1 = ink.
-struct Bitmap {
-    int width = 0, height = 0;
-    std::string bits;
+// The bitmap a peer rendered (PBM), or an empty one with a failure when there is none.
+Bitmap load(const std::string& path) {
+    Bitmap b;
+    std::string why;
+    EXPECT_TRUE(tools::readPbm(path, b, why)) << why;
+    return b;
+}
 
-    static Bitmap load(const std::filesystem::path& p) {
-        Bitmap b;
-        std::string d = test::readHostFile(p);
-        std::size_t at = 0;
-        auto token = [&] {
-            for (;;) {
-                while (at < d.size() && std::isspace(static_cast<unsigned char>(d[at]))) ++at;
-                if (at < d.size() && d[at] == '#') {
-                    while (at < d.size() && d[at] != '\n') ++at;
-                    continue;
-                }
-                break;
-            }
-            std::size_t start = at;
-            while (at < d.size() && !std::isspace(static_cast<unsigned char>(d[at]))) ++at;
-            return d.substr(start, at - start);
-        };
-        if (token() != "P4") return b;
-        b.width = std::stoi(token());
-        b.height = std::stoi(token());
-        b.bits = d.substr(at + 1);
-        return b;
-    }
-    bool ink(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) return false;
-        std::size_t row = static_cast<std::size_t>((width + 7) / 8);
-        std::size_t i = static_cast<std::size_t>(y) * row + static_cast<std::size_t>(x / 8);
-        return i < bits.size() && (static_cast<unsigned char>(bits[i]) >> (7 - x % 8)) & 1;
-    }
-    bool inkNear(double x, double y, int r) const {
-        for (int dy = -r; dy <= r; ++dy)
-            for (int dx = -r; dx <= r; ++dx)
-                if (ink(static_cast<int>(std::lround(x)) + dx, static_cast<int>(std::lround(y)) + dy)) return true;
-        return false;
-    }
-};
+// Ink (a black dot) within r dots of (x, y).
+bool inkNear(const Bitmap& b, double x, double y, int r) {
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx)
+            if (b.black(static_cast<int>(std::lround(x)) + dx, static_cast<int>(std::lround(y)) + dy)) return true;
+    return false;
+}
 
 struct Pixel {
     double x, y;
@@ -63,8 +39,8 @@ struct Pixel {
 // Checks that ink lies near every point of `on` and no ink near any point of `off`.
 void expectDrawing(const Bitmap& b, const std::vector<Pixel>& on, const std::vector<Pixel>& off, int r) {
     ASSERT_GT(b.width, 0);
-    for (const Pixel& p : on) EXPECT_TRUE(b.inkNear(p.x, p.y, r)) << "no ink at " << p.x << "," << p.y;
-    for (const Pixel& p : off) EXPECT_FALSE(b.inkNear(p.x, p.y, r)) << "ink at " << p.x << "," << p.y;
+    for (const Pixel& p : on) EXPECT_TRUE(inkNear(b, p.x, p.y, r)) << "no ink at " << p.x << "," << p.y;
+    for (const Pixel& p : off) EXPECT_FALSE(inkNear(b, p.x, p.y, r)) << "ink at " << p.x << "," << p.y;
 }
 
 // Points of the test drawing in drawing units, then mapped to pixels by `toPixel`.
@@ -100,18 +76,16 @@ std::vector<Pixel> mapped(const std::vector<std::pair<double, double>>& points, 
 }
 
 TEST(PlotterPeers, Hp2xxDrawsTheFileDialectWhereTheDrawingPutIt) {
-    PrivatePc pc;
-    std::string out;
-    ASSERT_EQ(pc.run({binary("hpglfile"), "DATEI"}, out), 0);
+    Pc pc;
+    pc.exportToThisProcess();
+    ASSERT_EQ(pc.run("hpglfile", {"DATEI"}).exitCode, 0);
     pc.plot("78", "dC:\\PEER\ni\np1\nm1000,1000\nl5000,1000\nk3000,5000,1000\nb8000,4000,1500,0,900\nh\n");
     ASSERT_TRUE(std::filesystem::exists(pc.c("PEER.HP")));
-    auto image = pc.root / "peer.pbm";
-    ASSERT_EQ(pc.run({"/usr/bin/hp2xx", "-q", "-m", "pbm", "-x", "0", "-X", "11880", "-y", "0", "-Y", "8400", "-w", "297",
-                      "-h", "210", "-d", "100", "-f", image.string(), pc.c("PEER.HP").string()},
-                     out),
-              0)
-        << out;
-    Bitmap b = Bitmap::load(image);
+    std::string image = pc.file("peer.pbm");
+    RunResult peer = pc.run("/usr/bin/hp2xx", {"-q", "-m", "pbm", "-x", "0", "-X", "11880", "-y", "0", "-Y", "8400", "-w",
+                                               "297", "-h", "210", "-d", "100", "-f", image, pc.c("PEER.HP")});
+    ASSERT_EQ(peer.exitCode, 0) << peer.out << peer.err;
+    Bitmap b = load(image);
     // 0.025 mm per unit at 100 dots per inch; y grows upwards.
     const double k = 0.025 / 25.4 * 100;
     auto toPixel = [&](double x, double y) { return Pixel{x * k, b.height - 1 - y * k}; };
@@ -120,18 +94,16 @@ TEST(PlotterPeers, Hp2xxDrawsTheFileDialectWhereTheDrawingPutIt) {
 }
 
 TEST(PlotterPeers, GhostscriptDrawsThePageWhereTheDrawingPutIt) {
-    PrivatePc pc;
-    std::string out;
-    ASSERT_EQ(pc.run({binary("psplot"), "DATEI"}, out), 0);
+    Pc pc;
+    pc.exportToThisProcess();
+    ASSERT_EQ(pc.run("psplot", {"DATEI"}).exitCode, 0);
     pc.plot("78", "dC:\\PEER\ni\np 2\nm200,300\nl2000,300\nk1500,1200,400\nb2500,1500,500,0,900\nh\n");
     ASSERT_TRUE(std::filesystem::exists(pc.c("PEER.PS")));
-    auto image = pc.root / "peer.pbm";
-    ASSERT_EQ(pc.run({"/usr/bin/gs", "-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pbmraw", "-r144", "-sPAPERSIZE=a4",
-                      "-sOutputFile=" + image.string(), pc.c("PEER.PS").string()},
-                     out),
-              0)
-        << out;
-    Bitmap b = Bitmap::load(image);
+    std::string image = pc.file("peer.pbm");
+    RunResult peer = pc.run("/usr/bin/gs", {"-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pbmraw", "-r144",
+                                            "-sPAPERSIZE=a4", "-sOutputFile=" + image, pc.c("PEER.PS")});
+    ASSERT_EQ(peer.exitCode, 0) << peer.out << peer.err;
+    Bitmap b = load(image);
     ASSERT_EQ(b.width, 1190);  // A4 at 144 dpi
     ASSERT_EQ(b.height, 1684);
     // A drawing point (x, y) stands at page point (14 + y/4, 815 - x/4), origin below.

@@ -9,7 +9,7 @@
 namespace merida::bios {
 namespace {
 
-using plotter::test::Pty;
+using merida::test::Pty;
 
 // The register writes of the plotter's serial initialisation: 9600 baud 7E1.
 void programNineSixHundredSevenEvenOne(std::uint16_t base) {

@@ -11,7 +11,6 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -83,10 +82,7 @@ protected:
         fs::create_directories(fs::path(root + "/" + rel).parent_path());
         std::ofstream(root + "/" + rel, std::ios::binary) << bytes;
     }
-    std::string readHost(const std::string& rel) {
-        std::ifstream in(root + "/" + rel, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string readHost(const std::string& rel) { return merida::test::readFile(root + "/" + rel); }
     // Writes bytes to a DOS file through the layer.
     int writeDos(std::string_view dosPath, const std::string& bytes) {
         Handle h;

@@ -19,7 +19,7 @@ namespace {
 TEST(SetupClTreiber, EveryArgumentLineStartsItsDriver) {
     forms::MemoryFile cl(200, 80);
     ASSERT_TRUE(cl.readFile(std::string(MERIDA_SOURCE_DIR) + "/data/setup.cl"));
-    merida::plotter::test::Pty com1, com2;  // the serial plotter's ports
+    merida::test::Pty com1, com2;  // the serial plotter's ports
     ASSERT_FALSE(com1.slaveName.empty());
     int gestartet = 0;
     for (const char* abschnitt : {"*DRUCKER", "*PLOTTER"}) {

@@ -19,6 +19,7 @@
 
 #include "setup/install/batch.h"
 #include "tests/setup/installation.h"
+#include "tests/support/support.h"
 #include "tools/druckbild/seite.h"
 #include "tools/mr40/muster.h"
 
@@ -26,12 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string lesen(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using merida::test::readFile;
 
 std::string ausfuehren(const std::string& cmd) {
     std::string out;
@@ -136,14 +132,14 @@ protected:
     // Waits for the end of setup; its exit code, -1 on timeout.
     int ende() {
         for (int i = 0; i < 200; ++i) {
-            if (fs::exists(dir / "rc")) return std::stoi(lesen(dir / "rc"));
+            if (fs::exists(dir / "rc")) return std::stoi(readFile(dir / "rc"));
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return -1;
     }
     void terminalWieVorher() {
-        EXPECT_FALSE(lesen(dir / "stty.before").empty());
-        EXPECT_EQ(lesen(dir / "stty.after"), lesen(dir / "stty.before"));
+        EXPECT_FALSE(readFile(dir / "stty.before").empty());
+        EXPECT_EQ(readFile(dir / "stty.after"), readFile(dir / "stty.before"));
         EXPECT_TRUE(warten("ENDE"));
         EXPECT_EQ(bild().find("Installationsprogramm MERIDA 4.0"), std::string::npos);  // full screen gone
     }
@@ -168,7 +164,7 @@ protected:
     }
     // The lines of C:\MERIDA\MR40.PAR (numbered from 1); 79 with CR LF or the test fails.
     std::vector<std::string> parZeilen() {
-        std::string par = lesen(c / "MERIDA" / "MR40.PAR");
+        std::string par = readFile(c / "MERIDA" / "MR40.PAR");
         std::vector<std::string> z{""};
         for (std::size_t p = 0, e; (e = par.find("\r\n", p)) != std::string::npos; p = e + 2) z.push_back(par.substr(p, e - p));
         EXPECT_EQ(z.size(), 80u);
@@ -282,7 +278,7 @@ TEST_F(Terminal, StartScreenMenuWalkFormAndEnd) {
     EXPECT_NE(b.find("C:\\MERIDA\\"), std::string::npos) << b;
     EXPECT_EQ(b.find("MUSTER"), std::string::npos);  // nothing was installed
     // the end leaves the user in the parameter directory
-    EXPECT_EQ(lesen(dir / "cd"), (c / "MERIDA").string() + "\n");
+    EXPECT_EQ(readFile(dir / "cd"), (c / "MERIDA").string() + "\n");
 }
 
 // The configuration road on a prepared installation, each step checked in the files on
@@ -291,7 +287,7 @@ TEST_F(Terminal, StartScreenMenuWalkFormAndEnd) {
 // aspect 7500), Aspekt (4999 refused, 9000 saved), Ebenenfarbe (a colour picked with F2).
 TEST_F(Terminal, ConfigurationRoadOnAnInstallation) {
     installationVorbereiten();
-    const std::string batVorher = lesen(c / "MERIDA" / "MERIDA.BAT");
+    const std::string batVorher = readFile(c / "MERIDA" / "MERIDA.BAT");
     starten("'-pA:\\DIST\\'", 80, 25);
     menueErreicht();
     tasten("Enter k");  // Installation, Konfiguration laden
@@ -308,8 +304,8 @@ TEST_F(Terminal, ConfigurationRoadOnAnInstallation) {
     ASSERT_TRUE(warten("C:\\MERIDA\\PCL150.EXE kopiert!")) << bild();
     tasten("Enter");
     ASSERT_TRUE(wartenWeg("Mit F10 wird der Treiber kopiert")) << bild();
-    EXPECT_EQ(lesen(c / "MERIDA" / "PCL150.EXE"), lesen(a / "DIST" / "PCL150.EXE"));
-    std::string bat = lesen(c / "MERIDA" / "MERIDA.BAT");
+    EXPECT_EQ(readFile(c / "MERIDA" / "PCL150.EXE"), readFile(a / "DIST" / "PCL150.EXE"));
+    std::string bat = readFile(c / "MERIDA" / "MERIDA.BAT");
     EXPECT_NE(bat, batVorher);
     EXPECT_NE(bat.find("\r\nC:\\MERIDA\\PCL150.EXE LPT2 79\r\n"), std::string::npos) << bat;
     std::vector<std::string> z = parZeilen();
@@ -356,7 +352,7 @@ TEST_F(Terminal, ConfigurationRoadOnAnInstallation) {
     tasten("j");
     EXPECT_EQ(ende(), 0);
     terminalWieVorher();
-    EXPECT_EQ(lesen(dir / "cd"), (c / "MERIDA").string() + "\n");
+    EXPECT_EQ(readFile(dir / "cd"), (c / "MERIDA").string() + "\n");
 }
 
 // The same road under the DOS layer's fault seam: MR40.PAR fails at its 40th line
@@ -364,7 +360,7 @@ TEST_F(Terminal, ConfigurationRoadOnAnInstallation) {
 // new, MR40.PAR as before, the user is told, and no temporary file is left.
 TEST_F(Terminal, ConfigurationSaveUnderTheFaultSeam) {
     installationVorbereiten();
-    const std::string parVorher = lesen(c / "MERIDA" / "MR40.PAR");
+    const std::string parVorher = readFile(c / "MERIDA" / "MR40.PAR");
     auto inode = [](const fs::path& p) {
         struct stat st{};
         return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
@@ -387,7 +383,7 @@ TEST_F(Terminal, ConfigurationSaveUnderTheFaultSeam) {
     EXPECT_TRUE(warten("die beiden Dateien passen nicht zusammen."));
     tasten("Enter");
     ASSERT_TRUE(wartenWeg("Linientypen der Ebenen benutzen")) << bild();
-    EXPECT_EQ(lesen(c / "MERIDA" / "MR40.PAR"), parVorher);
+    EXPECT_EQ(readFile(c / "MERIDA" / "MR40.PAR"), parVorher);
     EXPECT_NE(inode(c / "MERIDA" / "MERIDA.BAT"), batVorher);  // replaced
     EXPECT_EQ(temporaere(), std::vector<std::string>{});
     tasten("Escape Escape Escape j");
@@ -785,7 +781,7 @@ TEST_F(Installation, FromTheSevenDiskettesThenAgainIntoTheSameDirectory) {
         fs::path quelle = disketten / ("DISK#" + std::to_string(d.diskette)) / d.name;
         fs::path kopie = ziel / (std::string(d.ziel) + d.name);
         ASSERT_TRUE(fs::exists(kopie)) << kopie;
-        EXPECT_EQ(lesen(kopie), lesen(quelle)) << d.name;
+        EXPECT_EQ(readFile(kopie), readFile(quelle)) << d.name;
         EXPECT_EQ(fs::last_write_time(kopie), fs::last_write_time(quelle)) << d.name;
         bool schreibbar = (fs::status(kopie).permissions() & fs::perms::owner_write) != fs::perms::none;
         EXPECT_EQ(schreibbar, std::string(d.name) != "MR40.HLP") << d.name;
@@ -813,8 +809,8 @@ TEST_F(Installation, FromTheSevenDiskettesThenAgainIntoTheSameDirectory) {
         "DATEI 78", "VGA      640x480  16 Farben", "MR40.EXE"};
     std::string par;
     for (const char* z : zeilen) par += std::string(z) + "\r\n";
-    EXPECT_EQ(lesen(ziel / "MERIDA.BAT"), bat);
-    EXPECT_EQ(lesen(ziel / "MR40.PAR"), par);
+    EXPECT_EQ(readFile(ziel / "MERIDA.BAT"), bat);
+    EXPECT_EQ(readFile(ziel / "MR40.PAR"), par);
 
     // Again into the same directory, with the same choices: no diskette is asked for,
     // nothing is copied, both files are written anew.
@@ -832,8 +828,8 @@ TEST_F(Installation, FromTheSevenDiskettesThenAgainIntoTheSameDirectory) {
     EXPECT_EQ(zweiter.find("kopiert!"), std::string::npos) << zweiter;
     EXPECT_EQ(zweiter.find("Legen Sie"), std::string::npos) << zweiter;
     EXPECT_NE(zweiter.find(" MERIDA   :c:\\MERIDA\\TAB1812.def     "), std::string::npos) << zweiter;
-    EXPECT_EQ(lesen(ziel / "MERIDA.BAT"), bat);
-    EXPECT_EQ(lesen(ziel / "MR40.PAR"), par);
+    EXPECT_EQ(readFile(ziel / "MERIDA.BAT"), bat);
+    EXPECT_EQ(readFile(ziel / "MR40.PAR"), par);
 
     tasten("Space Escape");
     beenden();
@@ -842,7 +838,7 @@ TEST_F(Installation, FromTheSevenDiskettesThenAgainIntoTheSameDirectory) {
     std::string b = bild();
     EXPECT_NE(b.find("Die Beispiele können Sie mit dem Befehl\n\nMUSTER <RETURN>\n\nentkomprimieren.\n"), std::string::npos)
         << b;
-    EXPECT_EQ(lesen(dir / "cd"), ziel.string() + "\n");
+    EXPECT_EQ(readFile(dir / "cd"), ziel.string() + "\n");
 }
 
 // The road to paper after a first installation: the runner on the installed MERIDA.BAT
@@ -876,7 +872,7 @@ TEST_F(Installation, TheInstalledMeridaBatPrintsAndPlots) {
 
     std::vector<merida::druckbild::Seite> seiten;
     std::string warum;
-    ASSERT_TRUE(merida::druckbild::seitenLesen(lesen(lpt2), seiten, warum)) << warum;
+    ASSERT_TRUE(merida::druckbild::seitenLesen(readFile(lpt2), seiten, warum)) << warum;
     ASSERT_EQ(seiten.size(), 1u);
     ASSERT_EQ(seiten[0].breite, 2448);
     ASSERT_EQ(seiten[0].hoehe, 2040);
