@@ -51,13 +51,20 @@ protected:
     std::string oldCwd;
 
     void SetUp() override {
+        char buf[PATH_MAX];
+        oldCwd = getcwd(buf, sizeof buf) ? buf : "/";
+        neuerFall();
+    }
+
+    // The room as each case starts, also the next case of a table: drives C: and A:,
+    // the headless screen, no faults, the parameter table and the variables as at
+    // start-up. A fixture adds what its cases start from.
+    virtual void neuerFall() {
         for (char l = 'A'; l <= 'Z'; ++l) unsetenv(("MERIDA_DRIVE_" + std::string(1, l)).c_str());
         std::filesystem::create_directories(dir / "c");
         std::filesystem::create_directories(dir / "a");
         setenv("MERIDA_DRIVE_C", (dir / "c").c_str(), 1);
         setenv("MERIDA_DRIVE_A", (dir / "a").c_str(), 1);
-        char buf[PATH_MAX];
-        if (oldCwd.empty()) oldCwd = getcwd(buf, sizeof buf) ? buf : "/";
         ASSERT_EQ(chdir((dir / "c").c_str()), 0);
         hl::start(25);
         hl::onWait([this] {

@@ -48,7 +48,7 @@ TEST_F(EbenenTest, ColoursAndLineTypes) {
                                      "11 türkis hell", " 5 fuchsin", "13 fuchsin h.", "12 hellrot", "12 hellrot"};
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        SetUp();
+        neuerFall();
         installieren();
         f.vorher();
         oeffnen();
@@ -67,7 +67,6 @@ TEST_F(EbenenTest, ColoursAndLineTypes) {
             EXPECT_EQ(ausschnitt(bild, 4 + i, 47, 1), "1") << "layer " << i + 1;  // "12" cut to "1"
         }
         EXPECT_EQ(ausschnitt(bild, 24, 0, 54), " Verlassen und Speichern mit F10, Auswahlliste mit F2 ");
-        TearDown();
     }
 }
 
@@ -89,7 +88,7 @@ TEST_F(EbenenTest, LineTypeFlag) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.taste);
-        SetUp();
+        neuerFall();
         installieren();
         if (f.datei) parZeile(25, f.datei);
         oeffnen();
@@ -99,7 +98,6 @@ TEST_F(EbenenTest, LineTypeFlag) {
         pruefen(f.soll ? &*f.soll : nullptr);
         // on entry the field showed the file's flag (form at row 7, column 15)
         EXPECT_EQ(ausschnitt(shown.front(), 8, 51, 1), f.datei ? "n" : "j");
-        TearDown();
     }
 }
 

@@ -48,7 +48,7 @@ TEST_F(FehlerTest, AWriteFailingInTheMiddleOfASave) {
     for (const Form& form : formen) {
         for (const Fehler& f : fehler) {
             SCOPED_TRACE(std::string(form.name) + " " + f.faults);
-            SetUp();
+            neuerFall();
             installieren();
             oeffnen();
             ASSERT_TRUE(dos::injectFaults(f.faults));
@@ -63,7 +63,6 @@ TEST_F(FehlerTest, AWriteFailingInTheMiddleOfASave) {
             if (!form.batch && batFehler) {  // the fault is never met: saved as always
                 EXPECT_TRUE(parErsetzt());
                 EXPECT_FALSE(batErsetzt());
-                TearDown();
                 continue;
             }
             // the parameter file failed, or was never written after a failed batch file
@@ -79,7 +78,6 @@ TEST_F(FehlerTest, AWriteFailingInTheMiddleOfASave) {
             }
             EXPECT_EQ(wasShown(kWarnung), form.batch && f.warnung);
             EXPECT_TRUE(wasShown(" Fehler ") || wasShown("Zugriff auf die Datei wurde verweigert!"));
-            TearDown();
         }
     }
 }
@@ -89,7 +87,7 @@ TEST_F(FehlerTest, AWriteFailingInTheMiddleOfASave) {
 TEST_F(FehlerTest, AFailedCopyLeavesNothing) {
     for (const char* faults : {"write:1:EIO:00000000", "write:1:ENOSPC:00000000", "rename:1:EIO:00000000"}) {
         SCOPED_TRACE(faults);
-        SetUp();
+        neuerFall();
         installieren();
         oeffnen();
         ASSERT_TRUE(dos::injectFaults(faults));
@@ -98,7 +96,6 @@ TEST_F(FehlerTest, AFailedCopyLeavesNothing) {
         pruefen(nullptr);
         EXPECT_FALSE(exists("c/MERIDA/PIN24A.EXE"));
         EXPECT_TRUE(wasShown("Installation wurde abgebrochen!"));
-        TearDown();
     }
 }
 

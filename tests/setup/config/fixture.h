@@ -67,15 +67,25 @@ protected:
     std::string parVorher, batVorher;
     ino_t parInode = 0, batInode = 0;
 
-    void SetUp() override {
-        // a table of cases starts each case afresh in the same folder
-        if (baum) forms::freeMenuTree(baum);
-        baum = nullptr;
-        formen.clear();
+    // Each case, also the next one of a table, starts afresh in the same folder: drives
+    // C: and A: emptied, then filled as below.
+    void neuerFall() override {
+        freigeben();
+        fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
         std::error_code egal;
         fs::remove_all(host("c"), egal);
         fs::remove_all(host("a"), egal);
-        StoreTest::SetUp();
+        StoreTest::neuerFall();
+        laden();
+    }
+    void TearDown() override {
+        freigeben();
+        StoreTest::TearDown();
+    }
+
+    // The sample distribution on A:\, setup.cl read, setup.vvd loaded with the real
+    // tables, the status line shown.
+    void laden() {
         for (const auto& e : fs::directory_iterator(MERIDA_SOURCE_DIR "/data/dist"))
             fs::copy_file(e.path(), host("a/" + e.path().filename().string()));
         quellPfad = "A:\\";
@@ -98,13 +108,13 @@ protected:
         statusZeile = forms::createWindow(24, 0, 1, 80, 3, nullptr);
         forms::showWindow(statusZeile);
     }
-    void TearDown() override {
+    void freigeben() {
         forms::freeMenuTree(baum);
         baum = nullptr;
+        formen.clear();
         statusZeile = nullptr;
         pfadBekannt = 0;
         testAnzeige = 0;
-        StoreTest::TearDown();
     }
 
     // The installation of installation.h (with another adapter if told): the program

@@ -106,7 +106,7 @@ TEST_F(GeraeteTest, CopiesWhatTheChoiceNeedsAndSaves) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        SetUp();
+        neuerFall();
         installieren();
         oeffnen();
         f.vorher();
@@ -134,7 +134,6 @@ TEST_F(GeraeteTest, CopiesWhatTheChoiceNeedsAndSaves) {
         for (const std::string& t : f.nichtGezeigt) EXPECT_FALSE(wasShown(t)) << t;
         f.danach();
         onKey = nullptr;
-        TearDown();
     }
 }
 

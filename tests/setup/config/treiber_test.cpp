@@ -79,7 +79,7 @@ TEST_F(TreiberTest, PickCopySave) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        SetUp();
+        neuerFall();
         installieren();
         oeffnen();
         f.vorher();
@@ -88,7 +88,6 @@ TEST_F(TreiberTest, PickCopySave) {
         for (const std::string& t : f.gezeigt) EXPECT_TRUE(wasShown(t)) << t;
         for (const std::string& t : f.nichtGezeigt) EXPECT_FALSE(wasShown(t)) << t;
         f.danach();
-        TearDown();
     }
 }
 
@@ -120,7 +119,7 @@ TEST_F(TreiberTest, SixtyFiveCharactersRefusedSixtySixTaken) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.text);
-        SetUp();
+        neuerFall();
         write("a/KURZ.EXE", "kurz");
         write("a/LANG.EXE", "lang");
         installieren();
@@ -147,7 +146,6 @@ TEST_F(TreiberTest, SixtyFiveCharactersRefusedSixtySixTaken) {
             EXPECT_EQ(read("c/MERIDA/LANG.EXE"), "lang");
             EXPECT_NE(read("c/MERIDA/MERIDA.BAT").find("\r\nC:\\MERIDA\\LANG.EXE LPT3 79\r\n"), std::string::npos);
         }
-        TearDown();
     }
 }
 

@@ -47,7 +47,7 @@ TEST_F(UminstallTest, FindsTheInstallationAndLoadsIt) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        SetUp();
+        neuerFall();
         installieren();
         f.vorher();
         EXPECT_EQ(lauf("Uminstall", f.tasten), f.code);
@@ -73,7 +73,6 @@ TEST_F(UminstallTest, FindsTheInstallationAndLoadsIt) {
             EXPECT_FALSE(wasShown("Die Konfiguration von MERIDA 4.0 ist geladen."));
         }
         if (exists("c/MERIDA/MR40.PAR")) nichtsGeschrieben();  // (with -N it moved away)
-        TearDown();
     }
 }
 

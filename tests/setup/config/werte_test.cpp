@@ -62,7 +62,7 @@ TEST_F(WerteTest, Directories) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        SetUp();
+        neuerFall();
         installieren();
         oeffnen();
         int code = lauf("Verzeichnis", f.tasten);
@@ -74,7 +74,6 @@ TEST_F(WerteTest, Directories) {
                                      : std::string(f.meldung)));
         }
         f.danach();
-        TearDown();
     }
 }
 
@@ -102,7 +101,7 @@ TEST_F(WerteTest, RangesAndTheirMessages) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(std::string(f.form) + " '" + f.getippt + "'");
-        SetUp();
+        neuerFall();
         installieren();
         oeffnen();
         std::string box;  // the warning, 4 x 60, centred
@@ -126,7 +125,6 @@ TEST_F(WerteTest, RangesAndTheirMessages) {
             EXPECT_EQ(ausschnitt(shown.back(), 8, 37, 5), (std::string(f.gespeichert) + "     ").substr(0, 5));
         }
         onKey = nullptr;
-        TearDown();
     }
 }
 
@@ -147,7 +145,7 @@ TEST_F(WerteTest, ValuesFromTheFile) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        SetUp();
+        neuerFall();
         installieren(f.grafik);
         if (f.inhalt) parZeile(f.zeile, f.inhalt);
         oeffnen();
@@ -164,7 +162,6 @@ TEST_F(WerteTest, ValuesFromTheFile) {
             pruefen(nullptr);
             EXPECT_TRUE(wasShown(" Warnung "));
         }
-        TearDown();
     }
 }
 

@@ -9,8 +9,8 @@ namespace {
 
 class BatchTest : public StoreTest {
 protected:
-    void SetUp() override {
-        StoreTest::SetUp();
+    void neuerFall() override {
+        StoreTest::neuerFall();
         std::filesystem::create_directories(host("c/MERIDA"));
         programmPfad = "C:\\MERIDA\\";
         parameterPfad = "C:\\MERIDA\\";
@@ -59,7 +59,7 @@ TEST_F(BatchTest, LinesForEachCase) {
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
-        SetUp();
+        neuerFall();
         // An old, longer batch file is replaced, not appended to.
         write(std::string(f.ort) + "/MERIDA.BAT", std::string(400, 'x') + "\r\n");
         f.vorher();
@@ -99,7 +99,7 @@ TEST_F(BatchTest, NothingIsWrittenWhenTheBatchFileCannotBe) {
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
-        SetUp();
+        neuerFall();
         write("c/MERIDA/MERIDA.BAT", altBat);
         write("c/MERIDA/MR40.PAR", altPar);
         keys = {'a'};

@@ -49,8 +49,8 @@ protected:
     forms::Menu* menue = nullptr;
     forms::Form* form = nullptr;
 
-    void SetUp() override {
-        StoreTest::SetUp();
+    void neuerFall() override {
+        StoreTest::neuerFall();
         std::filesystem::create_directories(host("d"));
         setenv("MERIDA_DRIVE_D", host("d").c_str(), 1);
         setenv("MERIDA_DRIVE_A", (kDaten + "/dist").c_str(), 1);
@@ -325,7 +325,7 @@ TEST_F(FinstTest, FailedRunsEndWithTheirStatus) {
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.name);
-        SetUp();
+        neuerFall();
         shown.clear();
         flashed.clear();
         std::filesystem::remove_all(host("a"));
@@ -374,7 +374,7 @@ TEST_F(FinstTest, AFailedBatchOrParameterFileIsNoSuccess) {
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.temp);
-        SetUp();
+        neuerFall();
         shown.clear();
         dos::injectFault(dos::FaultOp::Create, 1, EACCES, f.temp);
         allesWaehlen();

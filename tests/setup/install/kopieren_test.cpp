@@ -15,8 +15,8 @@ namespace {
 
 class KopierTest : public StoreTest {
 protected:
-    void SetUp() override {
-        StoreTest::SetUp();
+    void neuerFall() override {
+        StoreTest::neuerFall();
         std::filesystem::create_directories(host("c/MERIDA"));
         programmPfad = "C:\\MERIDA\\";
         zeichnungPfad = "C:\\ZEICH\\";
@@ -245,7 +245,7 @@ TEST_F(KopierTest, FailuresGiveTheirCodesAndLeaveNothing) {
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
-        SetUp();
+        neuerFall();
         write("a/MR40.EXE", bytes);
         f.vorher();
         std::string ziel = std::string(programmPfad.view()) + "MR40.EXE";

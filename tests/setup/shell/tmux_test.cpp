@@ -46,7 +46,13 @@ protected:
     std::string sock;
     std::string umgebung;  // variables set for setup alone, e.g. "NO_COLOR=1"
 
-    void SetUp() override {
+    void SetUp() override { neuerFall(); }
+    void TearDown() override { aufraeumen(); }
+
+    // Each case, also the next one of a table, runs in a folder and a tmux server of its
+    // own: those of the case before are gone.
+    void neuerFall() {
+        if (!dir.empty()) aufraeumen();
         static int n = 0;
         std::string id = std::to_string(getpid()) + "-" + std::to_string(++n);
         dir = fs::temp_directory_path() / ("merida-tmux-" + id);
@@ -60,9 +66,10 @@ protected:
         fs::copy_file(MERIDA_SOURCE_DIR "/data/setup.cl", a / "setup.cl");
         sock = "merida-test-" + id;
     }
-    void TearDown() override {
+    void aufraeumen() {
         std::system(("tmux -L " + sock + " kill-server >/dev/null 2>&1").c_str());
         fs::remove_all(dir);
+        dir.clear();
     }
 
     // Starts setup with these arguments (a shell word list) in a terminal of w x h,
@@ -187,6 +194,7 @@ protected:
 
 TEST_F(Terminal, UsageInEachSpelling) {
     for (const char* w : {"?", "-?", "/?"}) {
+        neuerFall();
         starten(std::string("'") + w + "'");
         EXPECT_EQ(ende(), 0) << w;
         std::string b = bild();
@@ -195,8 +203,6 @@ TEST_F(Terminal, UsageInEachSpelling) {
         EXPECT_NE(b.find("  -nLW:\\Pfad   LW/Pfad für MERIDA.BAT & MR40.PAR"), std::string::npos) << b;
         EXPECT_NE(b.find("  -pLW:\\Pfad   LW/Pfad für QUELL-Dateien"), std::string::npos) << b;
         terminalWieVorher();
-        TearDown();
-        SetUp();
     }
 }
 
@@ -208,12 +214,11 @@ TEST_F(Terminal, RejectedPathsEndWithZero) {
         {"'/Pmerida'", "Das Laufwerk wurde nicht angegeben!"},
     };
     for (const Fall& f : faelle) {
+        neuerFall();
         starten(f.args);
         EXPECT_EQ(ende(), 0) << f.args;
         EXPECT_NE(bild().find(f.text), std::string::npos) << bild();
         terminalWieVorher();
-        TearDown();
-        SetUp();
     }
 }
 
@@ -419,6 +424,7 @@ TEST_F(Terminal, TypedUmlautsInAField) {
 TEST_F(Terminal, FiftyAndFortyThreeRows) {
     struct Fall { const char* arg; int rows; };
     for (Fall f : {Fall{"-50", 50}, Fall{"/43", 43}, Fall{"-43abc", 43}}) {
+        neuerFall();
         starten(f.arg, 80, f.rows + 2);
         menueErreicht();
         std::vector<std::string> z = zeilen();
@@ -428,8 +434,6 @@ TEST_F(Terminal, FiftyAndFortyThreeRows) {
         EXPECT_NE(z[1].find("Installation"), std::string::npos) << f.arg;
         beenden();
         EXPECT_EQ(ende(), 0);
-        TearDown();
-        SetUp();
     }
 }
 
@@ -442,6 +446,7 @@ TEST_F(Terminal, MissingOrBrokenLibraryEndsWithOne) {
          "Schade, war wohl nichts."},
     };
     for (const Fall& f : faelle) {
+        neuerFall();
         fs::remove(a / "SETUP.VVD");
         if (f.inhalt) std::ofstream(a / "SETUP.VVD") << f.inhalt;
         starten("");
@@ -454,8 +459,6 @@ TEST_F(Terminal, MissingOrBrokenLibraryEndsWithOne) {
         EXPECT_EQ(ende(), 1) << f.zeile1;
         terminalWieVorher();
         EXPECT_NE(bild().find(f.konsole), std::string::npos) << bild();
-        TearDown();
-        SetUp();
     }
 }
 
@@ -500,6 +503,7 @@ TEST_F(Terminal, HostileLibraryAndChoiceListFiles) {
          "Konfiguration", 0},
     };
     for (const Fall& f : faelle) {
+        neuerFall();
         SCOPED_TRACE(f.name);
         if (f.rc) fs::remove(a / "SETUP.VVD");
         f.anlegen(a);
@@ -514,8 +518,6 @@ TEST_F(Terminal, HostileLibraryAndChoiceListFiles) {
         }
         EXPECT_EQ(ende(), f.rc);
         terminalWieVorher();
-        TearDown();
-        SetUp();
     }
 }
 
@@ -526,8 +528,7 @@ TEST_F(Terminal, DumbAndTinyTerminals) {
     starten("");
     EXPECT_EQ(ende(), 1) << bild();
     EXPECT_NE(bild().find("Die Bildschirmmasken brauchen ein Terminal."), std::string::npos) << bild();
-    TearDown();
-    SetUp();
+    neuerFall();
     umgebung = "";
     starten("", 20, 5);
     ASSERT_TRUE(warten("80 x 25")) << bild();
@@ -548,6 +549,7 @@ TEST_F(Terminal, SignalsAndCtrlCRestoreTheTerminal) {
     // XFSZ (a file-size limit reached) is ignored: setup goes on and ends normally.
     for (Fall f : {Fall{"TERM", 143}, Fall{"HUP", 129}, Fall{"SEGV", 139}, Fall{"XCPU", 152}, Fall{"USR1", 138},
                    Fall{"XFSZ", 0}, Fall{"", 130}}) {
+        neuerFall();
         starten("");
         menueErreicht();
         if (*f.signal) {  // setup is the only child of the pane's shell
@@ -564,8 +566,6 @@ TEST_F(Terminal, SignalsAndCtrlCRestoreTheTerminal) {
         }
         EXPECT_EQ(ende(), f.rc) << f.signal;
         terminalWieVorher();
-        TearDown();
-        SetUp();
     }
 }
 
@@ -603,6 +603,7 @@ TEST_F(Terminal, ColoursMonochromeAndUtf8) {
         {"TERM=xterm-mono", nullptr, nullptr},
     };
     for (const Fall& f : faelle) {
+        neuerFall();
         umgebung = f.umgebung;
         starten("", 80, 25);
         menueErreicht();
@@ -627,8 +628,6 @@ TEST_F(Terminal, ColoursMonochromeAndUtf8) {
         tasten("J");
         EXPECT_EQ(ende(), 0) << f.umgebung;
         terminalWieVorher();
-        TearDown();
-        SetUp();
     }
 }
 
