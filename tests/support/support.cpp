@@ -91,7 +91,11 @@ std::vector<std::string> Pc::env() const {
 }
 
 void Pc::exportToThisProcess() const {
-    for (const std::string& e : env()) putenv(strdup(e.c_str()));
+    // setenv keeps copies of its own: a test may set a variable again (a port, say)
+    for (const std::string& e : env()) {
+        std::size_t is = e.find('=');
+        setenv(e.substr(0, is).c_str(), e.substr(is + 1).c_str(), 1);
+    }
 }
 
 RunResult Pc::run(const std::string& program, const std::vector<std::string>& args, int outFd) const {
