@@ -5,7 +5,7 @@
 // prints its page and plots its drawing through them, and ENTLADE leaves no vector
 // hooked. The page read back from the port is the stand-in's page dot for dot; the
 // drawing in the drawing directory renders in hp2xx or Ghostscript.
-#include "tests/setup_store/fixture.h"
+#include "tests/setup/fixture.h"
 
 #include "platform/dos/interrupts.h"
 #include "setup/install/batch.h"

@@ -33,7 +33,7 @@ TempDir::~TempDir() {
 }
 
 RunResult run(const std::string& program, const std::vector<std::string>& args,
-              const std::vector<std::string>& env, const std::string& cwd) {
+              const std::vector<std::string>& env, const std::string& cwd, int outFd) {
     std::string path = program.find('/') == std::string::npos ? binDir() + "/" + program : program;
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
@@ -41,8 +41,8 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
     if (pid == 0) {
         int null = open("/dev/null", O_RDONLY);
         dup2(null, 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
+        dup2(outFd >= 0 ? outFd : out[1], 1);
+        dup2(outFd >= 0 ? outFd : err[1], 2);
         for (int fd : {out[0], out[1], err[0], err[1], null}) close(fd);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
         for (const std::string& e : env) putenv(strdup(e.c_str()));
@@ -78,25 +78,41 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
     return r;
 }
 
-Pc::Pc() { mkdir(pcFolder().c_str(), 0700); }
+Pc::Pc() {
+    mkdir(pcFolder().c_str(), 0700);
+    mkdir((dir / "c").c_str(), 0700);
+}
 
-Pc::~Pc() { run("entlade", {}, env()); }
+Pc::~Pc() { test::run("entlade", {}, env()); }
 
 std::vector<std::string> Pc::env() const {
-    return {"MERIDA_PC=" + pcFolder(), "MERIDA_LPT1=" + lpt(1), "MERIDA_LPT2=" + lpt(2),
-            "MERIDA_LPT3=" + lpt(3)};
+    return {"MERIDA_PC=" + pcFolder(), "MERIDA_DRIVE_C=" + (dir / "c"), "MERIDA_LPT1=" + lpt(1),
+            "MERIDA_LPT2=" + lpt(2), "MERIDA_LPT3=" + lpt(3)};
 }
 
 void Pc::exportToThisProcess() const {
-    for (const std::string& e : env()) putenv(strdup(e.c_str()));
+    // setenv keeps copies of its own: a test may set a variable again (a port, say)
+    for (const std::string& e : env()) {
+        std::size_t is = e.find('=');
+        setenv(e.substr(0, is).c_str(), e.substr(is + 1).c_str(), 1);
+    }
 }
 
-std::string readFile(const std::string& path) {
+RunResult Pc::run(const std::string& program, const std::vector<std::string>& args, int outFd) const {
+    return test::run(program, args, {}, dir.path(), outFd);
+}
+
+std::string Pc::plot(const std::string& vector, const std::string& lines) const {
+    writeFile(file("calls.txt"), lines);
+    return run("int86", {vector, "--plot", file("calls.txt")}).out;
+}
+
+std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-void writeFile(const std::string& path, const std::string& bytes) {
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 

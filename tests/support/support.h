@@ -1,9 +1,10 @@
 // Helpers for tests that drive the real programs: a private emulated PC per test
-// (MERIDA_PC, ports and drives in a fresh temporary folder), running a program and
-// capturing its output and exit code, and reading files whole.
+// (MERIDA_PC, drive C: and the printer ports in a fresh temporary folder), running a
+// program and capturing its output and exit code, and reading and writing files whole.
 #pragma once
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,14 +33,18 @@ struct RunResult {
     std::string err;  // standard error
 };
 
-// Runs a program of binDir() (or an absolute path) with the given arguments and extra
-// environment ("NAME=value"), in the folder cwd (empty: the current one). Standard
-// input is /dev/null. Waits for the foreground process and for its output to end.
+// Runs a program of binDir() (or a path with a slash) with the given arguments and
+// extra environment ("NAME=value"), in the folder cwd (empty: the current one).
+// Standard input is /dev/null. Waits for the foreground process and for its output to
+// end. With outFd, standard output and error go to that descriptor instead (a terminal,
+// say) and nothing is captured.
 RunResult run(const std::string& program, const std::vector<std::string>& args,
-              const std::vector<std::string>& env = {}, const std::string& cwd = "");
+              const std::vector<std::string>& env = {}, const std::string& cwd = "", int outFd = -1);
 
-// A private emulated PC: MERIDA_PC and the three printer ports inside a TempDir.
-// env() is the environment to pass to run(); the destructor unloads every driver.
+// A private emulated PC: MERIDA_PC, drive C: and the three printer ports inside a
+// TempDir. env() is the environment to pass to run(); exportToThisProcess() sets it in
+// this process, for in-process callers and for what they start. The destructor unloads
+// every driver.
 class Pc {
 public:
     Pc();
@@ -48,13 +53,23 @@ public:
     std::string pcFolder() const { return dir / "pc"; }
     std::string lpt(int n) const { return dir / ("LPT" + std::to_string(n) + ".PRN"); }
     std::string file(const std::string& name) const { return dir / name; }
-    // Sets MERIDA_PC and the ports in this process too, for in-process callers.
+    // A file on drive C: (host name).
+    std::string c(const std::string& name) const { return dir / ("c/" + name); }
     void exportToThisProcess() const;
+
+    // For a PC exported to this process: runs a program in the PC's folder with this
+    // process's environment (which a test may have changed since, e.g. a port), so
+    // nothing lands beside the tests.
+    RunResult run(const std::string& program, const std::vector<std::string>& args, int outFd = -1) const;
+    // The plotter calls of `lines` (one per line) through int86 --plot, as run() runs
+    // it; what int86 printed.
+    std::string plot(const std::string& vector, const std::string& lines) const;
+
     TempDir dir;
 };
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
 bool exists(const std::string& path);
 
 // Seconds since the epoch of a local date and time (month 1-12), as a DOS clock shows it.

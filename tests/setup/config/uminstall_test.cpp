@@ -1,0 +1,125 @@
+// Konfiguration laden: the path question and when it is asked, the -N directory, a
+// typed path without its backslash, no parameter file, the -T box, and what is loaded.
+#include "tests/setup/config/fixture.h"
+
+namespace merida::setup::test {
+namespace {
+
+using forms::kEsc;
+using forms::kF10;
+
+class UminstallTest : public FormTest {};
+
+TEST_F(UminstallTest, FindsTheInstallationAndLoadsIt) {
+    struct Fall {
+        const char* name;
+        std::function<void()> vorher;
+        std::vector<int> tasten;
+        int code;
+        bool frage;            // the path question was shown
+        const char* meldung;   // a box shown, or null
+        const char* parameterPfad;
+        int bekannt;           // pfadBekannt afterwards
+        const char* angelegt;  // a directory the way created, or null
+    } faelle[] = {
+        {"default path accepted", [] {}, {kF10, kF10}, forms::kAccepted, true, nullptr, "c:\\MERIDA\\", 1, nullptr},
+        {"directory known in this run: no question",
+         [] {
+             pfadBekannt = 1;
+             programmPfad = "C:\\MERIDA\\";
+         },
+         {kF10}, forms::kAccepted, false, nullptr, "C:\\MERIDA\\", 1, nullptr},
+        {"typed without backslash, no parameter file there",
+         [] {}, tasten({ersetzen("C:\\NEU\\TIEF"), {kF10}}), forms::kAborted, true,
+         "Parameterdatei ist noch nicht vorhanden", "C:\\NEU\\TIEF\\", 0, "c/NEU/TIEF"},
+        {"-N: the parameter file is looked for there, whatever is typed",
+         [this] {
+             fs::create_directories(host("c/PARAM"));
+             fs::rename(host("c/MERIDA/MR40.PAR"), host("c/PARAM/MR40.PAR"));
+             parameterPfad = "C:\\PARAM\\";
+             parameterPfadGesetzt = true;
+         },
+         tasten({ersetzen("C:\\ANDERS"), {kF10, kF10}}), forms::kAccepted, true, nullptr, "C:\\PARAM\\", 1,
+         "c/ANDERS"},
+        {"path question left with Esc", [] {}, {kEsc}, forms::kAborted, true, nullptr, "", 0, nullptr},
+        {"empty path refused", [] {}, tasten({ersetzen(""), {kF10}}), forms::kAborted, true,
+         "Bitte geben Sie ein Verzeichnis an!", "", 0, nullptr},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        neuerFall();
+        installieren();
+        f.vorher();
+        EXPECT_EQ(lauf("Uminstall", f.tasten), f.code);
+        EXPECT_EQ(wasShown("in dem MERIDA bereits installiert ist."), f.frage);
+        if (f.meldung) {
+            EXPECT_TRUE(wasShown(f.meldung));
+        }
+        EXPECT_EQ(parameterPfad, f.parameterPfad);
+        EXPECT_EQ(pfadBekannt, f.bekannt);
+        if (f.angelegt) {
+            EXPECT_TRUE(fs::is_directory(host(f.angelegt)));
+        }
+        if (f.code == forms::kAccepted) {  // loaded: the variables of the installation
+            EXPECT_EQ(programmPfad, "C:\\MERIDA\\");
+            EXPECT_EQ(druckerText, "HP-Laserjet/Deskjet 300 Dpi");
+            EXPECT_EQ(druckerTreiber, "PCL300.EXE");
+            EXPECT_EQ(plotterTreiber, "HPGLFILE.EXE");
+            EXPECT_EQ(grafikTreiber, "EGAVGA");
+            EXPECT_EQ(aspekt, "10000");
+            EXPECT_TRUE(wasShown("Die Konfiguration von MERIDA 4.0 ist geladen."));
+        } else {
+            EXPECT_TRUE(druckerText.empty());
+            EXPECT_FALSE(wasShown("Die Konfiguration von MERIDA 4.0 ist geladen."));
+        }
+        if (exists("c/MERIDA/MR40.PAR")) nichtsGeschrieben();  // (with -N it moved away)
+    }
+}
+
+// The path form as the program builds it: 7 x 60 at row 2, column 10, attribute 1, its
+// field on row 4 from column 6, 50 wide, holding 80 characters.
+TEST_F(UminstallTest, ThePathForm) {
+    installieren();
+    std::vector<std::string> zeilen;
+    forms::Cell ecke{}, feld{};
+    onKey = [&] {
+        if (!zeilen.empty()) return;
+        for (int r = 2; r < 9; ++r) zeilen.push_back(forms::screenText(r, 10, 60));
+        ecke = forms::screenCell(2, 10);
+        feld = forms::screenCell(6, 16);
+    };
+    std::vector<int> lang = ersetzen(std::string(85, 'x'));
+    EXPECT_EQ(lauf("Uminstall", tasten({lang, {kF10}})), forms::kAborted);  // no such directory
+    ASSERT_EQ(zeilen.size(), 7u);
+    EXPECT_EQ(zeilen[1].find("Geben Sie den vollständigen Pfad an,"_cp), 12u);
+    EXPECT_EQ(zeilen[2].find("in dem MERIDA bereits installiert ist."), 11u);
+    EXPECT_EQ(zeilen[4].substr(1, 16), "Pfad:c:\\MERIDA\\ ");
+    EXPECT_EQ(ecke.attr, 1);
+    EXPECT_NE(feld.attr, 1);  // the field's own colour
+    // 80 characters went in, and with its backslash the path is too long for it
+    EXPECT_TRUE(wasShown("Das Verzeichnis ist zu lang (höchstens 80 Zeichen)!"_cp));
+}
+
+// -T: the resolved paths in a " Meldung " box, parameterPfad on its top frame line.
+TEST_F(UminstallTest, TestDisplayShowsThePaths) {
+    installieren();
+    testAnzeige = 1;
+    std::vector<std::string> box;
+    onKey = [&] {
+        if (box.empty() && forms::screenText(8, 10, 62).find(" Meldung ") != std::string::npos)
+            for (int r = 8; r < 16; ++r) box.push_back(forms::screenText(r, 9, 62));
+    };
+    EXPECT_EQ(lauf("Uminstall", {kF10, forms::kEnter, kF10}), forms::kAccepted);
+    ASSERT_EQ(box.size(), 8u);
+    EXPECT_EQ(box[0].substr(0, 12), CP437("╔c:\\MERIDA\\═"));
+    EXPECT_EQ(box[1].substr(0, 4), CP437("║c: "));
+    EXPECT_EQ(box[2].substr(0, 10), CP437("║\\MERIDA\\ "));
+    EXPECT_EQ(box[3].substr(0, 20), CP437("║c:\\MERIDA\\MR40.PAR "));
+    // the other forms that open the configuration do not show it
+    pfadBekannt = 0;
+    EXPECT_EQ(lauf("Linientypen", {kF10, kEsc}), forms::kAborted);
+    EXPECT_FALSE(wasShown(" Meldung "));
+}
+
+}  // namespace
+}  // namespace merida::setup::test

@@ -1,0 +1,308 @@
+// The copy engine on real files: sizes around the block length, existing targets,
+// date, time and attributes, the diskette prompt, and every failure leaving no part
+// of the target behind.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <random>
+
+#include "tests/setup/fixture.h"
+#include "setup/install/kopieren.h"
+#include "tests/support/support.h"
+
+namespace merida::setup::test {
+namespace {
+
+class KopierTest : public StoreTest {
+protected:
+    void neuerFall() override {
+        StoreTest::neuerFall();
+        std::filesystem::create_directories(host("c/MERIDA"));
+        programmPfad = "C:\\MERIDA\\";
+        zeichnungPfad = "C:\\ZEICH\\";
+        std::filesystem::create_directories(host("c/ZEICH"));
+        quellPfad = "A:\\";
+        write("a/DISK#2", "");
+    }
+    static std::string zufall(std::size_t n, unsigned seed = 1) {
+        std::mt19937 g(seed);
+        std::string s(n, '\0');
+        for (auto& c : s) c = static_cast<char>(g());
+        return s;
+    }
+    // Nothing of a failed copy may stay in the program directory.
+    void keinRest(const char* name) {
+        EXPECT_FALSE(exists(std::string("c/MERIDA/") + name)) << name;
+        for (const auto& e : std::filesystem::directory_iterator(host("c/MERIDA")))
+            ADD_FAILURE() << "left over: " << e.path();
+    }
+};
+
+TEST_F(KopierTest, CopiesEverySizeExactly) {
+    // What an interrupted copy left under the temporary name is written over.
+    write("c/MERIDA/" + std::string(kKopierName), std::string(100000, 's'));
+    for (std::size_t n : {std::size_t{0}, std::size_t{1}, kBlockLaenge - 1, kBlockLaenge, kBlockLaenge + 1,
+                          3 * kBlockLaenge + 17}) {
+        SCOPED_TRACE(n);
+        std::string bytes = zufall(n, static_cast<unsigned>(n));
+        write("a/DATEI.BIN", bytes);
+        std::filesystem::remove(host("c/MERIDA/DATEI.BIN"));
+        EXPECT_EQ(kopiereDatei("C:\\MERIDA\\DATEI.BIN", "A:\\DATEI.BIN"), kKopiert);
+        EXPECT_EQ(read("c/MERIDA/DATEI.BIN"), bytes);
+        EXPECT_TRUE(flashed.empty()) << "no transient box for a good copy";
+        EXPECT_FALSE(exists("c/MERIDA/" + std::string(kKopierName)));
+    }
+}
+
+TEST_F(KopierTest, WritesOneBlockPer32768Bytes) {
+    // A fault on the second write of the copy shows whether there is a second block.
+    for (auto [n, code] : {std::pair{kBlockLaenge, kKopiert}, std::pair{kBlockLaenge + 1, kSchreibfehler}}) {
+        SCOPED_TRACE(n);
+        dos::clearFaults();
+        write("a/DATEI.BIN", zufall(n));
+        std::filesystem::remove(host("c/MERIDA/DATEI.BIN"));
+        dos::injectFault(dos::FaultOp::Write, 2, ENOSPC, kKopierName);
+        EXPECT_EQ(kopiereDatei("C:\\MERIDA\\DATEI.BIN", "A:\\DATEI.BIN"), code);
+    }
+}
+
+TEST_F(KopierTest, CarriesDateTimeAndAttributesOver) {
+    for (std::size_t n : {std::size_t{0}, std::size_t{5000}}) {
+        SCOPED_TRACE(n);
+        write("a/ALT.DAT", zufall(n));
+        std::filesystem::remove(host("c/MERIDA/ALT.DAT"));
+        std::time_t t = merida::test::localTime(1991, 3, 3, 10, 20, 30);
+        timespec times[2] = {{t, 0}, {t, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, host("a/ALT.DAT").c_str(), times, 0), 0);
+        ASSERT_EQ(dos::setFileAttributes("A:\\ALT.DAT", dos::kReadOnly | dos::kHidden | dos::kArchive), 0);
+        std::uint8_t quellAttr = 0;  // hidden and archive only where the file system keeps them
+        ASSERT_EQ(dos::getFileAttributes("A:\\ALT.DAT", quellAttr), 0);
+        EXPECT_EQ(kopiereDatei("C:\\MERIDA\\ALT.DAT", "A:\\ALT.DAT"), kKopiert);
+        struct stat st{};
+        ASSERT_EQ(stat(host("c/MERIDA/ALT.DAT").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtime, t);
+        EXPECT_EQ(st.st_mode & 0200, 0u) << "read-only like the source";
+        std::uint8_t attr = 0;
+        ASSERT_EQ(dos::getFileAttributes("C:\\MERIDA\\ALT.DAT", attr), 0);
+        EXPECT_EQ(attr, quellAttr);
+        EXPECT_EQ(attr & dos::kReadOnly, dos::kReadOnly);
+        chmod(host("c/MERIDA/ALT.DAT").c_str(), 0644);
+        chmod(host("a/ALT.DAT").c_str(), 0644);
+    }
+}
+
+TEST_F(KopierTest, CarriesTheHostsExecutePermissionOver) {
+    // An installed driver must stay startable: the execute bits go with the copy, a
+    // data file gets none, and a read-only program stays read-only and startable.
+    const struct {
+        mode_t quelle;
+        mode_t ausfuehrbar;
+        bool schreibgeschuetzt;
+    } faelle[] = {{0755, 0111, false}, {0644, 0, false}, {0700, 0100, false}, {0555, 0111, true}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.quelle);
+        write("a/PCL300.EXE", zufall(40000));
+        ASSERT_EQ(chmod(host("a/PCL300.EXE").c_str(), f.quelle), 0);
+        std::filesystem::remove(host("c/MERIDA/PCL300.EXE"));
+        EXPECT_EQ(kopiereDatei("C:\\MERIDA\\PCL300.EXE", "A:\\PCL300.EXE"), kKopiert);
+        struct stat st{};
+        ASSERT_EQ(stat(host("c/MERIDA/PCL300.EXE").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0111, f.ausfuehrbar);
+        EXPECT_EQ((st.st_mode & 0200) == 0, f.schreibgeschuetzt);
+        chmod(host("c/MERIDA/PCL300.EXE").c_str(), 0644);
+        chmod(host("a/PCL300.EXE").c_str(), 0644);
+    }
+}
+
+TEST_F(KopierTest, AnExistingTargetIsNotTouched) {
+    write("a/MR40.MNU", "neu");
+    write("c/MERIDA/MR40.MNU", "anders und alt");
+    EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.MNU", "A:\\MR40.MNU", "A:\\DISK#2"), kVorhanden);
+    EXPECT_EQ(read("c/MERIDA/MR40.MNU"), "anders und alt");
+
+    // The copy step reports it as done, and its log line has no " kopiert!".
+    write("a/MR40.MLD", "mld");
+    Fenster log = nullptr;
+    MeldungsFenster(log, 13, 58);
+    EXPECT_EQ(kopierSchritt("MR40.MNU", "DISK#2", log), 0);
+    EXPECT_EQ(kopierSchritt("MR40.MLD", "DISK#2", log), 0);
+    std::string bild = screenNow();
+    EXPECT_NE(bild.find(" MERIDA   :C:\\MERIDA\\MR40.MNU  "), std::string::npos) << bild;
+    EXPECT_NE(bild.find(" MERIDA   :C:\\MERIDA\\MR40.MLD kopiert!"), std::string::npos) << bild;
+    EXPECT_EQ(read("c/MERIDA/MR40.MLD"), "mld");
+    fensterSchliessen(log);
+
+    write("a/WANDLER.EXE", "w");
+    EXPECT_EQ(kopierSchrittZeichnung("WANDLER.EXE", "DISK#2", nullptr), 0);
+    EXPECT_EQ(read("c/ZEICH/WANDLER.EXE"), "w");
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(KopierTest, AsksForTheDisketteUntilItsMarkerAppears) {
+    write("a/MR40.EXE", "programm");
+    int gefragt = 0;
+    onKey = [&] {
+        if (++gefragt == 2) write("a/DISK#3", "");  // the user inserts the diskette
+    };
+    EXPECT_EQ(kopierSchritt("MR40.EXE", "DISK#3", nullptr), 0);
+    EXPECT_EQ(gefragt, 2);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown[0].find("Legen Sie die Diskette  A:\\DISK#3  ein."), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("Weiter mit beliebiger Taste ..."), std::string::npos);
+    EXPECT_EQ(read("c/MERIDA/MR40.EXE"), "programm");
+}
+
+// Esc at the diskette prompt tries the copy all the same: a source folder that holds
+// the file without its marker still installs; without the file the user has given up.
+TEST_F(KopierTest, EscAtTheDisketteTriesTheCopyAnyway) {
+    keys = {forms::kEsc};
+    EXPECT_EQ(kopierSchritt("MR40.OVR", "DISK#4", nullptr), kAbgebrochen);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(wasFlashed("Open failed"));
+    keinRest("MR40.OVR");
+
+    write("a/MR40.OVR", "overlay");
+    keys = {forms::kEsc};
+    EXPECT_EQ(kopierSchritt("MR40.OVR", "DISK#4", nullptr), kKopiert);
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(read("c/MERIDA/MR40.OVR"), "overlay");
+}
+
+TEST_F(KopierTest, AnEmptySourcePathMeansTheCurrentDirectory) {
+    quellPfad = "";
+    write("c/quelle/DISK#2", "");
+    write("c/quelle/MR40.HLP", "hilfe");
+    ASSERT_EQ(chdir(host("c/quelle").c_str()), 0);
+    EXPECT_EQ(kopierSchritt("MR40.HLP", "DISK#2", nullptr), 0);
+    EXPECT_EQ(read("c/MERIDA/MR40.HLP"), "hilfe");
+    EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(KopierTest, ReadBackMismatchIsRetriedAndThenBounded) {
+    std::string bytes = zufall(2 * kBlockLaenge + 5);
+    write("a/MR40.DAT", bytes);
+    // The first k read-backs of the second block come back wrong; after the first block
+    // that is the copy's read k + 1 on the target. Three tries of one block, then code 4.
+    static_assert(kBlockVersuche == 3);
+    struct Fall {
+        int falsch;  // wrong read-backs in a row, -1 = every one
+        int code;
+    } faelle[] = {{1, kKopiert}, {2, kKopiert}, {3, kLesefehler}, {-1, kLesefehler}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.falsch);
+        dos::clearFaults();
+        flashed.clear();
+        std::filesystem::remove(host("c/MERIDA/MR40.DAT"));
+        dos::injectFault(dos::FaultOp::Read, 1, 0, kKopierName);  // the first block reads back right
+        if (f.falsch < 0) dos::injectFault(dos::FaultOp::Read, 1, dos::kFaultCorrupt, kKopierName, true);
+        for (int k = 0; k < f.falsch; ++k) dos::injectFault(dos::FaultOp::Read, 1, dos::kFaultCorrupt, kKopierName);
+        EXPECT_EQ(kopiereDatei("C:\\MERIDA\\MR40.DAT", "A:\\MR40.DAT"), f.code);
+        if (f.code == kKopiert) {
+            EXPECT_EQ(read("c/MERIDA/MR40.DAT"), bytes);
+            EXPECT_TRUE(flashed.empty());
+        } else {
+            EXPECT_TRUE(wasFlashed("LESEFEHLER"));
+            keinRest("MR40.DAT");
+        }
+    }
+}
+
+TEST_F(KopierTest, FailuresGiveTheirCodesAndLeaveNothing) {
+    std::string bytes = zufall(3 * kBlockLaenge);
+    struct Fall {
+        const char* name;
+        std::function<void()> vorher;
+        int code;
+        const char* meldung;  // in the transient box
+    } faelle[] = {
+        {"source missing", [this] { std::filesystem::remove(host("a/MR40.EXE")); }, kNichtOeffnbar, "Open failed"},
+        {"target directory missing", [] { programmPfad = "C:\\FEHLT\\"; }, kNichtOeffnbar, "Open failed"},
+        {"source read error", [] { dos::injectFault(dos::FaultOp::Read, 2, EIO, "A:\\MR40.EXE"); }, kLesefehler,
+         "LESEFEHLER"},
+        {"read-back error", [] { dos::injectFault(dos::FaultOp::Read, 2, EIO, kKopierName); }, kLesefehler,
+         "LESEFEHLER"},
+        {"source read fails at the third block",
+         [] { dos::injectFault(dos::FaultOp::Read, 3, ENOENT, "A:\\MR40.EXE"); }, kLesefehler, "LESEFEHLER"},
+        {"disk full", [] { dos::injectFault(dos::FaultOp::Write, 2, ENOSPC); }, kSchreibfehler, "SCHREIBFEHLER"},
+        {"write fault", [] { dos::injectFault(dos::FaultOp::Write, 3, EIO); }, kSchreibfehler, "SCHREIBFEHLER"},
+        {"replacing fails", [] { dos::injectFault(dos::FaultOp::Rename, 1, EIO); }, kSchreibfehler,
+         "SCHREIBFEHLER"},
+        {"write-protected target, answered A",
+         [this] {
+             dos::injectFault(dos::FaultOp::Write, 1, EROFS);
+             dos::setCriticalHandler(kritischerFehler);
+             keys = {'w', 'a'};  // retry once, then give up
+             onKey = [] { dos::injectFault(dos::FaultOp::Write, 1, EROFS); };
+         },
+         kAbgebrochen, "SCHREIBFEHLER"},
+        {"diskette drive not ready, answered A",
+         [this] {
+             setenv("MERIDA_DRIVE_A", host("leer").c_str(), 1);
+             dos::setCriticalHandler(kritischerFehler);
+             keys = {'a'};
+         },
+         kAbgebrochen, "Open failed"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        neuerFall();
+        write("a/MR40.EXE", bytes);
+        f.vorher();
+        std::string ziel = std::string(programmPfad.view()) + "MR40.EXE";
+        EXPECT_EQ(kopiereNeu(ziel, "A:\\MR40.EXE", ""), f.code);
+        EXPECT_TRUE(wasFlashed(f.meldung));
+        keinRest("MR40.EXE");
+        onKey = nullptr;
+    }
+}
+
+TEST_F(KopierTest, WriteProtectionShowsItsPromptAndAbortEndsWithSeven) {
+    write("a/MR40.EXE", "x");
+    dos::injectFault(dos::FaultOp::Create, 1, EROFS);
+    dos::setCriticalHandler(kritischerFehler);
+    keys = {'A'};
+    EXPECT_EQ(kopiereDatei("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE"), kAbgebrochen);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("Laufwerk C:"), std::string::npos);
+    EXPECT_NE(shown[0].find(CP437("Diskette schreibgeschützt")), std::string::npos);
+    EXPECT_EQ(abbruch, 1);
+}
+
+TEST_F(KopierTest, GivingUpWhileTheDisketteIsLookedFor) {
+    setenv("MERIDA_DRIVE_A", host("leer").c_str(), 1);  // no diskette in the drive
+    dos::setCriticalHandler(kritischerFehler);
+    // "A" in the critical prompt, then Esc in the diskette prompt: the user gave up.
+    keys = {'a', forms::kEsc};
+    EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", "A:\\DISK#5"), kAbgebrochen);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find(CP437("Gerät nicht bereit")), std::string::npos);
+    EXPECT_NE(shown[1].find("Legen Sie die Diskette  A:\\DISK#5  ein."), std::string::npos);
+
+    // "A", then the diskette goes in after all: the copy goes on.
+    shown.clear();
+    keys = {'a', forms::kEnter};
+    onKey = [this] {
+        if (shown.size() == 2) {
+            write("leer/DISK#5", "");
+            write("leer/MR40.EXE", "ems");
+        }
+    };
+    EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", "A:\\DISK#5"), kKopiert);
+    EXPECT_EQ(read("c/MERIDA/MR40.EXE"), "ems");
+}
+
+TEST_F(KopierTest, ChecksumTellsBlocksApart) {
+    kopierPuffer.fill(0);
+    std::uint32_t leer = blockPruefsumme(0, kBlockLaenge);
+    EXPECT_EQ(blockPruefsumme(0, kBlockLaenge), leer);
+    EXPECT_NE(blockPruefsumme(kBlockLaenge, kBlockLaenge), leer) << "the offset counts";
+    EXPECT_NE(blockPruefsumme(0, kBlockLaenge - 1), leer) << "the length counts";
+    for (std::size_t i : {std::size_t{0}, std::size_t{7}, std::size_t{8}, kBlockLaenge - 1}) {
+        kopierPuffer[i] = 1;
+        EXPECT_NE(blockPruefsumme(0, kBlockLaenge), leer) << i;
+        kopierPuffer[i] = 0;
+    }
+}
+
+}  // namespace
+}  // namespace merida::setup::test

@@ -1,0 +1,916 @@
+// setup in a real terminal: each case starts setup inside its own tmux server (own
+// socket, own drives and MERIDA_PC in a temp dir), types keys as a user would and reads
+// the terminal back. The terminal modes are compared before and after the run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <fcntl.h>
+#include <functional>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "setup/install/batch.h"
+#include "tests/setup/installation.h"
+#include "tests/support/support.h"
+#include "tools/druckbild/seite.h"
+#include "tools/mr40/muster.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using merida::test::readFile;
+
+std::string ausfuehren(const std::string& cmd) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+class Terminal : public ::testing::Test {
+protected:
+    fs::path dir, a, c;
+    std::string sock;
+    std::string umgebung;  // variables set for setup alone, e.g. "NO_COLOR=1"
+
+    void SetUp() override { neuerFall(); }
+    void TearDown() override { aufraeumen(); }
+
+    // Each case, also the next one of a table, runs in a folder and a tmux server of its
+    // own: those of the case before are gone.
+    void neuerFall() {
+        if (!dir.empty()) aufraeumen();
+        static int n = 0;
+        std::string id = std::to_string(getpid()) + "-" + std::to_string(++n);
+        dir = fs::temp_directory_path() / ("merida-tmux-" + id);
+        a = dir / "a";
+        c = dir / "c";
+        fs::create_directories(a);
+        fs::create_directories(c);
+        fs::create_directories(dir / "pc");
+        fs::permissions(dir / "pc", fs::perms::owner_all, fs::perm_options::replace);
+        fs::copy_file(MERIDA_SOURCE_DIR "/data/setup.vvd", a / "SETUP.VVD");
+        fs::copy_file(MERIDA_SOURCE_DIR "/data/setup.cl", a / "setup.cl");
+        sock = "merida-test-" + id;
+    }
+    void aufraeumen() {
+        std::system(("tmux -L " + sock + " kill-server >/dev/null 2>&1").c_str());
+        fs::remove_all(dir);
+        dir.clear();
+    }
+
+    // Starts setup with these arguments (a shell word list) in a terminal of w x h,
+    // in folder `wo` (drive A: by default). The script records the terminal modes
+    // before and after, and the exit code.
+    void starten(const std::string& args, int w = 100, int h = 30, const fs::path& wo = {}) {
+        fs::path cwd = wo.empty() ? a : wo;
+        std::ofstream s(dir / "run.sh");
+        s << "cd '" << cwd.string() << "'\n"
+          << "export LANG=C.UTF-8 MERIDA_PC='" << (dir / "pc").string() << "' MERIDA_DRIVE_A='" << a.string()
+          << "' MERIDA_DRIVE_C='" << c.string() << "' MERIDA_CD_FILE='" << (dir / "cd").string() << "'\n"
+          << "stty -g > '" << (dir / "stty.before").string() << "'\n"
+          << umgebung << " '" << MERIDA_BIN_DIR << "/setup' " << args << "\n"
+          << "echo $? > '" << (dir / "rc.tmp").string() << "'\n"
+          << "stty -g > '" << (dir / "stty.after").string() << "'\n"
+          << "mv '" << (dir / "rc.tmp").string() << "' '" << (dir / "rc").string() << "'\n"
+          << "echo; echo ENDE; sleep 600\n";
+        s.close();
+        std::string cmd = "tmux -u -L " + sock + " -f /dev/null new-session -d -x " + std::to_string(w) + " -y " +
+                          std::to_string(h) + " 'sh " + (dir / "run.sh").string() + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    std::string bild() { return ausfuehren("tmux -L " + sock + " capture-pane -p -J"); }
+    std::vector<std::string> zeilen() {
+        std::vector<std::string> v;
+        std::stringstream s(bild());
+        for (std::string z; std::getline(s, z);) v.push_back(z);
+        return v;
+    }
+    // Waits until the terminal shows text (up to 10 s); false if it never does.
+    bool warten(const std::string& text) {
+        for (int i = 0; i < 200; ++i) {
+            if (bild().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    bool wartenWeg(const std::string& text) {
+        for (int i = 0; i < 200; ++i) {
+            if (bild().find(text) == std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // One key at a time, so that Esc is never read as the start of a sequence.
+    void tasten(const std::string& keys) {
+        std::stringstream s(keys);
+        for (std::string k; s >> k;) {
+            std::system(("tmux -L " + sock + " send-keys " + k).c_str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        }
+    }
+    // Waits (up to 10 s) until setup has read everything typed into the pane's terminal.
+    void eingabeGelesen() {
+        std::string tty = ausfuehren("tmux -L " + sock + " display -p '#{pane_tty}'");
+        while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+        int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0) << tty;
+        int wartend = -1;
+        for (int i = 0; i < 200; ++i) {
+            if (::ioctl(fd, FIONREAD, &wartend) == 0 && wartend == 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ::close(fd);
+        EXPECT_EQ(wartend, 0);
+    }
+    // Waits for the end of setup; its exit code, -1 on timeout.
+    int ende() {
+        for (int i = 0; i < 200; ++i) {
+            if (fs::exists(dir / "rc")) return std::stoi(readFile(dir / "rc"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+    void terminalWieVorher() {
+        EXPECT_FALSE(readFile(dir / "stty.before").empty());
+        EXPECT_EQ(readFile(dir / "stty.after"), readFile(dir / "stty.before"));
+        EXPECT_TRUE(warten("ENDE"));
+        EXPECT_EQ(bild().find("Installationsprogramm MERIDA 4.0"), std::string::npos);  // full screen gone
+    }
+    void menueErreicht() {
+        ASSERT_TRUE(warten("Installationsprogramm MERIDA 4.0")) << bild();
+        ASSERT_TRUE(warten("Konfiguration")) << bild();
+    }
+    // The installation of tests/setup/installation.h on C:\MERIDA\, written with
+    // setup's own writers: its program files, MERIDA.BAT and MR40.PAR. The sample
+    // distribution is A:\DIST\.
+    void installationVorbereiten() {
+        using namespace merida::setup;
+        fs::create_directories(a / "DIST");
+        for (const auto& e : fs::directory_iterator(MERIDA_SOURCE_DIR "/data/dist"))
+            fs::copy_file(e.path(), a / "DIST" / e.path().filename());
+        fs::create_directories(c / "MERIDA");
+        for (const char* f : merida::setup::test::kInstallierteDateien) fs::copy_file(a / "DIST" / f, c / "MERIDA" / f);
+        setenv("MERIDA_DRIVE_C", c.c_str(), 1);
+        merida::setup::test::installierteKonfiguration();
+        ASSERT_EQ(startBatchSchreiben(), Geschrieben::Beide);
+        unsetenv("MERIDA_DRIVE_C");
+    }
+    // The lines of C:\MERIDA\MR40.PAR (numbered from 1); 79 with CR LF or the test fails.
+    std::vector<std::string> parZeilen() {
+        std::string par = readFile(c / "MERIDA" / "MR40.PAR");
+        std::vector<std::string> z{""};
+        for (std::size_t p = 0, e; (e = par.find("\r\n", p)) != std::string::npos; p = e + 2) z.push_back(par.substr(p, e - p));
+        EXPECT_EQ(z.size(), 80u);
+        EXPECT_EQ(par.size() >= 2 ? par.substr(par.size() - 2) : par, "\r\n");
+        z.resize(80);
+        return z;
+    }
+    std::vector<std::string> temporaere() {
+        std::vector<std::string> v;
+        for (const auto& e : fs::recursive_directory_iterator(c))
+            if (e.path().extension() == ".$$$") v.push_back(e.path().string());
+        return v;
+    }
+    void beenden() {  // from the menu bar with nothing open
+        tasten("End Enter");
+        ASSERT_TRUE(warten("Programm beenden ?")) << bild();
+        tasten("J");
+    }
+};
+
+TEST_F(Terminal, UsageInEachSpelling) {
+    for (const char* w : {"?", "-?", "/?"}) {
+        neuerFall();
+        starten(std::string("'") + w + "'");
+        EXPECT_EQ(ende(), 0) << w;
+        std::string b = bild();
+        EXPECT_NE(b.find("Programmaufruf:"), std::string::npos) << b;
+        EXPECT_NE(b.find("  ?            Hilfe für Parammeterübergabe"), std::string::npos) << b;
+        EXPECT_NE(b.find("  -nLW:\\Pfad   LW/Pfad für MERIDA.BAT & MR40.PAR"), std::string::npos) << b;
+        EXPECT_NE(b.find("  -pLW:\\Pfad   LW/Pfad für QUELL-Dateien"), std::string::npos) << b;
+        terminalWieVorher();
+    }
+}
+
+TEST_F(Terminal, RejectedPathsEndWithZero) {
+    struct Fall { const char* args; const char* text; };
+    const Fall faelle[] = {
+        {"'-Nmerida'", "Das Laufwerk wurde nicht angegeben!"},
+        {"'-nc:merida'", "Es muß der vollständige Pfad angegeben werden!"},
+        {"'/Pmerida'", "Das Laufwerk wurde nicht angegeben!"},
+    };
+    for (const Fall& f : faelle) {
+        neuerFall();
+        starten(f.args);
+        EXPECT_EQ(ende(), 0) << f.args;
+        EXPECT_NE(bild().find(f.text), std::string::npos) << bild();
+        terminalWieVorher();
+    }
+}
+
+TEST_F(Terminal, LowerCaseNCreatesTheChainBeforeUsage) {
+    starten("'-nc:\\merida\\par\\neu' '?'");
+    EXPECT_EQ(ende(), 0);
+    EXPECT_TRUE(fs::is_directory(c / "MERIDA" / "PAR" / "NEU"));
+    EXPECT_NE(bild().find("Programmaufruf:"), std::string::npos);
+}
+
+// The painted start screen, options echoed before it, a walk through the menus, a form
+// opened and left with Esc, act_ende with N and then J, and the terminal afterwards.
+TEST_F(Terminal, StartScreenMenuWalkFormAndEnd) {
+    starten("-t '-pa:' '-nc:\\merida' -99x");
+    menueErreicht();
+    std::vector<std::string> z = zeilen();
+    ASSERT_EQ(z.size(), 30u);
+    // 80 x 25 centred in 100 x 30: rows 2-26, columns 10-89
+    EXPECT_EQ(z[2].find("Installation"), 13u) << z[2];  // bar item 1 at screen column 3
+    EXPECT_NE(z[2].find("Installation   Konfiguration   Info   Ende"), std::string::npos) << z[2];
+    EXPECT_NE(z[10].find("░░░░░░░░░░"), std::string::npos);
+    EXPECT_EQ(z[25].find("               Installationsprogramm MERIDA 4.0"), 0u) << z[25];
+    EXPECT_TRUE(fs::is_directory(c / "MERIDA"));
+
+    tasten("Enter");  // Installation
+    ASSERT_TRUE(warten("Erstinstallation")) << bild();
+    EXPECT_TRUE(warten("Konfiguration laden"));
+    tasten("Right");  // Konfiguration
+    ASSERT_TRUE(warten("Zeichnungsgröße")) << bild();
+    EXPECT_TRUE(warten("Speicherverwaltung"));
+    tasten("Enter");  // "Drucker" needs an opened configuration: nothing happens
+    EXPECT_EQ(bild().find("Mit F10 wird der Treiber kopiert"), std::string::npos);
+    tasten("b");  // Blattgröße opens the configuration first: the path question
+    ASSERT_TRUE(warten("in dem MERIDA bereits installiert ist.")) << bild();
+    EXPECT_TRUE(warten("F10/^S Speichern"));
+    tasten("Escape");
+    ASSERT_TRUE(wartenWeg("in dem MERIDA bereits installiert ist.")) << bild();
+    EXPECT_EQ(bild().find("Bereich 50 bis 1000"), std::string::npos);
+    tasten("End Enter");  // Ebenen, a nested menu
+    ASSERT_TRUE(warten("Farben und Linientypen")) << bild();
+    tasten("Escape Escape Right Enter");  // Info
+    ASSERT_TRUE(warten("Einstellungen")) << bild();
+    tasten("e");
+    ASSERT_TRUE(warten("F10  oder Strg-S")) << bild();
+    tasten("C-s");  // the Ctrl-S stand-in for F10
+    ASSERT_TRUE(wartenWeg("F10  oder Strg-S")) << bild();
+
+    tasten("Escape Right Enter");  // Ende
+    ASSERT_TRUE(warten("Programm beenden ?")) << bild();
+    EXPECT_TRUE(warten("Ja / Nein"));
+    tasten("x F1 N");
+    ASSERT_TRUE(wartenWeg("Programm beenden ?")) << bild();
+    EXPECT_TRUE(warten("Installationsprogramm MERIDA 4.0"));
+    tasten("Enter");
+    ASSERT_TRUE(warten("Programm beenden ?"));
+    tasten("J");
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+    std::string b = bild();
+    EXPECT_NE(b.find("-TV:TRUE"), std::string::npos) << b;
+    EXPECT_NE(b.find("\nA:\\\n"), std::string::npos) << b;
+    EXPECT_NE(b.find("C:\\MERIDA\\"), std::string::npos) << b;
+    EXPECT_EQ(b.find("MUSTER"), std::string::npos);  // nothing was installed
+    // the end leaves the user in the parameter directory
+    EXPECT_EQ(readFile(dir / "cd"), (c / "MERIDA").string() + "\n");
+}
+
+// The configuration road on a prepared installation, each step checked in the files on
+// disk: Konfiguration laden, Drucker (another printer and its port picked with F2, F10
+// copies its driver and rewrites both files), Grafik (Hercules: its two files, the
+// aspect 7500), Aspekt (4999 refused, 9000 saved), Ebenenfarbe (a colour picked with F2).
+TEST_F(Terminal, ConfigurationRoadOnAnInstallation) {
+    installationVorbereiten();
+    const std::string batVorher = readFile(c / "MERIDA" / "MERIDA.BAT");
+    starten("'-pA:\\DIST\\'", 80, 25);
+    menueErreicht();
+    tasten("Enter k");  // Installation, Konfiguration laden
+    ASSERT_TRUE(warten("in dem MERIDA bereits installiert ist.")) << bild();
+    EXPECT_TRUE(warten("Pfad:c:\\MERIDA\\"));
+    tasten("F10");
+    ASSERT_TRUE(warten("Die Konfiguration von MERIDA 4.0 ist geladen.")) << bild();
+    tasten("F10 Right d");  // back in the box, over to Konfiguration, Drucker
+    ASSERT_TRUE(warten("Mit F10 wird der Treiber kopiert")) << bild();
+    EXPECT_TRUE(warten("Parameter: LPT1 79"));
+    tasten("F2 Down Enter F10");  // the 150-dpi printer, then its port
+    ASSERT_TRUE(warten("LPT3 79")) << bild();
+    tasten("Down Enter");
+    ASSERT_TRUE(warten("C:\\MERIDA\\PCL150.EXE kopiert!")) << bild();
+    tasten("Enter");
+    ASSERT_TRUE(wartenWeg("Mit F10 wird der Treiber kopiert")) << bild();
+    EXPECT_EQ(readFile(c / "MERIDA" / "PCL150.EXE"), readFile(a / "DIST" / "PCL150.EXE"));
+    std::string bat = readFile(c / "MERIDA" / "MERIDA.BAT");
+    EXPECT_NE(bat, batVorher);
+    EXPECT_NE(bat.find("\r\nC:\\MERIDA\\PCL150.EXE LPT2 79\r\n"), std::string::npos) << bat;
+    std::vector<std::string> z = parZeilen();
+    EXPECT_EQ(z[74], "HP-Laserjet/Deskjet 150 Dpi");
+    EXPECT_EQ(z[75], "LPT2 79");
+
+    tasten("g F2 Up Up Up Enter F10");  // Grafikkarte: Hercules
+    ASSERT_TRUE(warten("C:\\MERIDA\\14x9.FON kopiert!")) << bild();
+    EXPECT_NE(bild().find("C:\\MERIDA\\HERC.BGI kopiert!"), std::string::npos) << bild();
+    tasten("Enter");
+    ASSERT_TRUE(wartenWeg("Mit F10 wird der Grafiktreiber kopiert")) << bild();
+    EXPECT_TRUE(fs::exists(c / "MERIDA" / "HERC.BGI"));
+    EXPECT_TRUE(fs::exists(c / "MERIDA" / "14x9.FON"));
+    z = parZeilen();
+    EXPECT_EQ(z[6], "HERC");
+    EXPECT_EQ(z[24], "7500");
+    EXPECT_EQ(z[78], "Hercules 720x348  monochrom");
+
+    tasten("a");  // Aspektverhältnis: the configuration is open, no question
+    ASSERT_TRUE(warten("Aspektwert:       7500")) << bild();
+    tasten("End BSpace BSpace BSpace BSpace 4 9 9 9 F10");
+    ASSERT_TRUE(warten("Der Wert muß im Bereich von 5000 bis 15000 sein!")) << bild();
+    tasten("Enter");
+    ASSERT_TRUE(warten("Aspektwert:       7500")) << bild();  // open again with the saved value
+    EXPECT_EQ(parZeilen()[24], "7500");
+    tasten("End BSpace BSpace BSpace BSpace 9 0 0 0 F10");
+    ASSERT_TRUE(wartenWeg("Bereich 5000 bis 15000")) << bild();
+    EXPECT_EQ(parZeilen()[24], "9000");
+
+    tasten("n f");  // Ebenen, Farben und Linientypen
+    ASSERT_TRUE(warten("Verlassen und Speichern mit F10, Auswahlliste mit F2")) << bild();
+    tasten("F2 Up Enter F10");  // layer 1 from "15 weiß" to "14 gelb"
+    ASSERT_TRUE(wartenWeg("Ebene   Farbe")) << bild();
+    z = parZeilen();
+    EXPECT_EQ(z[28], "14 gelb");
+    EXPECT_EQ(z[29], "14 gelb");  // layer 2 as it was
+    EXPECT_EQ(z[24], "9000");
+    EXPECT_EQ(z[6], "HERC");
+    EXPECT_EQ(z[75], "LPT2 79");
+    EXPECT_EQ(temporaere(), std::vector<std::string>{});
+
+    tasten("Escape Escape Escape");  // the boxes, then the bar
+    ASSERT_TRUE(warten("Wollen Sie die Eingabe verlassen [j/n] ?")) << bild();
+    tasten("j");
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+    EXPECT_EQ(readFile(dir / "cd"), (c / "MERIDA").string() + "\n");
+}
+
+// The same road under the DOS layer's fault seam: MR40.PAR fails at its 40th line
+// while Linientypen saves; the critical-error dialogue is answered "A". MERIDA.BAT is
+// new, MR40.PAR as before, the user is told, and no temporary file is left.
+TEST_F(Terminal, ConfigurationSaveUnderTheFaultSeam) {
+    installationVorbereiten();
+    const std::string parVorher = readFile(c / "MERIDA" / "MR40.PAR");
+    auto inode = [](const fs::path& p) {
+        struct stat st{};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const ino_t batVorher = inode(c / "MERIDA" / "MERIDA.BAT");
+    umgebung = "MERIDA_DOS_FAULTS='write:40:EIO:MR40.$$$'";
+    starten("'-pA:\\DIST\\'", 80, 25);
+    menueErreicht();
+    tasten("k n l");  // Konfiguration, Ebenen, Linientypen: asks for the directory
+    ASSERT_TRUE(warten("in dem MERIDA bereits installiert ist.")) << bild();
+    tasten("F10");
+    ASSERT_TRUE(warten("Linientypen der Ebenen benutzen:  j")) << bild();
+    tasten("n F10");
+    ASSERT_TRUE(warten("Wiederholen oder Abbrechen? (W/A)")) << bild();  // the write fault
+    EXPECT_TRUE(warten("Schreib Fehler"));
+    tasten("a");
+    ASSERT_TRUE(warten("Fehlernummer -1 nicht gefunden")) << bild();  // the parameter file's box
+    tasten("Enter");
+    ASSERT_TRUE(warten("MERIDA.BAT ist neu geschrieben, MR40.PAR nicht:")) << bild();
+    EXPECT_TRUE(warten("die beiden Dateien passen nicht zusammen."));
+    tasten("Enter");
+    ASSERT_TRUE(wartenWeg("Linientypen der Ebenen benutzen")) << bild();
+    EXPECT_EQ(readFile(c / "MERIDA" / "MR40.PAR"), parVorher);
+    EXPECT_NE(inode(c / "MERIDA" / "MERIDA.BAT"), batVorher);  // replaced
+    EXPECT_EQ(temporaere(), std::vector<std::string>{});
+    tasten("Escape Escape Escape j");
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+}
+
+// Typed UTF-8 becomes one CP437 character per letter in a text field and is shown
+// back as it was typed; Esc on the changed form asks before it aborts.
+TEST_F(Terminal, TypedUmlautsInAField) {
+    starten("", 80, 25);
+    menueErreicht();
+    tasten("Enter Enter");  // Installation, Erstinstallation: first the path form
+    ASSERT_TRUE(warten("in dem Sie MERIDA installieren wollen.")) << bild();
+    tasten("C-s");
+    ASSERT_TRUE(warten("Mit F10 beginnt die Installation")) << bild();
+    tasten("Tab");  // Eingabehilfe, a text field from column 27 of the form at column 0
+    std::system(("tmux -L " + sock + " send-keys -l 'Größe ß ä'").c_str());
+    ASSERT_TRUE(warten("Eingabehilfe:            Größe ß ä")) << bild();
+    tasten("BSpace BSpace");  // one character each
+    ASSERT_TRUE(warten("Eingabehilfe:            Größe ß ")) << bild();
+    EXPECT_EQ(bild().find("Größe ß ä"), std::string::npos);
+    tasten("Escape");
+    ASSERT_TRUE(warten("Wollen Sie die Eingabe abbrechen [j/n] ?")) << bild();
+    tasten("j");
+    ASSERT_TRUE(wartenWeg("Mit F10 beginnt die Installation")) << bild();
+    tasten("Escape");
+    beenden();
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+}
+
+TEST_F(Terminal, FiftyAndFortyThreeRows) {
+    struct Fall { const char* arg; int rows; };
+    for (Fall f : {Fall{"-50", 50}, Fall{"/43", 43}, Fall{"-43abc", 43}}) {
+        neuerFall();
+        starten(f.arg, 80, f.rows + 2);
+        menueErreicht();
+        std::vector<std::string> z = zeilen();
+        // centred with one row above: the title is on screen row rows-2, pane row rows-1
+        ASSERT_GT(z.size(), static_cast<std::size_t>(f.rows - 1));
+        EXPECT_EQ(z[static_cast<std::size_t>(f.rows - 1)].find("     Installationsprogramm MERIDA 4.0"), 0u) << f.arg;
+        EXPECT_NE(z[1].find("Installation"), std::string::npos) << f.arg;
+        beenden();
+        EXPECT_EQ(ende(), 0);
+    }
+}
+
+// The two ends with exit code 1: no setup.vvd, and one whose menu cannot be loaded.
+TEST_F(Terminal, MissingOrBrokenLibraryEndsWithOne) {
+    struct Fall { const char* inhalt; const char* zeile1; const char* zeile2; const char* konsole; };
+    const Fall faelle[] = {
+        {nullptr, "SETUP.VVD kann nicht gefunden werden.", nullptr, "Starten Sie das Programm vom aktuellen Laufwerk."},
+        {"menu mainmenu bar\n  item \"~Ende\" action act_ende\n", "Zu wenig Speicher zum laden", "der Menüstruktur.",
+         "Schade, war wohl nichts."},
+    };
+    for (const Fall& f : faelle) {
+        neuerFall();
+        fs::remove(a / "SETUP.VVD");
+        if (f.inhalt) std::ofstream(a / "SETUP.VVD") << f.inhalt;
+        starten("");
+        ASSERT_TRUE(warten(f.zeile1)) << bild();
+        if (f.zeile2) {
+            EXPECT_TRUE(warten(f.zeile2)) << bild();
+        }
+        EXPECT_TRUE(warten("Weiter mit beliebiger Taste ..."));
+        tasten("Space");
+        EXPECT_EQ(ende(), 1) << f.zeile1;
+        terminalWieVorher();
+        EXPECT_NE(bild().find(f.konsole), std::string::npos) << bild();
+    }
+}
+
+// Hostile files where setup reads its library and its choice lists: what is not a
+// regular file is missing (and never waited for), a library beyond the bound or with a
+// number out of range, an empty menu or a window larger than the screen cannot be
+// loaded; a choice-list file that is not a regular file leaves the lists empty.
+TEST_F(Terminal, HostileLibraryAndChoiceListFiles) {
+    const std::string fehlt = "SETUP.VVD kann nicht gefunden werden.", laden = "Zu wenig Speicher zum laden";
+    auto bibliothek = [](const std::string& window) {
+        return "menu mainmenu bar\n  item \"~Form\" form f\nend\nform f\n  " + window + "\nend\n";
+    };
+    struct Fall { const char* name; std::function<void(const fs::path&)> anlegen; std::string text; int rc; };
+    const Fall faelle[] = {
+        {"library is a folder", [](const fs::path& a) { fs::create_directory(a / "SETUP.VVD"); }, fehlt, 1},
+        {"library is a FIFO", [](const fs::path& a) { ::mkfifo((a / "SETUP.VVD").c_str(), 0600); }, fehlt, 1},
+        {"library is /dev/zero", [](const fs::path& a) { fs::create_symlink("/dev/zero", a / "SETUP.VVD"); }, fehlt, 1},
+        {"library beyond 1 MiB",
+         [](const fs::path& a) { std::ofstream(a / "SETUP.VVD") << std::string(1 << 20, '#') << "\n"; }, laden, 1},
+        {"ten-digit number",
+         [&](const fs::path& a) { std::ofstream(a / "SETUP.VVD") << bibliothek("window 0 0 5 99999999999 28"); },
+         laden, 1},
+        {"window beyond the screen",
+         [&](const fs::path& a) { std::ofstream(a / "SETUP.VVD") << bibliothek("window 0 0 50000 50000 28"); },
+         laden, 1},
+        {"empty menu",
+         [](const fs::path& a) {
+             std::ofstream(a / "SETUP.VVD") << "menu mainmenu bar\n  item \"~Leer\" submenu leer\nend\nmenu leer\nend\n";
+         },
+         laden, 1},
+        {"choice lists are a FIFO",
+         [](const fs::path& a) {
+             fs::remove(a / "setup.cl");
+             ::mkfifo((a / "setup.cl").c_str(), 0600);
+         },
+         "Konfiguration", 0},
+        {"choice lists are a folder",
+         [](const fs::path& a) {
+             fs::remove(a / "setup.cl");
+             fs::create_directory(a / "setup.cl");
+         },
+         "Konfiguration", 0},
+    };
+    for (const Fall& f : faelle) {
+        neuerFall();
+        SCOPED_TRACE(f.name);
+        if (f.rc) fs::remove(a / "SETUP.VVD");
+        f.anlegen(a);
+        starten("");
+        ASSERT_TRUE(warten(f.text)) << bild();
+        if (f.rc) {
+            EXPECT_TRUE(warten("Weiter mit beliebiger Taste ..."));
+            tasten("Space");
+        } else {
+            menueErreicht();
+            beenden();
+        }
+        EXPECT_EQ(ende(), f.rc);
+        terminalWieVorher();
+    }
+}
+
+// Terminals that cannot show the screen: one without cursor addressing is refused as no
+// terminal is; in a tiny one the too-small message is wrapped so the size stays readable.
+TEST_F(Terminal, DumbAndTinyTerminals) {
+    umgebung = "TERM=dumb";
+    starten("");
+    EXPECT_EQ(ende(), 1) << bild();
+    EXPECT_NE(bild().find("Die Bildschirmmasken brauchen ein Terminal."), std::string::npos) << bild();
+    neuerFall();
+    umgebung = "";
+    starten("", 20, 5);
+    ASSERT_TRUE(warten("80 x 25")) << bild();
+    std::string b = bild();
+    for (const char* teil : {"Das Terminal ist zu", "klein: 80 x 25", "Zeichen werden", "gebraucht."})
+        EXPECT_NE(b.find(teil), std::string::npos) << teil << "\n" << b;
+    std::system(("tmux -L " + sock + " resize-window -x 80 -y 25").c_str());
+    menueErreicht();
+    beenden();
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+}
+
+// Every way out gives the terminal back: signals from outside (a crash signal among
+// them) and Ctrl-C typed while the screen runs.
+TEST_F(Terminal, SignalsAndCtrlCRestoreTheTerminal) {
+    struct Fall { const char* signal; int rc; };
+    // XFSZ (a file-size limit reached) is ignored: setup goes on and ends normally.
+    for (Fall f : {Fall{"TERM", 143}, Fall{"HUP", 129}, Fall{"SEGV", 139}, Fall{"XCPU", 152}, Fall{"USR1", 138},
+                   Fall{"XFSZ", 0}, Fall{"", 130}}) {
+        neuerFall();
+        starten("");
+        menueErreicht();
+        if (*f.signal) {  // setup is the only child of the pane's shell
+            std::system(("kill -" + std::string(f.signal) + " $(pgrep -P $(tmux -L " + sock +
+                         " list-panes -F '#{pane_pid}'))").c_str());
+        } else {
+            tasten("Enter C-c");
+        }
+        if (f.rc == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_FALSE(fs::exists(dir / "rc")) << f.signal;
+            menueErreicht();
+            beenden();
+        }
+        EXPECT_EQ(ende(), f.rc) << f.signal;
+        terminalWieVorher();
+    }
+}
+
+// The colour parameters (30-37, 40-47, 90-97, 100-107, 38 and 48) of the SGR
+// sequences in a capture; 39 and 49 (the terminal's own colours) do not count.
+int farbAngaben(const std::string& s) {
+    int n = 0;
+    for (std::size_t i = s.find("\x1b["); i != std::string::npos; i = s.find("\x1b[", i + 1)) {
+        std::size_t e = s.find_first_not_of("0123456789;", i + 2);
+        if (e == std::string::npos || s[e] != 'm') continue;
+        std::stringstream teile(s.substr(i + 2, e - i - 2));
+        for (std::string t; std::getline(teile, t, ';');) {
+            int v = t.empty() ? 0 : std::stoi(t);
+            n += (v >= 30 && v <= 38) || (v >= 40 && v <= 48) || (v >= 90 && v <= 97) || (v >= 100 && v <= 107);
+        }
+    }
+    return n;
+}
+
+// Colours from the colour table, also on a terminal of 8 colours; the monochrome table
+// with NO_COLOR set or on a terminal without colours: reverse video for the background,
+// no colour at all. The cells go out as UTF-8 whatever the locale says.
+TEST_F(Terminal, ColoursMonochromeAndUtf8) {
+    struct Fall {
+        const char* umgebung;
+        const char* hintergrund;  // how row 1 begins, null: monochrome
+        const char* status;       // how the status line begins, null: not looked at
+    };
+    const Fall faelle[] = {
+        // background blue on light grey (71h), status line white on blue (1Fh)
+        {"", "\x1b[34m\x1b[47m░░", "\x1b[97m\x1b[44m"},
+        {"TERM=xterm", "\x1b[34m\x1b[47m░░", nullptr},  // 8 colours, 64 colour pairs
+        {"LANG=C LC_ALL=C", "\x1b[34m\x1b[47m░░", "\x1b[97m\x1b[44m"},
+        {"NO_COLOR=1", nullptr, nullptr},
+        {"TERM=xterm-mono", nullptr, nullptr},
+    };
+    for (const Fall& f : faelle) {
+        neuerFall();
+        umgebung = f.umgebung;
+        starten("", 80, 25);
+        menueErreicht();
+        std::vector<std::string> z;
+        std::stringstream s(ausfuehren("tmux -L " + sock + " capture-pane -p -e"));
+        for (std::string zeile; std::getline(s, zeile);) z.push_back(zeile);
+        ASSERT_EQ(z.size(), 25u) << f.umgebung;
+        std::string alles;
+        for (const std::string& zeile : z) alles += zeile + "\n";
+        EXPECT_NE(z[1].find("░░░░░░░░"), std::string::npos) << f.umgebung << " " << z[1];
+        if (f.hintergrund) {
+            EXPECT_EQ(z[1].rfind(f.hintergrund, 0), 0u) << f.umgebung << " " << z[1];
+            if (f.status) {
+                EXPECT_EQ(z[24].rfind(f.status, 0), 0u) << f.umgebung << " " << z[24];
+            }
+        } else {
+            EXPECT_EQ(farbAngaben(alles), 0) << f.umgebung << "\n" << alles;
+            EXPECT_EQ(z[0].rfind("\x1b[7m", 0), 0u) << f.umgebung << " " << z[0];  // the bar (30h) reversed
+        }
+        tasten("e");  // xterm-mono knows no End key: the hot key of "Ende"
+        ASSERT_TRUE(warten("Programm beenden ?")) << bild();
+        tasten("J");
+        EXPECT_EQ(ende(), 0) << f.umgebung;
+        terminalWieVorher();
+    }
+}
+
+// A terminal too small for the screen gets a message and typing there does nothing;
+// made large enough, it shows the screen and takes keys again.
+TEST_F(Terminal, TooSmallTerminalGetsAMessageUntilItIsResized) {
+    starten("", 60, 20);
+    ASSERT_TRUE(warten("Das Terminal ist zu klein: 80 x 25 Zeichen werden gebraucht.")) << bild();
+    tasten("End Enter J");  // would end setup if it were taken
+    eingabeGelesen();
+    std::system(("tmux -L " + sock + " resize-window -x 90 -y 27").c_str());
+    menueErreicht();
+    EXPECT_EQ(bild().find("Programm beenden ?"), std::string::npos) << bild();
+    EXPECT_FALSE(fs::exists(dir / "rc"));
+    std::vector<std::string> z = zeilen();
+    ASSERT_EQ(z.size(), 27u);
+    EXPECT_EQ(z[1].find("Installation"), 8u) << z[1];  // centred: one row and five columns in
+    beenden();
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+}
+
+// Without a terminal: the usage text works in a pipe; the full screen refuses to start
+// with a message and exit code 1, and writes no terminal control sequences.
+TEST(OhneTerminal, UsageInAPipeAndNoScreenWithoutATerminal) {
+    struct Fall { const char* args; int rc; const char* text; };
+    const Fall faelle[] = {
+        {"'?'", 0, "\nProgrammaufruf:\n  ?            Hilfe für Parammeterübergabe\n"},
+        {"", 1, "Die Bildschirmmasken brauchen ein Terminal."},
+        {"", 1, "setup: Die Bildschirmmasken brauchen ein Terminal.\n"},  // setup's text names it
+    };
+    for (const Fall& f : faelle) {
+        std::string out = ausfuehren("cd '" MERIDA_SOURCE_DIR "/data' && '" MERIDA_BIN_DIR "/setup' " +
+                                     std::string(f.args) + " </dev/null 2>&1; echo \"rc=$?\"");
+        EXPECT_NE(out.find(f.text), std::string::npos) << out;
+        EXPECT_NE(out.find("rc=" + std::to_string(f.rc) + "\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("\x1b"), std::string::npos) << out;
+    }
+    std::string out = ausfuehren("'" MERIDA_BIN_DIR "/setup' '-?' </dev/null | cat");
+    EXPECT_EQ(out.rfind("\nProgrammaufruf:", 0), 0u) << out;
+    EXPECT_NE(out.find("QUELL-Dateien\n"), std::string::npos) << out;
+}
+
+// A whole first installation in a real terminal from the seven diskette folders: drive
+// B: is the diskette drive (-pB:\), and "inserting" a diskette replaces the drive
+// folder's contents with that diskette's folder.
+class Installation : public Terminal {
+protected:
+    fs::path b, disketten;
+
+    void SetUp() override {
+        Terminal::SetUp();
+        b = dir / "b";
+        disketten = dir / "disketten";
+        fs::create_directories(b);
+        // the diskettes as the build assembles them: the real drivers and the CAD stand-in
+        ASSERT_EQ(std::system(("cp -rp '" MERIDA_BUILD_DIR "/disketten' '" + disketten.string() + "'").c_str()), 0);
+        // a date and time DOS can hold (even seconds), and one read-only file
+        ASSERT_EQ(std::system(("find '" + disketten.string() + "' -type f -exec touch -d '1992-05-17 10:20:30' {} +").c_str()), 0);
+        fs::permissions(disketten / "DISK#2" / "MR40.HLP", fs::perms::owner_write | fs::perms::group_write |
+                        fs::perms::others_write, fs::perm_options::remove);
+        umgebung = "MERIDA_DRIVE_B='" + b.string() + "'";
+    }
+    void einlegen(int n) {
+        for (const auto& e : fs::directory_iterator(b)) fs::remove(e.path());
+        std::string von = (disketten / ("DISK#" + std::to_string(n))).string();
+        ASSERT_EQ(std::system(("cp -p '" + von + "'/* '" + b.string() + "'").c_str()), 0);
+    }
+    // The path form with the default path, F10, then the form finst.
+    void pfadAnnehmen() {
+        ASSERT_TRUE(warten("in dem Sie MERIDA installieren wollen.")) << bild();
+        tasten("F10");
+        ASSERT_TRUE(warten("Mit F10 beginnt die Installation")) << bild();
+    }
+    // Installation, Erstinstallation, the default path, then the choices: a tablet (A3),
+    // VGA, a 24-pin printer on LPT2, PostScript into a file, the drawing directory
+    // c:\MERIDA\ZEICHNG; F10 starts the installation.
+    void formAusfuellen() {
+        tasten("Enter Enter");
+        pfadAnnehmen();
+        tasten("Tab F2");
+        ASSERT_TRUE(warten("Digitalisiertablett A0")) << bild();
+        tasten("Down Down Down Enter Tab End");
+        std::system(("tmux -L " + sock + " send-keys -l 'ZEICHNG'").c_str());
+        tasten("Tab Tab F2");
+        ASSERT_TRUE(warten("Super-VGA")) << bild();
+        tasten("Down Down Down Down Enter Tab F2");
+        ASSERT_TRUE(warten("9-Nadel-Drucker EPSON-kompatibel")) << bild();
+        tasten("Down Down Enter Tab");
+        ASSERT_TRUE(warten("LPT3 79")) << bild();  // the printer's argument list
+        tasten("Down Enter");
+        ASSERT_TRUE(warten("LPT2 79")) << bild();  // shown beside the field
+        tasten("F2");
+        ASSERT_TRUE(warten("EPSON HI-80 A4 Plotter")) << bild();
+        tasten("Down Down Down Down Enter F10");
+        ASSERT_TRUE(warten("DATEI 78")) << bild();  // the plotter's argument list
+        tasten("Down Down Down Enter");
+    }
+    // Answers every diskette prompt by inserting the diskette it names; the diskettes in
+    // the order they were asked for. Stops at the end of the log or at the diskette
+    // numbered `escBei`, where it presses Esc instead.
+    std::vector<int> disketteFuerDiskette(int escBei = 0) {
+        std::vector<int> gefragt;
+        const std::string frage = "Legen Sie die Diskette  B:\\DISK#";
+        for (int runde = 0; runde < 12; ++runde) {
+            std::string s;
+            for (int i = 0; i < 200; ++i) {
+                s = bild();
+                if (s.find(frage) != std::string::npos || s.find("Weiter mit beliebiger Taste") != std::string::npos)
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            std::size_t p = s.find(frage);
+            if (p == std::string::npos) break;
+            int n = s[p + frage.size()] - '0';
+            gefragt.push_back(n);
+            if (n == escBei) {
+                tasten("Escape");
+                break;
+            }
+            einlegen(n);
+            tasten("Space");
+            EXPECT_TRUE(wartenWeg(frage + std::to_string(n) + "  ein.")) << bild();
+        }
+        return gefragt;
+    }
+};
+
+// Every program file, and the two files setup writes, checked byte for byte; the date,
+// time and attributes of each copy are the diskette file's.
+TEST_F(Installation, FromTheSevenDiskettesThenAgainIntoTheSameDirectory) {
+    starten("'-pB:\\'", 80, 25);
+    menueErreicht();
+    formAusfuellen();
+    EXPECT_EQ(disketteFuerDiskette(), (std::vector<int>{2, 3, 4, 7, 8}));
+    ASSERT_TRUE(warten(" Batch    :c:\\MERIDA\\MERIDA.BAT")) << bild();
+    EXPECT_EQ(bild().find("Status"), std::string::npos) << bild();
+
+    struct Datei { int diskette; const char* name; const char* ziel; };
+    const Datei dateien[] = {
+        {2, "MR40.MNU", ""}, {2, "MR40.MLD", ""}, {2, "MR40.HLP", ""}, {2, "MR40.IDX", ""}, {2, "MR40.DAT", ""},
+        {2, "GREK.CHR", ""}, {2, "NORM.CHR", ""}, {2, "SANS.CHR", ""}, {2, "TRIP.CHR", ""}, {2, "SCRI.CHR", ""},
+        {2, "LITT.CHR", ""}, {2, "USE1.CHR", ""}, {2, "USE2.CHR", ""}, {2, "ENTLADE.EXE", ""},
+        {2, "PIN24A.EXE", ""}, {2, "PSPLOT.EXE", ""}, {2, "EGAVGA.BGI", ""}, {3, "MR40.EXE", ""},
+        {4, "MR40.OVR", ""}, {7, "WANDLER.EXE", "ZEICHNG/"}, {7, "MUSTER.EXE", "ZEICHNG/"},
+        {8, "DXFAUS.EXE", "ZEICHNG/"}, {8, "TABMR40.EXE", ""}, {8, "TAB1812.def", ""},
+    };
+    const fs::path ziel = c / "MERIDA";
+    std::size_t anzahl = 0;
+    for (const Datei& d : dateien) {
+        fs::path quelle = disketten / ("DISK#" + std::to_string(d.diskette)) / d.name;
+        fs::path kopie = ziel / (std::string(d.ziel) + d.name);
+        ASSERT_TRUE(fs::exists(kopie)) << kopie;
+        EXPECT_EQ(readFile(kopie), readFile(quelle)) << d.name;
+        EXPECT_EQ(fs::last_write_time(kopie), fs::last_write_time(quelle)) << d.name;
+        bool schreibbar = (fs::status(kopie).permissions() & fs::perms::owner_write) != fs::perms::none;
+        EXPECT_EQ(schreibbar, std::string(d.name) != "MR40.HLP") << d.name;
+        ++anzahl;
+    }
+    std::size_t vorhanden = 0;
+    for (const auto& e : fs::recursive_directory_iterator(ziel)) vorhanden += e.is_regular_file();
+    EXPECT_EQ(vorhanden, anzahl + 2);  // and MERIDA.BAT, MR40.PAR: nothing else
+
+    const std::string p = "c:\\MERIDA\\";
+    const std::string bat = "@ECHO OFF\r\n" + p + "TABMR40.exe -p=" + p + "TAB1812.int -t=" + p + "TAB1812.def \r\n" +
+                            p + "PIN24A.EXE LPT2 79\r\n" + p + "PSPLOT.EXE DATEI 78\r\n" + p + "MR40.EXE %1 %2\r\n" + p +
+                            "ENTLADE.EXE\r\n";
+    const char* const zeilen[79] = {
+        "c:\\MERIDA\\", "c:\\MERIDA\\", "c:\\MERIDA\\", "c:\\MERIDA\\ZEICHNG\\", "3", "EGAVGA", "02",
+        "12", "8", "16", "14", "30", "0", "15", "1", "14", "7", "14", "1", "4", "1",
+        "1500", "200", "10000", "1", "121", "120",
+        "15 wei\xE1", "14 gelb", " 9 hellblau", "10 hellgr\x81n", " 4 rot", " 6 braun", " 2 gr\x81n", " 7 hellgrau",
+        " 8 dunkelgrau", " 1 blau", " 3 t\x81rkis", "11 t\x81rkis hell", " 5 fuchsin", "13 fuchsin h.", "12 hellrot",
+        "12 hellrot",
+        "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1",
+        "1", "2", "0", "1", "0", "0", "0", " 0.0000000000E+00", " 0.0000000000E+00", " 1.0000000000E+01",
+        " 1.0000000000E+01", "1", "2",
+        "Digitalisiertablett A3 (18 x 12 Zoll)", "24-Nadel-Drucker 180 Dpi, breit", "LPT2 79", "POSTSCRIPT-Ausgabe",
+        "DATEI 78", "VGA      640x480  16 Farben", "MR40.EXE"};
+    std::string par;
+    for (const char* z : zeilen) par += std::string(z) + "\r\n";
+    EXPECT_EQ(readFile(ziel / "MERIDA.BAT"), bat);
+    EXPECT_EQ(readFile(ziel / "MR40.PAR"), par);
+
+    // Again into the same directory, with the same choices: no diskette is asked for,
+    // nothing is copied, both files are written anew.
+    fs::remove(ziel / "MERIDA.BAT");
+    fs::remove(ziel / "MR40.PAR");
+    tasten("Space");
+    ASSERT_TRUE(wartenWeg(" Batch    :")) << bild();
+    tasten("Enter");
+    pfadAnnehmen();
+    tasten("Tab Tab End");  // the form shows its choices again; the directories start anew
+    std::system(("tmux -L " + sock + " send-keys -l 'ZEICHNG'").c_str());
+    tasten("F10");
+    ASSERT_TRUE(warten(" Batch    :c:\\MERIDA\\MERIDA.BAT")) << bild();
+    std::string zweiter = bild();
+    EXPECT_EQ(zweiter.find("kopiert!"), std::string::npos) << zweiter;
+    EXPECT_EQ(zweiter.find("Legen Sie"), std::string::npos) << zweiter;
+    EXPECT_NE(zweiter.find(" MERIDA   :c:\\MERIDA\\TAB1812.def     "), std::string::npos) << zweiter;
+    EXPECT_EQ(readFile(ziel / "MERIDA.BAT"), bat);
+    EXPECT_EQ(readFile(ziel / "MR40.PAR"), par);
+
+    tasten("Space Escape");
+    beenden();
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+    std::string b = bild();
+    EXPECT_NE(b.find("Die Beispiele können Sie mit dem Befehl\n\nMUSTER <RETURN>\n\nentkomprimieren.\n"), std::string::npos)
+        << b;
+    EXPECT_EQ(readFile(dir / "cd"), ziel.string() + "\n");
+}
+
+// The road to paper after a first installation: the runner on the installed MERIDA.BAT
+// loads the chosen drivers (24-pin on LPT2, PostScript into a file), the placeholder of
+// the tablet program gets its line and the next line runs, the CAD stand-in prints its
+// page (read back dot for dot) and plots its drawing into the drawing directory
+// (rendered by Ghostscript), and ENTLADE leaves no vector hooked.
+TEST_F(Installation, TheInstalledMeridaBatPrintsAndPlots) {
+    starten("'-pB:\\'", 80, 25);
+    menueErreicht();
+    formAusfuellen();
+    EXPECT_EQ(disketteFuerDiskette(), (std::vector<int>{2, 3, 4, 7, 8}));
+    ASSERT_TRUE(warten(" Batch    :c:\\MERIDA\\MERIDA.BAT")) << bild();
+    tasten("Space Escape");
+    beenden();
+    ASSERT_EQ(ende(), 0);
+
+    const fs::path lpt2 = dir / "LPT2.PRN";
+    std::string aufruf = "cd '" + dir.string() + "' && MERIDA_PC='" + (dir / "pc").string() + "' MERIDA_DRIVE_C='" +
+                         c.string() + "' MERIDA_LPT2='" + lpt2.string() + "' '" MERIDA_BIN_DIR
+                         "/merida' 'C:\\MERIDA\\MERIDA.BAT' 2>&1; echo \"rc=$?\"";
+    std::string out = ausfuehren(aufruf);
+    EXPECT_NE(out.find("rc=0\n"), std::string::npos) << out;
+    for (const char* zeile : {"TABMR40.EXE ist kein Programm dieses Rechners.",
+                              "*** Drucker-Interrupt auf 79H installiert ***\n*** Ausgabe erfolgt auf: LPT2 ***",
+                              "*** Plotter-Interrupt auf 78H installiert ***",
+                              "Drucker an Vektor 79h: Musterseite mit 2448 x 2040 Punkten gedruckt.",
+                              "Plotter an Vektor 78h: Musterzeichnung geplottet"})
+        EXPECT_NE(out.find(zeile), std::string::npos) << zeile << "\n" << out;
+    for (const char* vektor : {"78", "79"}) EXPECT_FALSE(fs::exists(dir / "pc" / "vectors" / vektor)) << vektor;
+
+    std::vector<merida::druckbild::Seite> seiten;
+    std::string warum;
+    ASSERT_TRUE(merida::druckbild::seitenLesen(readFile(lpt2), seiten, warum)) << warum;
+    ASSERT_EQ(seiten.size(), 1u);
+    ASSERT_EQ(seiten[0].breite, 2448);
+    ASSERT_EQ(seiten[0].hoehe, 2040);
+    merida::tools::Bitmap muster = merida::mr40::musterSeite(2448, 2040);
+    int falsch = 0;
+    for (int y = 0; y < 2040; ++y)
+        for (int x = 0; x < 2448; ++x) falsch += seiten[0].schwarz(x, y) != muster.black(x, y);
+    EXPECT_EQ(falsch, 0) << "dots that differ from the stand-in's page";
+
+    const fs::path zeichnung = c / "MERIDA" / "ZEICHNG" / "MUSTER.PS";
+    ASSERT_TRUE(fs::exists(zeichnung)) << out;
+    const fs::path png = dir / "muster.png";
+    std::string gs = ausfuehren("gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pngmono -sOutputFile='" + png.string() +
+                                "' '" + zeichnung.string() + "' 2>&1; echo \"rc=$?\"");
+    EXPECT_NE(gs.find("rc=0\n"), std::string::npos) << gs;
+    EXPECT_GT(fs::exists(png) ? fs::file_size(png) : 0u, 1000u);
+}
+
+// Esc at a diskette prompt ends the installation with status 7; nothing half-copied
+// is left, and setup ends without the hint.
+TEST_F(Installation, EscAtADisketteEndsWithSeven) {
+    starten("'-pB:\\'", 80, 25);
+    menueErreicht();
+    formAusfuellen();
+    EXPECT_EQ(disketteFuerDiskette(3), (std::vector<int>{2, 3}));
+    ASSERT_TRUE(warten("Installation wurde abgebrochen!Status 7")) << bild();
+    EXPECT_NE(bild().find(" MERIDA   :c:\\MERIDA\\MR40.EXE     "), std::string::npos) << bild();
+    const fs::path ziel = c / "MERIDA";
+    EXPECT_TRUE(fs::exists(ziel / "EGAVGA.BGI"));
+    EXPECT_FALSE(fs::exists(ziel / "MR40.EXE"));
+    EXPECT_FALSE(fs::exists(ziel / "00000000.$$$"));
+    EXPECT_FALSE(fs::exists(ziel / "MERIDA.BAT"));
+    EXPECT_FALSE(fs::exists(ziel / "MR40.PAR"));
+    tasten("Space Escape");
+    beenden();
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+    EXPECT_EQ(bild().find("MUSTER"), std::string::npos);
+}
+
+}  // namespace
