@@ -39,6 +39,7 @@ def main():
         call(s, 4)
         call(s, 1)
         print("page begun", flush=True)
+        os.setpgid(0, 0)  # not hung up on should the starter's group be orphaned while stopped
         os.kill(os.getpid(), signal.SIGSTOP)
         try:
             ok = call(s, 3)

@@ -110,6 +110,10 @@ TEST_F(Callers, ACallerStoppedMidPageIsDroppedAfterTheHoldLimit) {
         dos::RegisterFrame r;
         if (!line.open(folder, 0x79, error) || !call(line, 4, r) || !call(line, 1, r)) _exit(2);
         if (write(ready[1], "m", 1) != 1) _exit(2);
+        // A group of its own, whose parent (this test) is in another group of the
+        // session: should the test's group be orphaned meanwhile (its starter ended,
+        // as in a detached run), the kernel would hang up on its stopped members.
+        setpgid(0, 0);
         raise(SIGSTOP);
         _exit(call(line, 3, r) ? 0 : 1);  // after SIGCONT: the page's end
     }
