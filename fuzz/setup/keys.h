@@ -1,13 +1,16 @@
 // The keys a fuzz input types into the headless screen: a byte below 32 picks one of
 // the runtime's special keys, any other byte is that printable key. When the input's
-// keys are used up, Esc and 'j' follow in turn, which leaves every form and menu.
+// keys are used up, Esc and 'j' follow in turn, which leaves every form and menu. The
+// runtime speaks setup's words and takes its answer letters, as in setup.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/forms/forms.h"
 #include "platform/forms/headless.h"
 #include "platform/forms/keys.h"
+#include "setup/shell/bildschirm.h"
 
 namespace merida::fuzz {
 
@@ -17,15 +20,17 @@ inline void typeKeys(const std::uint8_t* data, std::size_t size) {
         forms::kEnter, forms::kEsc,   forms::kTab,   forms::kShiftTab, forms::kUp,    forms::kDown,
         forms::kLeft,  forms::kRight, forms::kHome,  forms::kEnd,      forms::kPgUp,  forms::kPgDn,
         forms::kInsert, forms::kDelete, forms::kBackspace, forms::kF1, forms::kF2,    forms::kF10,
-        forms::kF3,    forms::kAltF10, forms::kAltF1, forms::kAltF2,  forms::kResize, 'j', 'n', ' '};
+        forms::kF3,    forms::kAltF10, forms::kAltF1, forms::kAltF2,  forms::kResize, setup::kJa, setup::kNein, ' '};
     forms::headless::start(25);
+    setup::bildschirmEinrichten();
+    forms::setAnswerLetters(setup::kJa, setup::kNein);
     for (std::size_t i = 0; i < size; ++i) {
         int k = data[i] < 32 ? kSpecial[data[i] % (sizeof kSpecial / sizeof kSpecial[0])] : data[i];
         forms::headless::feedKeys({k});
     }
     static int turn = 0;
     turn = 0;
-    forms::headless::onWait([] { return ++turn % 2 ? int{forms::kEsc} : int{'j'}; });
+    forms::headless::onWait([] { return ++turn % 2 ? int{forms::kEsc} : int{setup::kJa}; });
 }
 
 }  // namespace merida::fuzz

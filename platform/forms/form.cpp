@@ -24,7 +24,7 @@ std::vector<Form*>& openForms() {
     return v;
 }
 
-char yesChar = 'j', noChar = 'n';
+char yesChar = 'y', noChar = 'n';
 int shadowAttr = kShadowAttr, shadowRight = 2, shadowBottom = 1;
 
 bool editable(const Field& fd) { return fd.kind != FieldKind::Display; }

@@ -112,9 +112,9 @@ void freeForm(Form* f);
 // Shows the form, runs begin handler, editing and end handler; returns the exit code.
 int runForm(Form* f);
 
-// The answer letters for yes/no fields and the runtime's questions (default j / n).
+// The answer letters for yes/no fields and the runtime's questions (default y / n).
 void setAnswerLetters(char yes, char no);
-// Asks a yes/no question in a box, the answer letters after it ("... [j/n] ?"), and
+// Asks a yes/no question in a box, the answer letters after it ("... [y/n] ?"), and
 // waits for one of them; true for yes.
 bool askYesNo(std::string_view question);
 

@@ -1,5 +1,6 @@
 // The texts of the forms runtime that a user reads: the program sets them at start-up
-// (setup sets its own German ones), the runtime has no other words of its own.
+// (setup sets its own German ones); the defaults below are plain English placeholders
+// for a program that sets none, and the runtime has no other words of its own.
 //
 // Diagnostics follow one rule: what a user reads comes from these texts, in the
 // program's language; what a developer reads (libraryError, the reasons written to
@@ -15,21 +16,21 @@ namespace merida::forms {
 
 struct Texts {
     // The questions; the runtime adds " [y/n] ?" built from the answer letters.
-    std::string abortQuestion = "Wollen Sie die Eingabe abbrechen";  // Esc on a changed form
-    std::string leaveQuestion = "Wollen Sie die Eingabe verlassen";  // Esc in the main menu
+    std::string abortQuestion = "Cancel the input";  // Esc on a changed form
+    std::string leaveQuestion = "Leave the input";  // Esc in the main menu
     // F1 on a field: the title of the help box, and its text for a field without help.
-    std::string helpTitle = " Hilfe ";
-    std::string noHelp = "Keine Hilfe vorhanden.";
-    // The words of a form's key line ("F10/^S Speichern  Esc Abbruch  F1/^A Hilfe ...").
-    std::string saveWord = "Speichern";
-    std::string abortWord = "Abbruch";
-    std::string helpWord = "Hilfe";
-    std::string listWord = "Liste";
+    std::string helpTitle = " Help ";
+    std::string noHelp = "No help available.";
+    // The words of a form's key line ("F10/^S Save  Esc Cancel  F1/^A Help ...").
+    std::string saveWord = "Save";
+    std::string abortWord = "Cancel";
+    std::string helpWord = "Help";
+    std::string listWord = "List";
     // Console: the screen cannot start (no terminal, or one that cannot place the
     // cursor; the program then ends with 1), and the terminal is smaller than the
     // screen ("{}" stands for the size, "80 x 25").
-    std::string noTerminal = "Die Bildschirmmasken brauchen ein Terminal.";
-    std::string tooSmall = "Das Terminal ist zu klein: {} Zeichen werden gebraucht.";
+    std::string noTerminal = "The screen needs a terminal.";
+    std::string tooSmall = "The terminal is too small: {} characters are needed.";
 };
 
 // The texts in use; setTexts replaces all of them.

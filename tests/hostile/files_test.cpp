@@ -99,8 +99,10 @@ TEST(HostileLibrary, AnEmptyMenuBuiltInCodeRunsWithoutACrash) {
     it.text = "~Leer";
     it.menu = &leer;
     bar.items.push_back(it);
+    forms::setAnswerLetters('j', 'n');
     forms::headless::feedKeys({forms::kEnter, forms::kDown, forms::kEnter, forms::kDown, forms::kUp, forms::kEsc, 'j'});
     forms::runMenu(&bar);
+    forms::setAnswerLetters('y', 'n');
     EXPECT_EQ(forms::headless::keysRead(), 7);
     forms::freeAllWindows();
 }

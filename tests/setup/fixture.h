@@ -18,12 +18,14 @@
 #include "platform/dos/critical.h"
 #include "platform/dos/files.h"
 #include "platform/dos/faults.h"
+#include "platform/forms/forms.h"
 #include "platform/forms/headless.h"
 #include "platform/text/cp437.h"
 #include "setup/config/auswahl.h"
 #include "setup/config/parameter.h"
 #include "setup/config/variablen.h"
 #include "setup/config/vorgabe.h"
+#include "setup/shell/bildschirm.h"
 #include "setup/shell/fehler.h"
 #include "tests/support/support.h"
 
@@ -67,6 +69,8 @@ protected:
         setenv("MERIDA_DRIVE_A", (dir / "a").c_str(), 1);
         ASSERT_EQ(chdir((dir / "c").c_str()), 0);
         hl::start(25);
+        bildschirmEinrichten();  // setup's words and colours, as at start-up
+        forms::setAnswerLetters(kJa, kNein);
         hl::onWait([this] {
             // A prompt that never takes the keys given would wait for ever.
             if (shown.size() > 200) {

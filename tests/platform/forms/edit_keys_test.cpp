@@ -135,4 +135,18 @@ TEST(HeadlessDeathTest, CodeThatNeverEndsStopsTheRun) {
         "more than 10000 fallback keys read");
 }
 
+// Only fallback keys count: a run may feed far more keys than the limit (a fuzz input
+// does), and the form takes them all and ends with the last.
+TEST(HeadlessDeathTest, FedKeysDoNotCountTowardTheLimit) {
+    hl::start(25);
+    forms::Form* form = forms::newForm("Lang", 5, 10, 4, 30, 28, true);
+    forms::addField(form, forms::FieldKind::Text, 1, 2, 10, 10);
+    for (int i = 0; i < 12000; ++i) hl::feedKeys({'x'});
+    hl::feedKeys({forms::kF10});
+    hl::onWait([] { return int{forms::kEsc}; });
+    EXPECT_NE(forms::runForm(form), forms::kAborted);
+    EXPECT_EQ(hl::keysRead(), 12001);
+    forms::freeForm(form);
+}
+
 }  // namespace

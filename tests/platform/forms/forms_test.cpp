@@ -88,6 +88,22 @@ form Test
 end
 )";
 
+// The words of a German program, as a program sets them at its start (the runtime's
+// own are English placeholders).
+void deutscheTexte() {
+    forms::Texts t;
+    t.abortQuestion = "Wollen Sie die Eingabe abbrechen";
+    t.leaveQuestion = "Wollen Sie die Eingabe verlassen";
+    t.helpTitle = " Hilfe ";
+    t.noHelp = "Keine Hilfe vorhanden.";
+    t.saveWord = "Speichern";
+    t.abortWord = "Abbruch";
+    t.helpWord = "Hilfe";
+    t.listWord = "Liste";
+    forms::setTexts(t);
+    forms::setAnswerLetters('j', 'n');
+}
+
 class FormsTest : public ::testing::Test {
 protected:
     Puffer puffer{};
@@ -99,6 +115,7 @@ protected:
 
     void SetUp() override {
         hl::start(25);
+        deutscheTexte();
         begins = ends = fieldEnds = actions = lastEndCode = keepOpenOnce = 0;
         liste.load("*LISTE\r\nAnton Alpha\r\nBerta Beta\r\nCaesar\r\n");
         std::strcpy(puffer.name, "alt");
@@ -113,7 +130,7 @@ protected:
     void TearDown() override {
         forms::freeMenuTree(root);
         forms::setTexts(forms::Texts{});
-        forms::setAnswerLetters('j', 'n');
+        forms::setAnswerLetters('y', 'n');
     }
     Form* test() { return root->items[1].form; }
 };
@@ -303,6 +320,7 @@ TEST(FormKeys, StandInsShownOnEveryWidth) {
         {24, FieldKind::Text, false, " F10/^S Esc F1/^A "},
         {56, FieldKind::Display, false, ""},
     };
+    deutscheTexte();
     for (const Fall& f : faelle) {
         hl::start(25);
         Form* form = forms::newForm("", 5, 0, 5, f.breite, 28, true);
@@ -393,6 +411,7 @@ TEST_F(FormsTest, EscOnTheMenuBarAsksBeforeLeaving) {
 // item's help, and why a dimmed item cannot be chosen when it is chosen.
 TEST(MenuStatus, HotKeysHelpAndTheReasonOfADimmedItem) {
     hl::start(25);
+    deutscheTexte();
     forms::Library* lib = forms::openLibraryText(R"(
 menu haupt bar
   item "~Datei" submenu datei help="Dateien bearbeiten"

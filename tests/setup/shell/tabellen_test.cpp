@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/forms/forms.h"
 #include "platform/forms/headless.h"
 #include "platform/forms/library.h"
 #include "platform/text/cp437.h"
@@ -22,6 +23,7 @@
 #include "setup/config/variablen.h"
 #include "setup/config/werte.h"
 #include "setup/install/finst.h"
+#include "setup/shell/bildschirm.h"
 
 namespace forms = merida::forms;
 namespace hl = merida::forms::headless;
@@ -81,6 +83,8 @@ protected:
     std::set<std::string> mitBedingung;
 
     void SetUp() override {
+        bildschirmEinrichten();  // setup's words, as at start-up
+        forms::setAnswerLetters(kJa, kNein);
         forms::Library* lib = forms::openLibrary(MERIDA_SOURCE_DIR "/data/setup.vvd");
         ASSERT_NE(lib, nullptr);
         root = forms::loadMenu(lib, "mainmenu", funktionsTabelle, datenTabelle);
