@@ -8,18 +8,18 @@
 namespace merida::forms {
 
 namespace {
-Backend* current = nullptr;
+Backend* gBackend = nullptr;
 Backend* (*makeBackend)() = nullptr;
 }  // namespace
 
 Backend* backend() {
-    if (!current && makeBackend) current = makeBackend();
-    return current;
+    if (!gBackend && makeBackend) gBackend = makeBackend();
+    return gBackend;
 }
 
 Backend* setBackend(Backend* b) {
-    Backend* old = current;
-    current = b;
+    Backend* old = gBackend;
+    gBackend = b;
     return old;
 }
 

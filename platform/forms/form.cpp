@@ -24,8 +24,8 @@ std::vector<Form*>& openForms() {
     return v;
 }
 
-char yesChar = 'y', noChar = 'n';
-int shadowAttr = kShadowAttr, shadowRight = 2, shadowBottom = 1;
+char gYes = 'y', gNo = 'n';
+int gShadowAttr = kShadowAttr, gShadowRight = 2, gShadowBottom = 1;
 
 bool editable(const Field& fd) { return fd.kind != FieldKind::Display; }
 
@@ -38,7 +38,7 @@ void loadFromBuffer(Form* f) {
     auto* b = static_cast<const unsigned char*>(f->buffer);
     for (Field& fd : f->fields) {
         if (fd.kind == FieldKind::YesNo) {
-            fd.value = std::string(1, b[fd.offset] ? yesChar : noChar);
+            fd.value = std::string(1, b[fd.offset] ? gYes : gNo);
             continue;
         }
         const char* p = reinterpret_cast<const char*>(b + fd.offset);
@@ -257,9 +257,9 @@ void deleteLeft(Edit& e) {
 void typeYesNo(Edit& e, int k) {
     Field& fd = e.field();
     char c = text::asciiUpper(static_cast<char>(k));
-    if (c == text::asciiUpper(yesChar)) fd.value = std::string(1, yesChar);
-    else if (c == text::asciiUpper(noChar)) fd.value = std::string(1, noChar);
-    else if (k == ' ') fd.value = std::string(1, fd.value == std::string(1, yesChar) ? noChar : yesChar);
+    if (c == text::asciiUpper(gYes)) fd.value = std::string(1, gYes);
+    else if (c == text::asciiUpper(gNo)) fd.value = std::string(1, gNo);
+    else if (k == ' ') fd.value = std::string(1, fd.value == std::string(1, gYes) ? gNo : gYes);
     else return;
     e.f->changed = true;
 }
@@ -363,8 +363,8 @@ int storeFields(Form* f, int a, int b) {
         const Field& fd = f->fields[static_cast<std::size_t>(i)];
         if (fd.kind == FieldKind::YesNo) {
             char c = fd.value.empty() ? 0 : text::asciiUpper(fd.value[0]);
-            if (c == text::asciiUpper(yesChar)) buf[fd.offset] = 1;
-            else if (c == text::asciiUpper(noChar)) buf[fd.offset] = 0;
+            if (c == text::asciiUpper(gYes)) buf[fd.offset] = 1;
+            else if (c == text::asciiUpper(gNo)) buf[fd.offset] = 0;
             else return i;
             continue;
         }
@@ -438,7 +438,7 @@ int runForm(Form* f) {
     f->window = createWindow(f->row, f->col, f->height, f->width, f->attr, frame);
     if (!f->window) return kAborted;
     if (!f->title.empty()) setTitle(f->window, f->title, f->attr);
-    setShadow(f->window, shadowAttr, shadowRight, shadowBottom);
+    setShadow(f->window, gShadowAttr, gShadowRight, gShadowBottom);
     openForms().push_back(f);
     bool cursorWas = cursorVisible();
     bool shown = false;
@@ -467,18 +467,18 @@ int runForm(Form* f) {
 }
 
 void setFormShadow(int attr, int right, int bottom) {
-    shadowAttr = attr;
-    shadowRight = right;
-    shadowBottom = bottom;
+    gShadowAttr = attr;
+    gShadowRight = right;
+    gShadowBottom = bottom;
 }
 
 void setAnswerLetters(char yes, char no) {
-    yesChar = yes;
-    noChar = no;
+    gYes = yes;
+    gNo = no;
 }
 
 bool askYesNo(std::string_view question) {
-    std::string prompt = std::string(question) + " [" + yesChar + "/" + noChar + "] ?";
+    std::string prompt = std::string(question) + " [" + gYes + "/" + gNo + "] ?";
     int width = static_cast<int>(prompt.size()) + 4;
     Window* w = createWindow(kCentred, kCentred, 3, width, kQuestionAttr, &kDoubleFrame);
     if (!w) return false;
@@ -487,7 +487,7 @@ bool askYesNo(std::string_view question) {
     showWindow(w);
     bool cursorWas = cursorVisible();
     hideCursor();
-    bool yes = waitForLetter(yesChar, noChar) == yesChar;
+    bool yes = waitForLetter(gYes, gNo) == gYes;
     freeWindow(w);
     if (cursorWas) showCursor();
     refresh();

@@ -32,7 +32,7 @@ struct FormDef {
     Form form;  // a template; loadMenu copies it
 };
 
-std::string lastError;
+std::string gLastError;
 
 bool tokenize(const std::string& line, std::vector<Token>& out, std::string& err) {
     out.clear();
@@ -313,9 +313,9 @@ Callback findFunction(const FunctionEntry* table, std::string_view name) {
 }
 
 Library* openLibraryText(std::string_view utf8) {
-    lastError.clear();
+    gLastError.clear();
     auto* lib = new Library;
-    if (!parse(*lib, utf8)) lastError = lib->parseError;
+    if (!parse(*lib, utf8)) gLastError = lib->parseError;
     return lib;
 }
 
@@ -323,13 +323,13 @@ Library* openLibrary(const std::string& hostPath) {
     std::string bytes;
     switch (readRegularFile(hostPath, kMaxFileBytes, bytes)) {
     case HostRead::Missing:
-        lastError = "cannot open " + hostPath + " (missing, or not a regular file)";
+        gLastError = "cannot open " + hostPath + " (missing, or not a regular file)";
         return nullptr;
     case HostRead::TooLarge: {
-        lastError.clear();
+        gLastError.clear();
         auto* lib = new Library;
         lib->parseError = "forms library " + hostPath + ": larger than " + std::to_string(kMaxFileBytes) + " bytes";
-        lastError = lib->parseError;
+        gLastError = lib->parseError;
         return lib;
     }
     case HostRead::Ok: break;
@@ -339,7 +339,7 @@ Library* openLibrary(const std::string& hostPath) {
 
 void closeLibrary(Library* lib) { delete lib; }
 
-const std::string& libraryError() { return lastError; }
+const std::string& libraryError() { return gLastError; }
 
 namespace {
 
@@ -356,7 +356,7 @@ struct Builder {
     bool ok = true;
 
     void fail(std::string why) {
-        lastError = std::move(why);
+        gLastError = std::move(why);
         ok = false;
     }
 };
@@ -441,15 +441,15 @@ Menu* makeMenu(Builder& b, const std::string& name, int depth) {
 Menu* loadMenu(Library* lib, std::string_view name, const FunctionEntry* functions, const DataEntry* data) {
     if (!lib) return nullptr;
     if (!lib->parseError.empty()) {
-        lastError = lib->parseError;
+        gLastError = lib->parseError;
         return nullptr;
     }
-    lastError.clear();
+    gLastError.clear();
     Builder b{*lib, functions, data};
     Menu* root = makeMenu(b, std::string(name), 0);
     if (!b.ok || !root) {
         for (Form* f : b.tree->forms) freeForm(f);
-        if (lastError.empty()) lastError = "menu cannot be loaded";
+        if (gLastError.empty()) gLastError = "menu cannot be loaded";
         return nullptr;
     }
     trees()[root] = std::move(b.tree);

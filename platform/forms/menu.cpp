@@ -17,17 +17,17 @@ namespace {
 constexpr int kEndAll = -2;
 constexpr int kGoLeft = -100, kGoRight = -101, kClosed = -102;
 
-bool (*condition)(std::string_view) = nullptr;
-std::string_view (*reason)(std::string_view) = nullptr;
-Window* statusLine = nullptr;
+bool (*gCondition)(std::string_view) = nullptr;
+std::string_view (*gReason)(std::string_view) = nullptr;
+Window* gStatusLine = nullptr;
 
-bool enabled(const MenuItem& it) { return it.needs.empty() || (condition && condition(it.needs)); }
+bool enabled(const MenuItem& it) { return it.needs.empty() || (gCondition && gCondition(it.needs)); }
 
 // The status line shows one text (blank for none).
 void status(std::string_view text) {
-    if (!statusLine) return;
-    clearWindow(statusLine);
-    writeText(statusLine, 0, 1, text);
+    if (!gStatusLine) return;
+    clearWindow(gStatusLine);
+    writeText(gStatusLine, 0, 1, text);
 }
 
 // The item text without its hot-key mark, with a blank before and, if asked, after it.
@@ -105,7 +105,7 @@ int hotKeyItem(Place& p, int key) {
 // An item was chosen: false (and the reason in the status line) when it cannot be now.
 bool mayChoose(Place& p, const MenuItem& it) {
     if (enabled(it)) return true;
-    if (reason) status(reason(it.needs));
+    if (gReason) status(gReason(it.needs));
     p.told = true;
     return false;
 }
@@ -233,11 +233,11 @@ void runBar(Menu* root) {
 }  // namespace
 
 void setMenuCondition(bool (*c)(std::string_view), std::string_view (*why)(std::string_view)) {
-    condition = c;
-    reason = why;
+    gCondition = c;
+    gReason = why;
 }
 
-void setMenuStatusLine(Window* line) { statusLine = line; }
+void setMenuStatusLine(Window* line) { gStatusLine = line; }
 
 void runMenu(Menu* root) {
     if (!root || root->items.empty()) return;

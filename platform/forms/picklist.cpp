@@ -10,10 +10,10 @@
 namespace merida::forms {
 
 namespace {
-ScrollBarChars bars;
+ScrollBarChars gBars;
 }
 
-void setScrollBarChars(const ScrollBarChars& c) { bars = c; }
+void setScrollBarChars(const ScrollBarChars& c) { gBars = c; }
 
 int runPickList(const PickList& p, const std::vector<std::string_view>& entries, int* current) {
     int n = static_cast<int>(entries.size());
@@ -36,12 +36,12 @@ int runPickList(const PickList& p, const std::vector<std::string_view>& entries,
             writeText(w, r + 1, 1, text, i == cur ? p.highlight : p.attr);
         }
         if (n > p.rows) {  // scroll bar in the right frame column
-            writeText(w, 1, p.width + 1, std::string(1, static_cast<char>(bars.up)));
-            writeText(w, p.rows, p.width + 1, std::string(1, static_cast<char>(bars.down)));
+            writeText(w, 1, p.width + 1, std::string(1, static_cast<char>(gBars.up)));
+            writeText(w, p.rows, p.width + 1, std::string(1, static_cast<char>(gBars.down)));
             int track = p.rows - 2;
             int thumb = track > 0 ? 2 + (cur * (track - 1)) / std::max(1, n - 1) : 0;
             for (int r = 2; r < p.rows; ++r)
-                writeText(w, r, p.width + 1, std::string(1, static_cast<char>(r == thumb ? bars.thumb : bars.track)));
+                writeText(w, r, p.width + 1, std::string(1, static_cast<char>(r == thumb ? gBars.thumb : gBars.track)));
         }
         int k = readKey();
         switch (k) {

@@ -29,12 +29,12 @@ namespace merida::forms {
 
 namespace {
 
-volatile std::sig_atomic_t active = 0;
-SCREEN* term = nullptr;
+volatile std::sig_atomic_t gActive = 0;
+SCREEN* gTerm = nullptr;
 
 void restoreTerminal() {
-    if (!active) return;
-    active = 0;
+    if (!gActive) return;
+    gActive = 0;
     endwin();
 }
 
@@ -101,19 +101,19 @@ public:
         // the cells go out as UTF-8 even when the locale says otherwise (LANG=C)
         std::setlocale(LC_ALL, "");
         if (std::string(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
-        term = newterm(nullptr, stdout, stdin);
-        if (!term) return false;
-        set_term(term);
+        gTerm = newterm(nullptr, stdout, stdin);
+        if (!gTerm) return false;
+        set_term(gTerm);
         // a terminal that cannot place the cursor (TERM=dumb) cannot show a screen
         const char* cup = tigetstr(const_cast<char*>("cup"));
         if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
             endwin();
-            delscreen(term);
-            term = nullptr;
+            delscreen(gTerm);
+            gTerm = nullptr;
             return false;
         }
         installSignals();
-        active = 1;
+        gActive = 1;
         raw();  // Ctrl-S and Ctrl-C arrive as keys; Ctrl-C is turned into SIGINT below
         noecho();
         keypad(stdscr, TRUE);
@@ -262,14 +262,14 @@ public:
 
     void release() override {
         restoreTerminal();
-        if (term) {
-            delscreen(term);
-            term = nullptr;
+        if (gTerm) {
+            delscreen(gTerm);
+            gTerm = nullptr;
         }
     }
 };
 
-Terminal* theTerminal = nullptr;
+Terminal* gTerminal = nullptr;
 
 Backend* makeTerminal() {
     static Terminal t;
@@ -277,7 +277,7 @@ Backend* makeTerminal() {
         std::fprintf(stderr, "%s\n", texts().noTerminal.c_str());
         std::exit(1);
     }
-    theTerminal = &t;
+    gTerminal = &t;
     return &t;
 }
 
@@ -286,8 +286,8 @@ Backend* makeTerminal() {
 void useTerminal() { setBackendFactory(makeTerminal); }
 
 void endScreen() {
-    if (theTerminal && backend() == theTerminal) {
-        theTerminal->release();
+    if (gTerminal && backend() == gTerminal) {
+        gTerminal->release();
         setBackend(nullptr);
     }
 }
