@@ -1,7 +1,9 @@
 // The keys a fuzz input types into the headless screen: a byte below 32 picks one of
 // the runtime's special keys, any other byte is that printable key. When the input's
 // keys are used up, Esc and 'j' follow in turn, which leaves every form and menu. The
-// runtime speaks setup's words and takes its answer letters, as in setup.
+// runtime speaks setup's words and takes its answer letters, as in setup. Only the
+// first kMostKeys keys are typed: every key repaints the screen, and an input of
+// thousands of keys (a copied library text, say) would take seconds a run.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,8 @@
 
 namespace merida::fuzz {
 
+inline constexpr std::size_t kMostKeys = 1024;
+
 inline void typeKeys(const std::uint8_t* data, std::size_t size) {
     namespace forms = merida::forms;
     static constexpr int kSpecial[] = {
@@ -24,7 +28,7 @@ inline void typeKeys(const std::uint8_t* data, std::size_t size) {
     forms::headless::start(25);
     setup::bildschirmEinrichten();
     forms::setAnswerLetters(setup::kJa, setup::kNein);
-    for (std::size_t i = 0; i < size; ++i) {
+    for (std::size_t i = 0; i < size && i < kMostKeys; ++i) {
         int k = data[i] < 32 ? kSpecial[data[i] % (sizeof kSpecial / sizeof kSpecial[0])] : data[i];
         forms::headless::feedKeys({k});
     }
