@@ -2,6 +2,10 @@
 // the German failure lines, and the banner.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include "drivers/core/driver.h"
 #include "drivers/plotter/programs.h"
 #include "drivers/printer/printers.h"
@@ -40,6 +44,23 @@ TEST_P(CommandLine, ParsesAsTheDosDriverDid) {
     EXPECT_EQ(r.settings.portIndex, c.port);
     EXPECT_EQ(r.settings.vectorNumber, c.vector);
     EXPECT_EQ(r.settings.vector(), c.vectorText);
+}
+
+// How gtest shows a case (also in the names ctest lists): the driver and its parameters.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.driver->name;
+    for (const char* p : c.params) *os << ' ' << p;
+}
+
+// A case's name, the same in every build: its number, the driver and the parameters
+// (letters and digits kept, anything else written as x).
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string n = std::to_string(info.index) + "_" + std::string(info.param.driver->name);
+    for (const char* p : info.param.params) {
+        n += '_';
+        for (const char* c = p; *c; ++c) n += std::isalnum(static_cast<unsigned char>(*c)) ? *c : 'x';
+    }
+    return n;
 }
 
 const std::string kSerial = "Dieser Treiber unterstützt keine serielle Ausgabe!";
@@ -83,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{&kHpglfile, {"DATEI.HP"}, false, "1.Parameter konnte nicht interpretiert werden!", "", 0, 0, ""},
         Case{&kHpglfile, {"DATEI", "7x"}, false, "2.Parameter konnte nicht als Hex-Zahl interpretiert werden!",
              "", 0, 0, ""},
-        Case{&kHpglfile, {"LPT1", "1", "2"}, false, kMany, "", 0, 0, ""}));
+        Case{&kHpglfile, {"LPT1", "1", "2"}, false, kMany, "", 0, 0, ""}),
+    caseName);
 
 std::array<std::string, 6> banner(const DriverTable& d, std::vector<const char*> params) {
     StartResult r = parseCommandLine(d, static_cast<int>(params.size()), params.data());
