@@ -11,17 +11,7 @@ bin=$build/bin
 work=$(mktemp -d)
 trap 'for pc in "$work"/pc*; do MERIDA_PC=$pc "$bin/entlade"; done; rm -rf "$work"' EXIT
 mkdir -p "$work/pc1" "$work/pc2" "$work/pc3" "$work/pc4" && chmod 700 "$work"/pc*
-python3 - "$work" <<'PY'
-import random, sys
-W, H = 2408, 3392
-random.seed(7)
-rb = W // 8
-rows = bytearray(rb * H)
-for _ in range(W * H // 50):
-    x, y = random.randrange(W), random.randrange(H)
-    rows[y * rb + x // 8] |= 0x80 >> (x % 8)
-open(sys.argv[1] + "/page.pbm", "wb").write(b"P4\n%d %d\n" % (W, H) + rows)
-PY
+python3 "$(dirname "$0")/../printer/random_page.py" "$work/page.pbm"
 
 MERIDA_PC=$work/pc1 MERIDA_LPT1=$work/LPT1.PRN "$bin/pcl300" LPT1 79 >/dev/null
 MERIDA_PC=$work/pc2 MERIDA_LPT1="|cat >/dev/null" "$bin/pcl300" LPT1 79 >/dev/null

@@ -10,17 +10,7 @@ work=$(mktemp -d)
 trap 'MERIDA_PC=$work/pc "$bin/entlade"; kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 export MERIDA_PC=$work/pc MERIDA_LPT1=/dev/null
 
-python3 - "$work" <<'PY'
-import random, sys
-W, H = 2408, 3392
-random.seed(7)
-rb = W // 8
-rows = bytearray(rb * H)
-for _ in range(W * H // 50):
-    x, y = random.randrange(W), random.randrange(H)
-    rows[y * rb + x // 8] |= 0x80 >> (x % 8)
-open(sys.argv[1] + "/page.pbm", "wb").write(b"P4\n%d %d\n" % (W, H) + rows)
-PY
+python3 "$(dirname "$0")/random_page.py" "$work/page.pbm"
 
 "$bin/pcl300" LPT1 79 >/dev/null
 "$bin/socket_roundtrip" serve "$work/bare.sock" &
