@@ -23,6 +23,7 @@
 #include "platform/dos/files.h"
 #include "platform/dos/interrupts.h"
 #include "platform/text/cp437.h"
+#include "platform/text/lines.h"
 #include "tools/pbm.h"
 
 using merida::dos::InterruptLine;
@@ -75,15 +76,7 @@ bool readLines(const std::string& path, std::vector<std::string>& lines) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::size_t start = 0;
-    while (start < s.size()) {
-        std::size_t end = s.find('\n', start);
-        std::string line = s.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    lines = merida::text::splitLines(s);
     return true;
 }
 

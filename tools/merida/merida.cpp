@@ -33,6 +33,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
 #include "platform/text/cp437.h"
+#include "platform/text/lines.h"
 
 extern char** environ;
 
@@ -78,17 +79,7 @@ bool lesen(const std::string& name, std::string& inhalt) {
 // without an end included.
 std::vector<std::string> zeilen(std::string inhalt) {
     if (std::size_t eof = inhalt.find('\x1A'); eof != std::string::npos) inhalt.resize(eof);
-    std::vector<std::string> z;
-    std::size_t start = 0;
-    while (start < inhalt.size()) {
-        std::size_t ende = inhalt.find('\n', start);
-        std::string zeile = inhalt.substr(start, ende == std::string::npos ? std::string::npos : ende - start);
-        if (!zeile.empty() && zeile.back() == '\r') zeile.pop_back();
-        z.push_back(zeile);
-        if (ende == std::string::npos) break;
-        start = ende + 1;
-    }
-    return z;
+    return merida::text::splitLines(inhalt);
 }
 
 // %0-%9 (the arguments, empty when missing), %% and %NAME% (from the environment).

@@ -19,6 +19,7 @@
 #include "platform/dos/files.h"
 #include "platform/dos/interrupts.h"
 #include "platform/text/cp437.h"
+#include "platform/text/lines.h"
 #include "tools/mr40/muster.h"
 
 namespace {
@@ -45,20 +46,6 @@ bool dosLesen(const std::string& pfad, std::string& inhalt) {
     return true;
 }
 
-std::vector<std::string> zeilen(const std::string& s) {
-    std::vector<std::string> z;
-    std::size_t start = 0;
-    while (start < s.size()) {
-        std::size_t ende = s.find('\n', start);
-        std::string zeile = s.substr(start, ende == std::string::npos ? std::string::npos : ende - start);
-        if (!zeile.empty() && zeile.back() == '\r') zeile.pop_back();
-        z.push_back(zeile);
-        if (ende == std::string::npos) break;
-        start = ende + 1;
-    }
-    return z;
-}
-
 // Where MR40.PAR is: the DOS directory of MRD_PARS, else the program's own folder.
 bool parameterLesen(std::vector<std::string>& par, std::string& ort) {
     std::string inhalt;
@@ -78,7 +65,7 @@ bool parameterLesen(std::vector<std::string>& par, std::string& ort) {
         inhalt.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         ort = merida::text::fromUtf8(ort);
     }
-    par = zeilen(inhalt);
+    par = merida::text::splitLines(inhalt);
     return par.size() >= 27;
 }
 
