@@ -101,6 +101,8 @@ void parameterLesen(std::string_view pfad) {
 
 namespace {
 
+unsigned gGeschrieben = 0;
+
 // Writes every line to the open temporary file; 0 or the POSIX error number.
 int zeilenSchreiben(dos::Handle h) {
     for (int n = 1; n <= kZeilen; ++n) {
@@ -137,9 +139,13 @@ bool parameterSchreiben(std::string_view pfad) {
     if (fehler) {
         dos::deleteFile(temp);
         parameterFehler(fehler);
+        return false;
     }
-    return fehler == 0;
+    ++gGeschrieben;
+    return true;
 }
+
+unsigned parameterGeschrieben() { return gGeschrieben; }
 
 void einstellungenLaden() {
     const Satz& s = arbeitsSatz;

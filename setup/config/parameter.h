@@ -66,6 +66,9 @@ void parameterLesen(std::string_view pfad);
 // written; a read-only file is refused. Failures are shown; true when the file was
 // replaced (callers that write MERIDA.BAT with it need to know).
 bool parameterSchreiben(std::string_view pfad);
+// How many times parameterSchreiben replaced a file in this run: a form that ends with
+// the same count as it began with has saved nothing.
+unsigned parameterGeschrieben();
 // Copies the working set into the configuration variables and derives the driver
 // and file names through the choice lists.
 void einstellungenLaden();

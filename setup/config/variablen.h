@@ -38,30 +38,59 @@ struct Text {
 
 inline constexpr int kEbenen = 16;
 
-// Configuration variables (their lines in MR40.PAR are in parameter.h).
-extern Text<80> programmPfad;       // lines 1, 2; ends with a backslash
-extern Text<80> tempPfad;           // line 3
-extern Text<80> zeichnungPfad;      // line 4 (and 5)
-extern Text<80> grafikText;         // line 78, a "*GRAFIK" entry's text
-extern Text<12> grafikTreiber;      // line 6, graphics driver base name (".BGI" appended)
-extern Text<2> grafikModus;         // line 7
-extern std::uint16_t grafikIndex;   // adapter 0-9, from grafikText
-extern Text<44> zchgsize;           // line 22, empty = the adapter's default
-extern Text<44> pagesize;           // line 23, empty = the adapter's default
-extern Text<44> aspekt;             // line 24, empty = the adapter's default
-extern bool linientypen;            // line 25
-extern std::array<Text<30>, kEbenen> ebenenFarbe;     // lines 28-43
-extern std::array<Text<4>, kEbenen> ebenenLinientyp;  // lines 44-59
-extern Text<80> eingabeText;        // line 73, a "*ZEIGE" entry's text
-extern Text<30> tablettName;        // base name of the tablet files; empty = no tablet
-extern Text<80> druckerText;        // line 74
-extern Text<12> druckerTreiber;     // printer driver file name
-extern Text<80> druckerParameter;   // line 75
-extern Text<80> plotterText;        // line 76
-extern Text<12> plotterTreiber;     // plotter driver file name
-extern Text<80> plotterParameter;   // line 77
-extern Text<80> cadProgramm;        // line 79, "MR40.EXE" or "MR40EMS.EXE"
-extern bool emsNutzen;              // use the EMS variant of the CAD program
+// The configuration variables as one record (their lines in MR40.PAR are in
+// parameter.h): a form takes a copy when it opens and puts it back when it ends
+// without its own save.
+struct Konfiguration {
+    Text<80> programmPfad;           // lines 1, 2; ends with a backslash
+    Text<80> tempPfad;               // line 3
+    Text<80> zeichnungPfad;          // line 4 (and 5)
+    Text<80> grafikText;             // line 78, a "*GRAFIK" entry's text
+    Text<12> grafikTreiber;          // line 6, graphics driver base name (".BGI" appended)
+    Text<2> grafikModus;             // line 7
+    std::uint16_t grafikIndex = 0;   // adapter 0-9, from grafikText
+    Text<44> zchgsize;               // line 22, empty = the adapter's default
+    Text<44> pagesize;               // line 23, empty = the adapter's default
+    Text<44> aspekt;                 // line 24, empty = the adapter's default
+    bool linientypen = false;        // line 25
+    std::array<Text<30>, kEbenen> ebenenFarbe;     // lines 28-43
+    std::array<Text<4>, kEbenen> ebenenLinientyp;  // lines 44-59
+    Text<80> eingabeText;            // line 73, a "*ZEIGE" entry's text
+    Text<30> tablettName;            // base name of the tablet files; empty = no tablet
+    Text<80> druckerText;            // line 74
+    Text<12> druckerTreiber;         // printer driver file name
+    Text<80> druckerParameter;       // line 75
+    Text<80> plotterText;            // line 76
+    Text<12> plotterTreiber;         // plotter driver file name
+    Text<80> plotterParameter;       // line 77
+    Text<80> cadProgramm;            // line 79, "MR40.EXE" or "MR40EMS.EXE"
+    bool emsNutzen = false;          // use the EMS variant of the CAD program
+};
+// The configuration of this run, and each variable by its own name.
+extern Konfiguration konfiguration;
+extern Text<80>& programmPfad;
+extern Text<80>& tempPfad;
+extern Text<80>& zeichnungPfad;
+extern Text<80>& grafikText;
+extern Text<12>& grafikTreiber;
+extern Text<2>& grafikModus;
+extern std::uint16_t& grafikIndex;
+extern Text<44>& zchgsize;
+extern Text<44>& pagesize;
+extern Text<44>& aspekt;
+extern bool& linientypen;
+extern std::array<Text<30>, kEbenen>& ebenenFarbe;
+extern std::array<Text<4>, kEbenen>& ebenenLinientyp;
+extern Text<80>& eingabeText;
+extern Text<30>& tablettName;
+extern Text<80>& druckerText;
+extern Text<12>& druckerTreiber;
+extern Text<80>& druckerParameter;
+extern Text<80>& plotterText;
+extern Text<12>& plotterTreiber;
+extern Text<80>& plotterParameter;
+extern Text<80>& cadProgramm;
+extern bool& emsNutzen;
 
 // Start-up state, set by the shell from the command line.
 extern Text<80> quellPfad;          // where the diskettes are read from (-P), may be empty

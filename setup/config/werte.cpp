@@ -114,8 +114,18 @@ int efmVerzeichnis(forms::Form* form) {
         forms::setExitCode(form, forms::kKeepOpen);
         return 1;
     }
-    verzeichnisAnlegen(zeichnung);
-    verzeichnisAnlegen(temp);
+    // A directory that cannot be made would be saved for the CAD program to fail on.
+    for (std::string* pfad : {&zeichnung, &temp}) {
+        if (verzeichnisAnlegen(*pfad)) continue;
+        Fenster box = nullptr;
+        warnungsFenster(box, 4, 56);
+        fensterText(box, 1, -1, "Das Verzeichnis kann nicht angelegt werden:");
+        fensterText(box, 2, -1, *pfad);
+        weiterTaste(box);
+        gEingabeBehalten = true;
+        forms::setExitCode(form, forms::kKeepOpen);
+        return 1;
+    }
     zeichnungPfad = zeichnung;
     tempPfad = temp;
     Fenster keins = nullptr;

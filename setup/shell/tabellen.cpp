@@ -7,6 +7,7 @@
 #include "platform/forms/attributes.h"
 #include "platform/text/cp437.h"
 #include "setup/config/ebenen.h"
+#include "setup/config/formstand.h"
 #include "setup/config/geraete.h"
 #include "setup/config/treiber.h"
 #include "setup/config/uminstall.h"
@@ -30,23 +31,25 @@ int bfmEinstellung(merida::forms::Form*) { return 1; }
 int efmInfo(merida::forms::Form*) { return 1; }
 
 // Sorted by name in byte order (upper case before lower case, '_' between them).
-// A function listed as null leaves its form running without it.
+// A function listed as null leaves its form running without it. Every form that saves
+// has its begin and end handler wrapped: a form that ends without its own save leaves
+// the configuration as it found it (config/formstand).
 extern constexpr merida::forms::FunctionEntry funktionsTabelle[kAnzahlFunktionen + 1] = {
     {"act_ende", act_ende},
-    {"bfmAspekt", bfmAspekt},
-    {"bfmDrucker", bfmDrucker},
-    {"bfmEbenenfarbe", bfmEbenenfarbe},
-    {"bfmEingabehilfe", bfmEingabehilfe},
+    {"bfmAspekt", beginnMitStand<bfmAspekt>},
+    {"bfmDrucker", beginnMitStand<bfmDrucker>},
+    {"bfmEbenenfarbe", beginnMitStand<bfmEbenenfarbe>},
+    {"bfmEingabehilfe", beginnMitStand<bfmEingabehilfe>},
     {"bfmEinstellung", bfmEinstellung},
-    {"bfmGrafik", bfmGrafik},
-    {"bfmLinientypen", bfmLinientypen},
-    {"bfmPagesize", bfmPagesize},
-    {"bfmPlotter", bfmPlotter},
-    {"bfmSpeicherverw", bfmSpeicherverw},
+    {"bfmGrafik", beginnMitStand<bfmGrafik>},
+    {"bfmLinientypen", beginnMitStand<bfmLinientypen>},
+    {"bfmPagesize", beginnMitStand<bfmPagesize>},
+    {"bfmPlotter", beginnMitStand<bfmPlotter>},
+    {"bfmSpeicherverw", beginnMitStand<bfmSpeicherverw>},
     {"bfmUminstall", bfmUminstall},
-    {"bfmVerzeichnis", bfmVerzeichnis},
-    {"bfmZchgsize", bfmZchgsize},
-    {"bfmfinst", bfmfinst},
+    {"bfmVerzeichnis", beginnMitStand<bfmVerzeichnis>},
+    {"bfmZchgsize", beginnMitStand<bfmZchgsize>},
+    {"bfmfinst", beginnMitStand<bfmfinst>},
     {"eflDruckerfinst", eflDruckerfinst},
     {"eflDruckeruinst", eflDruckeruinst},
     {"eflEingabefinst", eflEingabefinst},
@@ -54,19 +57,19 @@ extern constexpr merida::forms::FunctionEntry funktionsTabelle[kAnzahlFunktionen
     {"eflGrafikuinst", eflGrafikuinst},
     {"eflPlotterfinst", eflPlotterfinst},
     {"eflPlotteruinst", eflPlotteruinst},
-    {"efmAspekt", efmAspekt},
-    {"efmDrucker", efmDrucker},
-    {"efmEbenenfarbe", efmEbenenfarbe},
-    {"efmEingabehilfe", efmEingabehilfe},
-    {"efmGrafik", efmGrafik},
+    {"efmAspekt", endeMitStand<efmAspekt>},
+    {"efmDrucker", endeMitStand<efmDrucker>},
+    {"efmEbenenfarbe", endeMitStand<efmEbenenfarbe>},
+    {"efmEingabehilfe", endeMitStand<efmEingabehilfe>},
+    {"efmGrafik", endeMitStand<efmGrafik>},
     {"efmInfo", efmInfo},
-    {"efmLinientypen", efmLinientypen},
-    {"efmPagesize", efmPagesize},
-    {"efmPlotter", efmPlotter},
-    {"efmSpeicherverw", efmSpeicherverw},
-    {"efmVerzeichnis", efmVerzeichnis},
-    {"efmZchgsize", efmZchgsize},
-    {"efmfinst", efmfinst},
+    {"efmLinientypen", endeMitStand<efmLinientypen>},
+    {"efmPagesize", endeMitStand<efmPagesize>},
+    {"efmPlotter", endeMitStand<efmPlotter>},
+    {"efmSpeicherverw", endeMitStand<efmSpeicherverw>},
+    {"efmVerzeichnis", endeMitStand<efmVerzeichnis>},
+    {"efmZchgsize", endeMitStand<efmZchgsize>},
+    {"efmfinst", endeMitStand<efmfinst>},
     {nullptr, nullptr},
 };
 

@@ -17,6 +17,7 @@
 
 #include "platform/forms/forms.h"
 #include "platform/forms/library.h"
+#include "setup/config/formstand.h"
 #include "setup/config/uminstall.h"
 #include "setup/install/batch.h"
 #include "setup/shell/meldung.h"
@@ -76,6 +77,7 @@ protected:
         fs::remove_all(host("c"), egal);
         fs::remove_all(host("a"), egal);
         StoreTest::neuerFall();
+        formstandZuruecksetzen();
         laden();
     }
     void TearDown() override {

@@ -43,8 +43,8 @@ TEST_F(GeraeteTest, CopiesWhatTheChoiceNeedsAndSaves) {
          {kF2, kDown, kDown, kEnter, kF10, kEnter, kEnter}, std::nullopt, {"TABMR40.EXE"},
          {"Datei wurde nicht gefunden!", "Installation wurde abgebrochen!"}, {},
          [] {
-             EXPECT_EQ(eingabeText, "Digitalisiertablett A4 (12 x 12 Zoll)");  // the new choice stays
-             EXPECT_EQ(tablettName, "TAB1212");
+             EXPECT_EQ(eingabeText, "Maus (seriell, 2 Tasten)");  // the choice is not kept
+             EXPECT_EQ(tablettName, "");
          }},
         {"a mouse: no copy log", "Eingabehilfe", [] {}, {kF2, kDown, kEnter, kF10},
          Gespeichert{{{73, "Maus (seriell, 3 Tasten)"}}, true, ""}, {}, {}, {"MERIDA   :"},
@@ -66,13 +66,13 @@ TEST_F(GeraeteTest, CopiesWhatTheChoiceNeedsAndSaves) {
         {"an unknown adapter is refused and its save fails", "Grafik", [] {},
          tasten({ersetzen("XYZ", 50), {kF10, kEnter, kEnter, kEnter}}), std::nullopt, {},
          {"Grafiktreiberangaben sind falsch!", "Datei wurde nicht gefunden!", "Installation wurde abgebrochen!"}, {},
-         [] { EXPECT_EQ(grafikText, "XYZ"); }},
+         [] { EXPECT_EQ(grafikText, kVga); }},
         {"the second file missing: nothing saved", "Grafik", [this] { fs::remove(host("a/14x9.FON")); },
          {kF2, kUp, kUp, kUp, kEnter, kF10, kEnter, kEnter}, std::nullopt, {"HERC.BGI"},
          {"Datei wurde nicht gefunden!", "Installation wurde abgebrochen!"}, {},
          [] {
-             EXPECT_EQ(grafikText, "Hercules 720x348  monochrom");  // the new choice stays
-             EXPECT_EQ(grafikTreiber, "HERC");
+             EXPECT_EQ(grafikText, kVga);  // the choice is not kept
+             EXPECT_EQ(grafikTreiber, "EGAVGA");
          }},
         {"EMS: MR40EMS.EXE from DISK#5, MR40EMS.OVR from DISK#6", "Speicherverw",
          [this] {

@@ -53,8 +53,8 @@ TEST_F(TreiberTest, PickCopySave) {
          {kF2, kDown, kDown, kDown, kDown, kEnter, kF10, kDown, kEsc}, forms::kAborted, std::nullopt, {},
          {"MERIDA   :"},
          [] {
-             EXPECT_EQ(plotterParameter, "LPT1 78");  // the section's first entry
-             EXPECT_EQ(plotterTreiber, "PSPLOT.EXE");
+             EXPECT_EQ(plotterParameter, "DATEI 78");  // as before the form
+             EXPECT_EQ(plotterTreiber, "HPGLFILE.EXE");
              EXPECT_EQ(plotterText, "HPGL in eine Datei");
          }},
         {"the driver is not on the diskette", "Drucker", [this] { fs::remove(host("a/PIN24B.EXE")); },
@@ -63,8 +63,8 @@ TEST_F(TreiberTest, PickCopySave) {
          {"PIN24B.EXE kopiert!"},
          [this] {
              EXPECT_TRUE(wasFlashed("Open failed"));
-             EXPECT_EQ(druckerText, "24-Nadel-Drucker 180 Dpi, schmal");  // the new choice stays
-             EXPECT_EQ(druckerTreiber, "PIN24B.EXE");
+             EXPECT_EQ(druckerText, "HP-Laserjet/Deskjet 300 Dpi");  // the choice is not kept
+             EXPECT_EQ(druckerTreiber, "PCL300.EXE");
              EXPECT_FALSE(exists("c/MERIDA/PIN24B.EXE"));
          }},
         {"Esc in the form Plotter", "Plotter", [] {}, {kF2, kDown, kEnter, kEsc, 'j'}, forms::kAborted, std::nullopt,

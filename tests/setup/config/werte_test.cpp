@@ -35,11 +35,12 @@ TEST_F(WerteTest, Directories) {
         std::function<void()> danach;
     } faelle[] = {
         {"typed without backslashes, the chain created",
-         tasten({ersetzen("D:\\ZEICHNG"), {kTab}, ersetzen("c:\\MERIDA\\TMP\\NEU"), {kF10}}),
-         Gespeichert{{{3, "c:\\MERIDA\\TMP\\NEU\\"}, {4, "D:\\ZEICHNG\\"}, {5, "4"}}, true, ""}, nullptr,
+         tasten({ersetzen("C:\\ZEICHNG"), {kTab}, ersetzen("c:\\MERIDA\\TMP\\NEU"), {kF10}}),
+         Gespeichert{{{3, "c:\\MERIDA\\TMP\\NEU\\"}, {4, "C:\\ZEICHNG\\"}}, true, ""}, nullptr,
          [this] {
              EXPECT_TRUE(fs::is_directory(host("c/MERIDA/TMP/NEU")));
-             EXPECT_EQ(zeichnungPfad, "D:\\ZEICHNG\\");
+             EXPECT_TRUE(fs::is_directory(host("c/ZEICHNG")));
+             EXPECT_EQ(zeichnungPfad, "C:\\ZEICHNG\\");
          }},
         {"an empty drawing directory is refused, the typed one kept",
          tasten({ersetzen(""), {kTab}, ersetzen("C:\\X"), {kF10, kEnter, kEsc}}), std::nullopt,
@@ -57,6 +58,13 @@ TEST_F(WerteTest, Directories) {
         {"43 characters and the backslash fit",
          tasten({ersetzen("C:\\" + std::string(40, 'A')), {kF10}}),
          Gespeichert{{{4, "C:\\" + std::string(40, 'A') + "\\"}}, true, ""}, nullptr, [] {}},
+        {"a directory that cannot be made is refused, the typed one kept",
+         tasten({{forms::kHome, 'X'}, {kF10, kEnter, kEsc}}), std::nullopt, "Das Verzeichnis kann nicht angelegt werden:",
+         [this] {
+             EXPECT_TRUE(wasShown("XC:\\MERIDA\\"));
+             EXPECT_EQ(ausschnitt(shown.back(), 6, 20, 12), "XC:\\MERIDA\\ ");
+             EXPECT_EQ(zeichnungPfad, "C:\\MERIDA\\");
+         }},
         {"Esc", tasten({ersetzen("C:\\ANDERS"), {kEsc, 'j'}}), std::nullopt, nullptr,
          [this] { EXPECT_FALSE(fs::exists(host("c/ANDERS"))); }},
     };

@@ -12,6 +12,7 @@
 #include "tests/setup/fixture.h"
 #include "platform/forms/library.h"
 #include "setup/install/dateien.h"
+#include "setup/config/formstand.h"
 #include "setup/install/finst.h"
 #include "setup/shell/tabellen.h"
 
@@ -56,6 +57,7 @@ protected:
         setenv("MERIDA_DRIVE_A", (kDaten + "/dist").c_str(), 1);
         quellPfad = "A:\\";
         finstZuruecksetzen();
+        formstandZuruecksetzen();
         ASSERT_TRUE(auswahlLesen(kDaten + "/setup.cl"));
         if (menue) forms::freeMenuTree(menue);
         forms::Library* lib = forms::openLibrary(kDaten + "/setup.vvd");
@@ -489,24 +491,45 @@ TEST_F(FinstTest, FieldChoicesDeriveNames) {
     auto spalte = [](std::string text, std::size_t bis) { return text + std::string(bis - text.size(), ' '); };
     auswahlDatei.load("*ZEIGE\r\nMaus\r\n" + spalte("Tablett mit Blanks", 50) + "TABX  \r\n*GRAFIK\r\n" +
                       spalte("Karte klein", 47) + "07 " + spalte("herc", 12) + "\r\n");
+    // The names as the fields left them, seen at the question of Esc (the last key);
+    // the form then ends without a save and takes them back.
+    std::string tablett, treiber, modus;
+    onKey = [&] {
+        tablett = tablettName.view();
+        treiber = grafikTreiber.view();
+        modus = grafikModus.view();
+    };
     tippen({{forms::kF10, forms::kTab}, waehle(1), {forms::kTab, forms::kTab, forms::kTab}, waehle(0),
             {forms::kTab, forms::kEsc, 'j'}});
     EXPECT_EQ(laufen(), forms::kAborted);
-    EXPECT_EQ(tablettName.view(), "TABX  ");
-    EXPECT_EQ(grafikTreiber.view(), "herc");
-    EXPECT_EQ(grafikModus.view(), "07");
+    EXPECT_EQ(tablett, "TABX  ");
+    EXPECT_EQ(treiber, "herc");
+    EXPECT_EQ(modus, "07");
+    EXPECT_NE(tablettName.view(), "TABX  ");
+    EXPECT_NE(grafikTreiber.view(), "herc");
     tippen({{forms::kF10, forms::kTab}, waehle(0), {forms::kTab, forms::kEsc, 'j'}});
     EXPECT_EQ(laufen(), forms::kAborted);
-    EXPECT_TRUE(tablettName.empty());
+    EXPECT_EQ(tablett, "");
 }
 
-// Esc in a driver's argument list ends the form as aborted: nothing is installed.
+// Esc in a driver's argument list ends the form as aborted: nothing is installed, and
+// the driver and arguments picked in the form are gone again, so no later save can
+// write a driver that was never copied.
 TEST_F(FinstTest, EscInTheArgumentListAbortsTheForm) {
-    tippen({{forms::kF10}, {forms::kTab, forms::kTab, forms::kTab, forms::kTab, forms::kTab}, waehle(0),
-            {forms::kTab, forms::kEsc}});
+    std::string treiber, argumente;  // as the form opened: at its first key, after the path form
+    int warten = 0;
+    onKey = [&] {
+        if (++warten != 2) return;
+        treiber = druckerTreiber.view();
+        argumente = druckerParameter.view();
+    };
+    tippen({{forms::kF10}, {forms::kTab, forms::kTab, forms::kTab, forms::kTab, forms::kTab}, waehle(1),
+            {forms::kTab, forms::kDown, forms::kEsc}});
     EXPECT_EQ(laufen(), forms::kAborted);
     EXPECT_TRUE(wasShown("LPT2 79"));
-    EXPECT_EQ(druckerParameter.view(), "LPT1 79");  // the first entry, as the list opened
+    EXPECT_NE(treiber, "PCL150.EXE");
+    EXPECT_EQ(druckerTreiber.view(), treiber);
+    EXPECT_EQ(druckerParameter.view(), argumente);
     EXPECT_FALSE(wasShown("Verzeichnisse"));
     EXPECT_FALSE(exists("c/MERIDA/MR40.MNU"));
     EXPECT_EQ(installiert, 0);

@@ -1,0 +1,33 @@
+// What a form of setup leaves behind when it ends: its own save, or else every
+// configuration variable as it was when the form opened. A choice that was refused,
+// abandoned with Esc or not copied therefore never reaches the save of another form.
+// The binding table wraps the begin and end handler of every form that saves.
+#pragma once
+
+#include "platform/forms/forms.h"
+
+namespace merida::setup {
+
+// After the begin handler: the first time, the variables are remembered (a form kept
+// open for a correction runs its begin handler again and stays the form it was).
+void formGeoeffnet(merida::forms::Form* form);
+// After the end handler: unless the form stays open, the remembered variables come
+// back when MR40.PAR was not written since the form opened.
+void formBeendet(merida::forms::Form* form);
+// No form open, as at start-up.
+void formstandZuruecksetzen();
+
+template <merida::forms::Callback beginn>
+int beginnMitStand(merida::forms::Form* form) {
+    int r = beginn(form);
+    formGeoeffnet(form);
+    return r;
+}
+template <merida::forms::Callback ende>
+int endeMitStand(merida::forms::Form* form) {
+    int r = ende(form);
+    formBeendet(form);
+    return r;
+}
+
+}  // namespace merida::setup
