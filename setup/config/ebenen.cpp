@@ -3,13 +3,15 @@
 // A colour or line type read from a hand-edited MR40.PAR may be longer than its field
 // (16 and 1 characters): the field shows its first characters, and a field that comes
 // back as it was shown keeps the whole value, so saving the form loses nothing the
-// user did not change.
+// user did not change. A value the user typed must be one its F2 list offers.
 #include "setup/config/ebenen.h"
 
 #include <string>
 
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
+#include "platform/text/cp437.h"
+#include "setup/config/auswahl.h"
 #include "setup/config/speichern.h"
 #include "setup/config/uminstall.h"
 #include "setup/config/variablen.h"
@@ -24,21 +26,90 @@ LinientypenPuffer dfmLinientypen{};
 
 namespace {
 
-// The field's text back into the variable, unless it is the variable's own beginning.
+// Set by efmEbenenfarbe when it keeps the form open for a correction: the begin handler
+// then leaves what was typed instead of reading the file again.
+bool gEingabeBehalten = false;
+
+// The field's text, unless it is the variable's own beginning (a long value from the
+// file shown cut and left alone): then nothing changed.
+template <std::size_t N, std::size_t M>
+bool geaendert(const Text<N>& wert, const char (&feld)[M]) {
+    return pufferText(feld) != wert.view().substr(0, M - 1);
+}
 template <std::size_t N, std::size_t M>
 void zurueck(Text<N>& wert, const char (&feld)[M]) {
-    std::string_view neu = pufferText(feld);
-    if (neu != wert.view().substr(0, M - 1)) wert = neu;
+    if (geaendert(wert, feld)) wert = pufferText(feld);
+}
+
+// The number a colour or line type begins with (blanks before it skipped); -1 without one.
+int fuehrendeZahl(std::string_view text) {
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos || text[i] < '0' || text[i] > '9') return -1;
+    int zahl = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && zahl < 1000; ++i) zahl = zahl * 10 + (text[i] - '0');
+    return zahl;
+}
+
+// The smallest and largest number the entries of a pick list begin with.
+struct Bereich {
+    int von = -1, bis = -1;
+    bool enthaelt(int n) const { return n >= 0 && n >= von && n <= bis; }
+};
+Bereich listenBereich(std::string_view abschnitt) {
+    Bereich b;
+    abschnittWaehlen(auswahlDatei, abschnitt);
+    for (int i = 0; i < auswahlDatei.count(); ++i) {
+        int n = fuehrendeZahl(auswahlDatei.entry(i));
+        if (n < 0) continue;
+        if (b.von < 0 || n < b.von) b.von = n;
+        if (n > b.bis) b.bis = n;
+    }
+    return b;
+}
+
+// A typed colour or line type that its F2 list does not offer: the box that says so.
+// False when the value may be saved.
+bool ausserhalbDerListe(const forms::Form* form, std::size_t feld, std::size_t ebene, std::string_view text,
+                        std::string_view was) {
+    if (feld >= form->fields.size() || form->fields[feld].pick.empty()) return false;
+    Bereich b = listenBereich(form->fields[feld].pick);
+    if (b.enthaelt(fuehrendeZahl(text))) return false;
+    Fenster box = nullptr;
+    warnungsFenster(box, 4, 56);
+    fensterText(box, 1, -1, "Ebene " + std::to_string(ebene + 1) + ": " + std::string(was) + " \"" + std::string(text) +
+                                "\" gibt es nicht.");
+    fensterText(box, 2, -1, "Erlaubt sind " + std::to_string(b.von) + " bis " + std::to_string(b.bis) +
+                                " (Auswahlliste mit F2).");
+    weiterTaste(box);
+    return true;
+}
+
+// Every changed colour and line type checked against its list; false after the first
+// that is not in it.
+bool ebenenPruefen(const forms::Form* form) {
+    for (std::size_t i = 0; i < kEbenen; ++i) {
+        const EbenenZeile& z = dfmEbenenfarbe.ebene[i];
+        if (geaendert(ebenenFarbe[i], z.farbe) && ausserhalbDerListe(form, 2 * i, i, pufferText(z.farbe), "Farbe"))
+            return false;
+        if (geaendert(ebenenLinientyp[i], z.linientyp) &&
+            ausserhalbDerListe(form, 2 * i + 1, i, pufferText(z.linientyp), "Linientyp"))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 int bfmEbenenfarbe(forms::Form* form) {
-    konfigurationOeffnen(form);
-    if (forms::exitCode(form) == forms::kAborted) return 1;
-    for (std::size_t i = 0; i < kEbenen; ++i) {
-        pufferSetzen(dfmEbenenfarbe.ebene[i].farbe, ebenenFarbe[i]);
-        pufferSetzen(dfmEbenenfarbe.ebene[i].linientyp, ebenenLinientyp[i]);
+    if (gEingabeBehalten) {
+        gEingabeBehalten = false;
+    } else {
+        konfigurationOeffnen(form);
+        if (forms::exitCode(form) == forms::kAborted) return 1;
+        for (std::size_t i = 0; i < kEbenen; ++i) {
+            pufferSetzen(dfmEbenenfarbe.ebene[i].farbe, ebenenFarbe[i]);
+            pufferSetzen(dfmEbenenfarbe.ebene[i].linientyp, ebenenLinientyp[i]);
+        }
     }
     forms::redisplay(form);
     if (statusZeile) {
@@ -52,6 +123,11 @@ int bfmEbenenfarbe(forms::Form* form) {
 int efmEbenenfarbe(forms::Form* form) {
     if (forms::exitCode(form) == forms::kAborted) return 1;
     forms::storeFields(form);
+    if (!ebenenPruefen(form)) {
+        gEingabeBehalten = true;
+        forms::setExitCode(form, forms::kKeepOpen);
+        return 1;
+    }
     for (std::size_t i = 0; i < kEbenen; ++i) {
         zurueck(ebenenFarbe[i], dfmEbenenfarbe.ebene[i].farbe);
         zurueck(ebenenLinientyp[i], dfmEbenenfarbe.ebene[i].linientyp);

@@ -70,6 +70,45 @@ TEST_F(EbenenTest, ColoursAndLineTypes) {
     }
 }
 
+// A typed colour or line type must be one its F2 list offers (1 to 15, 1 to 8): else a
+// box names it and the form stays open with what was typed, for a correction or Esc.
+TEST_F(EbenenTest, ValuesTheListsDoNotOfferAreRefused) {
+    struct Fall {
+        const char* name;
+        std::vector<int> tasten;
+        std::string zeile1, zeile2;  // of the box
+        std::string bleibt;          // row 4 of the screen (layer 1) once the box is closed
+        std::optional<Gespeichert> soll;
+    } faelle[] = {
+        {"colour 99", tasten({ersetzen("99 lila", 20), {kF10, kEnter, kEsc}}),
+         "Ebene 1: Farbe \"99 lila\" gibt es nicht.", "Erlaubt sind 1 bis 15 (Auswahlliste mit F2).", "99 lila",
+         std::nullopt},
+        {"a colour without its number", tasten({zuFeld(2), ersetzen("lila", 20), {kF10, kEnter, kEsc}}),
+         "Ebene 2: Farbe \"lila\" gibt es nicht.", "Erlaubt sind 1 bis 15 (Auswahlliste mit F2).", "15 ",
+         std::nullopt},
+        {"line type 9", tasten({zuFeld(3), ersetzen("9", 2), {kF10, kEnter, kEsc}}),
+         "Ebene 2: Linientyp \"9\" gibt es nicht.", "Erlaubt sind 1 bis 8 (Auswahlliste mit F2).", "15 ",
+         std::nullopt},
+        {"refused, corrected, saved", tasten({ersetzen("99 lila", 20), {kF10, kEnter}, ersetzen(" 4 rot", 20), {kF10}}),
+         "Ebene 1: Farbe \"99 lila\" gibt es nicht.", "", "99 lila", Gespeichert{{{28, " 4 rot"}}, false, ""}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        neuerFall();
+        installieren();
+        oeffnen();
+        EXPECT_EQ(lauf("Ebenenfarbe", f.tasten), f.soll ? forms::kAccepted : forms::kAborted);
+        pruefen(f.soll ? &*f.soll : nullptr);
+        EXPECT_TRUE(wasShown(f.zeile1));
+        EXPECT_TRUE(wasShown(f.zeile2));
+        // the form open again after the box: what was typed, not the saved value
+        std::size_t box = 0;
+        while (box < shown.size() && shown[box].find(f.zeile1) == std::string::npos) ++box;
+        ASSERT_LT(box + 1, shown.size());
+        EXPECT_EQ(ausschnitt(shown[box + 1], 4, 26, static_cast<int>(f.bleibt.size())), f.bleibt);
+    }
+}
+
 // Esc writes nothing, and the next entry shows the file's values again.
 TEST_F(EbenenTest, AfterEscTheFileIsShownAgain) {
     installieren();
