@@ -59,6 +59,8 @@ int pfadFragen() {
         std::string pfad(programmPfad.view());
         std::string fehler = verzeichnisFehler(pfad);
         programmPfad = pfad;
+        // A drive that cannot take the installation is said now, before the long form.
+        if (code == forms::kAccepted && fehler.empty()) fehler = laufwerkFehler(pfad);
         if (code != forms::kAccepted || fehler.empty()) return code;
         warnung(fehler, {}, 56);
     }

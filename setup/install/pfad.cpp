@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "platform/dos/critical.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/errors.h"
 #include "platform/dos/files.h"
 #include "platform/text/cp437.h"
 
@@ -52,6 +54,16 @@ bool verzeichnisAnlegen(std::string& pfad) {
     pfadTeilen(pfad, laufwerk, verzeichnis);
     pfadAnlegen(laufwerk, verzeichnis);
     return verzeichnisDa(pfad);
+}
+
+std::string laufwerkFehler(std::string_view pfad) {
+    if (pfad.size() < 2 || pfad[1] != ':') return {};
+    std::string lw(pfad.substr(0, 2));
+    dos::ResolvedPath laufwerk;
+    int e = dos::resolvePath(lw + "\\", laufwerk);
+    if (e == dos::kInvalidDrive) return "Laufwerk " + lw + std::string(" ist ungültig!"_cp.view());
+    if (e == dos::criticalErrorValue(dos::kDriveNotReady)) return "Laufwerk " + lw + " ist nicht bereit!";
+    return {};
 }
 
 bool verzeichnisDa(std::string_view pfad) {

@@ -30,6 +30,11 @@ void pfadAnlegen(std::string_view laufwerk, std::string_view verzeichnis);
 // apart, the chain created. True when the directory is there afterwards.
 bool verzeichnisAnlegen(std::string& pfad);
 
+// Why the drive of a DOS path cannot hold a directory: "Laufwerk Q: ist ungültig!" for a
+// letter that is no drive, "Laufwerk Q: ist nicht bereit!" for a drive without its medium
+// (after the critical-error prompt); "" when it can, or when the path names no drive.
+std::string laufwerkFehler(std::string_view pfad);
+
 // True when the DOS path names an existing directory ("C:\MERIDA\" or "C:\MERIDA").
 bool verzeichnisDa(std::string_view pfad);
 

@@ -56,12 +56,10 @@ void ausgeben(std::string_view cp437) {
 // mapped, the drive's folder is missing (no medium, as DOS says of an empty drive), or
 // the chain could not be made.
 std::string anlegenFehler(std::string_view pfad) {
-    dos::ResolvedPath laufwerk;
-    int e = dos::resolvePath(pfad.substr(0, 3), laufwerk);
-    std::string lw(pfad.substr(0, 2));
-    if (e == dos::kInvalidDrive) return "\nLaufwerk " + lw + std::string(" ist ungültig!"_cp.view());
-    if (e == dos::criticalErrorValue(dos::kDriveNotReady)) return "\nLaufwerk " + lw + " ist nicht bereit!";
-    return "\nDas Verzeichnis kann nicht angelegt werden!";
+    std::string meldung = laufwerkFehler(pfad);
+    if (meldung.empty()) meldung = "Das Verzeichnis kann nicht angelegt werden!";
+    meldung.insert(0, 1, '\n');
+    return meldung;
 }
 
 // A message that ends the program before the screen was painted; the shell prompt

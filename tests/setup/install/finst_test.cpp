@@ -191,12 +191,15 @@ TEST_F(FinstTest, DefaultPathIsCreatedBeforeTheFormAppears) {
     EXPECT_EQ(installiert, 0);
 }
 
-// An empty path and one too long for MR40.PAR are refused with a box and asked again;
-// D:\CAD then makes programmPfad D:\CAD\ and, without -N, parameterPfad D:\CAD.
+// An empty path, one too long for MR40.PAR, one on a letter that is no drive and one on
+// a drive without its medium are refused with a box and asked again; D:\CAD then makes
+// programmPfad D:\CAD\ and, without -N, parameterPfad D:\CAD.
 TEST_F(FinstTest, RefusedPathsAreAskedAgain) {
+    setenv("MERIDA_DRIVE_E", host("keine-diskette").c_str(), 1);
     std::string lang = "D:\\" + std::string(41, 'L');  // 44 characters, 45 with the backslash
     tippen({pfad(""), {forms::kF10, forms::kEnter}, pfad("   ", 0), {forms::kF10, forms::kEnter}, pfad(lang, 0),
-            {forms::kF10, forms::kEnter}, pfad(" D:\\CAD ", 44), {forms::kF10}});
+            {forms::kF10, forms::kEnter}, pfad("q:\\MERIDA\\", 44), {forms::kF10, forms::kEnter},
+            pfad("E:\\MERIDA", 10), {forms::kF10, forms::kEnter}, pfad(" D:\\CAD ", 9), {forms::kF10}});
     std::string parameterVorher;
     onKey = [&] {
         if (keys.empty() && wasShown("Mit F10 beginnt die Installation")) {
@@ -212,6 +215,9 @@ TEST_F(FinstTest, RefusedPathsAreAskedAgain) {
     }
     EXPECT_EQ(leer, 2);
     EXPECT_EQ(zuLang, 1);
+    EXPECT_TRUE(wasShown(CP437("Laufwerk q: ist ungültig!")));
+    EXPECT_TRUE(wasShown("Laufwerk E: ist nicht bereit!"));
+    unsetenv("MERIDA_DRIVE_E");
     EXPECT_TRUE(wasShown(" Warnung "));
     EXPECT_EQ(programmPfad.view(), "D:\\CAD\\");
     EXPECT_EQ(parameterVorher, "D:\\CAD");
