@@ -3,6 +3,7 @@
 #include "setup/config/uminstall.h"
 
 #include <string>
+#include <vector>
 
 #include "platform/dos/files.h"
 #include "platform/forms/forms.h"
@@ -28,17 +29,19 @@ int pfadFrage() {
     return pfadFormular(kZeile2, kHilfe);
 }
 
-// The directory of a path variable checked, its chain created and stored back; false
-// after the warning about it.
-bool verzeichnisSetzen(Text<80>& variable) {
+// The directory of a path variable checked, its chain created (each directory made
+// noted in angelegt) and stored back; false after the warning about it.
+bool verzeichnisSetzen(Text<80>& variable, std::vector<std::string>& angelegt) {
     std::string pfad(variable.view());
     if (!verzeichnisPruefen(pfad, Text<80>::capacity)) return false;
-    verzeichnisAnlegen(pfad);
+    verzeichnisAnlegen(pfad, &angelegt);
     variable = pfad;
     return true;
 }
 
-void abbrechen(forms::Form* form) {
+// No configuration opened: the directories made on the way are removed again.
+void abbrechen(forms::Form* form, const std::vector<std::string>& angelegt) {
+    angelegteEntfernen(angelegt);
     pfadBekannt = 0;
     forms::setExitCode(form, forms::kAborted);
 }
@@ -46,19 +49,22 @@ void abbrechen(forms::Form* form) {
 }  // namespace
 
 void konfigurationOeffnen(forms::Form* form, bool mitAnzeige) {
+    // The directories made on the way: a mistyped path leaves none behind when it leads
+    // to no parameter file.
+    std::vector<std::string> angelegt;
     if (pfadBekannt == 0) {
         zchgsize = "";
         pagesize = "";
         aspekt = "";
         programmPfad = "c:\\MERIDA\\";
-        if (pfadFrage() == forms::kAborted || !verzeichnisSetzen(programmPfad)) {
-            abbrechen(form);
+        if (pfadFrage() == forms::kAborted || !verzeichnisSetzen(programmPfad, angelegt)) {
+            abbrechen(form, angelegt);
             return;
         }
     }
     if (!parameterPfadGesetzt) parameterPfad = programmPfad;
-    if (!verzeichnisSetzen(parameterPfad)) {
-        abbrechen(form);
+    if (!verzeichnisSetzen(parameterPfad, angelegt)) {
+        abbrechen(form, angelegt);
         return;
     }
     std::string datei = parameterDatei();
@@ -68,7 +74,7 @@ void konfigurationOeffnen(forms::Form* form, bool mitAnzeige) {
         MeldungsFenster(box, 4, 50);
         fensterText(box, 1, -1, "Parameterdatei ist noch nicht vorhanden");
         weiterTaste(box);
-        abbrechen(form);
+        abbrechen(form, angelegt);
         return;
     }
     pfadBekannt = 1;

@@ -34,7 +34,7 @@ void pfadTeilen(std::string_view pfad, std::string& laufwerk, std::string& verze
     }
 }
 
-void pfadAnlegen(std::string_view laufwerk, std::string_view verzeichnis) {
+void pfadAnlegen(std::string_view laufwerk, std::string_view verzeichnis, std::vector<std::string>* angelegt) {
     std::string vorher;
     bool gemerkt = dos::currentDirectory(0, vorher) == 0;
     for (std::size_t p = 1; p <= verzeichnis.size(); ++p) {
@@ -42,18 +42,23 @@ void pfadAnlegen(std::string_view laufwerk, std::string_view verzeichnis) {
         if (!ende && verzeichnis[p] != '\\') continue;
         if (ende && verzeichnis.back() == '\\') break;  // the last backslash was the end
         std::string teil = std::string(laufwerk) + std::string(verzeichnis.substr(0, p));
-        if (dos::changeDirectory(teil) != 0) dos::makeDirectory(teil);
+        if (dos::changeDirectory(teil) != 0 && dos::makeDirectory(teil) == 0 && angelegt) angelegt->push_back(teil);
     }
     if (gemerkt) dos::changeDirectory(vorher);
 }
 
-bool verzeichnisAnlegen(std::string& pfad) {
+bool verzeichnisAnlegen(std::string& pfad, std::vector<std::string>* angelegt) {
     if (pfad.empty()) return false;
     schraegstrichAnhaengen(pfad);
     std::string laufwerk, verzeichnis;
     pfadTeilen(pfad, laufwerk, verzeichnis);
-    pfadAnlegen(laufwerk, verzeichnis);
+    pfadAnlegen(laufwerk, verzeichnis, angelegt);
     return verzeichnisDa(pfad);
+}
+
+void angelegteEntfernen(const std::vector<std::string>& angelegt) {
+    for (auto it = angelegt.rbegin(); it != angelegt.rend(); ++it)
+        if (dos::removeDirectory(*it) != 0) return;
 }
 
 std::string laufwerkFehler(std::string_view pfad) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace merida::setup {
 
@@ -23,12 +24,18 @@ void pfadTeilen(std::string_view pfad, std::string& laufwerk, std::string& verze
 
 // Creates every directory of the chain that does not exist: drive like "C:", directory
 // like "\MERIDA\CAD\". The current directory of the current drive is the same
-// afterwards. Failures are not reported.
-void pfadAnlegen(std::string_view laufwerk, std::string_view verzeichnis);
+// afterwards. Failures are not reported. With angelegt, the DOS path of every directory
+// made is appended to it, outermost first.
+void pfadAnlegen(std::string_view laufwerk, std::string_view verzeichnis,
+                 std::vector<std::string>* angelegt = nullptr);
 
 // The three steps every directory of setup takes: the backslash, drive and directory
 // apart, the chain created. True when the directory is there afterwards.
-bool verzeichnisAnlegen(std::string& pfad);
+bool verzeichnisAnlegen(std::string& pfad, std::vector<std::string>* angelegt = nullptr);
+
+// The directories of a list made by pfadAnlegen removed again, innermost first; one that
+// is no longer empty stays, and so do those around it.
+void angelegteEntfernen(const std::vector<std::string>& angelegt);
 
 // Why the drive of a DOS path cannot hold a directory: "Laufwerk Q: ist ungültig!" for a
 // letter that is no drive, "Laufwerk Q: ist nicht bereit!" for a drive without its medium

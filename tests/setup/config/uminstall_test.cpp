@@ -21,17 +21,21 @@ TEST_F(UminstallTest, FindsTheInstallationAndLoadsIt) {
         const char* parameterPfad;
         int bekannt;           // pfadBekannt afterwards
         const char* angelegt;  // a directory the way created, or null
+        const char* entfernt;  // a directory the way created and removed again, or null
     } faelle[] = {
-        {"default path accepted", [] {}, {kF10, kF10}, forms::kAccepted, true, nullptr, "c:\\MERIDA\\", 1, nullptr},
+        {"default path accepted", [] {}, {kF10, kF10}, forms::kAccepted, true, nullptr, "c:\\MERIDA\\", 1, nullptr, nullptr},
         {"directory known in this run: no question",
          [] {
              pfadBekannt = 1;
              programmPfad = "C:\\MERIDA\\";
          },
-         {kF10}, forms::kAccepted, false, nullptr, "C:\\MERIDA\\", 1, nullptr},
-        {"typed without backslash, no parameter file there",
+         {kF10}, forms::kAccepted, false, nullptr, "C:\\MERIDA\\", 1, nullptr, nullptr},
+        {"typed without backslash, no parameter file there: the chain made is removed",
          [] {}, tasten({ersetzen("C:\\NEU\\TIEF"), {kF10}}), forms::kAborted, true,
-         "Parameterdatei ist noch nicht vorhanden", "C:\\NEU\\TIEF\\", 0, "c/NEU/TIEF"},
+         "Parameterdatei ist noch nicht vorhanden", "C:\\NEU\\TIEF\\", 0, nullptr, "c/NEU"},
+        {"only the directories it made are removed, and only while empty",
+         [this] { write("c/FOO/ALT.TXT", "da"); }, tasten({ersetzen("C:\\FOO\\BAR\\"), {kF10}}), forms::kAborted,
+         true, "Parameterdatei ist noch nicht vorhanden", "C:\\FOO\\BAR\\", 0, "c/FOO", "c/FOO/BAR"},
         {"-N: the parameter file is looked for there, whatever is typed",
          [this] {
              fs::create_directories(host("c/PARAM"));
@@ -40,10 +44,10 @@ TEST_F(UminstallTest, FindsTheInstallationAndLoadsIt) {
              parameterPfadGesetzt = true;
          },
          tasten({ersetzen("C:\\ANDERS"), {kF10, kF10}}), forms::kAccepted, true, nullptr, "C:\\PARAM\\", 1,
-         "c/ANDERS"},
-        {"path question left with Esc", [] {}, {kEsc}, forms::kAborted, true, nullptr, "", 0, nullptr},
+         "c/ANDERS", nullptr},
+        {"path question left with Esc", [] {}, {kEsc}, forms::kAborted, true, nullptr, "", 0, nullptr, nullptr},
         {"empty path refused", [] {}, tasten({ersetzen(""), {kF10}}), forms::kAborted, true,
-         "Bitte geben Sie ein Verzeichnis an!", "", 0, nullptr},
+         "Bitte geben Sie ein Verzeichnis an!", "", 0, nullptr, nullptr},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -59,6 +63,9 @@ TEST_F(UminstallTest, FindsTheInstallationAndLoadsIt) {
         EXPECT_EQ(pfadBekannt, f.bekannt);
         if (f.angelegt) {
             EXPECT_TRUE(fs::is_directory(host(f.angelegt)));
+        }
+        if (f.entfernt) {
+            EXPECT_FALSE(fs::exists(host(f.entfernt)));
         }
         if (f.code == forms::kAccepted) {  // loaded: the variables of the installation
             EXPECT_EQ(programmPfad, "C:\\MERIDA\\");
