@@ -21,10 +21,9 @@ public:
     std::deque<int> keys;
     std::function<int()> wait;
     std::function<void()> presented;
-    int read = 0, shown = 0, fallbacks = 0;
+    int read = 0, fallbacks = 0;
 
     void present(const ScreenImage&) override {
-        ++shown;
         if (presented) presented();
     }
     int readKey() override {
@@ -57,7 +56,7 @@ void start(int rows) {
     hb().keys.clear();
     hb().wait = nullptr;
     hb().presented = nullptr;
-    hb().read = hb().shown = hb().fallbacks = 0;
+    hb().read = hb().fallbacks = 0;
     setBackend(&hb());
 }
 
@@ -72,6 +71,5 @@ void feedText(std::string_view cp437) {
 void onWait(std::function<int()> handler) { hb().wait = std::move(handler); }
 void onPresent(std::function<void()> handler) { hb().presented = std::move(handler); }
 int keysRead() { return hb().read; }
-int presents() { return hb().shown; }
 
 }  // namespace merida::forms::headless

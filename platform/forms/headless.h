@@ -33,8 +33,7 @@ void onWait(std::function<int()> handler);
 // Called each time the screen is presented (a box that is gone again before the next
 // key can be looked at here); null removes it.
 void onPresent(std::function<void()> handler);
-// Number of keys read so far, and how often the screen was presented.
+// Number of keys read so far.
 int keysRead();
-int presents();
 
 }  // namespace merida::forms::headless

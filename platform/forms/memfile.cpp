@@ -9,7 +9,6 @@ MemoryFile::MemoryFile(int maxLines, int lineLength) : maxLines_(maxLines), line
 
 void MemoryFile::clear() {
     lines_.clear();
-    selected_.clear();
     first_ = -1;
     count_ = 0;
 }
@@ -70,9 +69,7 @@ int MemoryFile::findSection(std::string_view name, int& count) const {
 }
 
 bool MemoryFile::select(std::string_view name) {
-    selected_ = std::string(name);
     first_ = findSection(name, count_);
-    if (first_ < 0) selected_.clear();
     return first_ >= 0;
 }
 

@@ -31,7 +31,6 @@ public:
     // Makes the first section of that exact name current; false (nothing current) if none.
     bool select(std::string_view name);
     bool hasSelection() const { return first_ >= 0; }
-    std::string_view selectedName() const { return selected_; }
     // Entries of the current section, numbered from 0.
     int count() const { return count_; }
     std::string_view entry(int i) const;
@@ -44,7 +43,6 @@ private:
 
     int maxLines_, lineLength_;
     std::vector<std::string> lines_;
-    std::string selected_;
     int first_ = -1, count_ = 0;
 };
 

@@ -78,7 +78,7 @@ int kopieren(GeraeteForm form, Fenster protokoll) {
 // The end of a form with a copy log: the files, then the save or the copy failure.
 void kopierenUndSpeichern(GeraeteForm form, int zeilen, int flag) {
     Fenster protokoll = nullptr;
-    MeldungsFenster(protokoll, zeilen, 58);
+    meldungsFenster(protokoll, zeilen, 58);
     if (int code = kopieren(form, protokoll)) {
         kopierFehler(code, protokoll);
         return;

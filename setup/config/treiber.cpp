@@ -84,7 +84,7 @@ int ende(forms::Form* form, const TreiberArt& a) {
     forms::storeFields(form);
     a.text = std::string_view(a.feld, strnlen(a.feld, a.raum));
     Fenster protokoll = nullptr;
-    MeldungsFenster(protokoll, 4, 58);
+    meldungsFenster(protokoll, 4, 58);
     std::string name(a.treiber.view());
     while (!name.empty() && name.back() == ' ') name.pop_back();
     a.treiber = name;

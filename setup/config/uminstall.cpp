@@ -71,7 +71,7 @@ void konfigurationOeffnen(forms::Form* form, bool mitAnzeige) {
     std::uint8_t attribute = 0;
     if (dos::getFileAttributes(datei, attribute) != 0 || (attribute & (dos::kDirectory | dos::kVolume))) {
         Fenster box = nullptr;
-        MeldungsFenster(box, 4, 50);
+        meldungsFenster(box, 4, 50);
         fensterText(box, 1, -1, "Parameterdatei ist noch nicht vorhanden");
         weiterTaste(box);
         abbrechen(form, angelegt);

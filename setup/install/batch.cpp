@@ -36,7 +36,7 @@ std::string startBatchText() {
 
 void verweigert() {
     Fenster box = nullptr;
-    MeldungsFenster(box, 4, 50);
+    meldungsFenster(box, 4, 50);
     fensterText(box, 1, -1, "Zugriff auf die Datei wurde verweigert!");
     weiterTaste(box);
 }

@@ -3,7 +3,6 @@
 #include "setup/install/finst.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "platform/dos/errors.h"
@@ -12,6 +11,7 @@
 #include "platform/text/cp437.h"
 #include "setup/config/auswahl.h"
 #include "setup/config/parameter.h"
+#include "setup/config/speichern.h"
 #include "setup/config/variablen.h"
 #include "setup/install/batch.h"
 #include "setup/install/dateien.h"
@@ -64,12 +64,6 @@ int pfadFragen() {
         if (code != forms::kAccepted || fehler.empty()) return code;
         warnung(fehler, {}, 56);
     }
-}
-
-void pufferText(char* ziel, std::size_t raum, std::string_view text) {
-    std::size_t n = std::min(text.size(), raum - 1);
-    std::memcpy(ziel, text.data(), n);
-    ziel[n] = '\0';
 }
 
 // The entry of a section that the field's text begins.
@@ -172,8 +166,8 @@ int bfmfinst(forms::Form*) {
     std::string pfad(programmPfad.view());
     verzeichnisAnlegen(pfad);
     programmPfad = pfad;
-    pufferText(finst.zeichnungPfad, sizeof finst.zeichnungPfad, programmPfad);
-    pufferText(finst.tempPfad, sizeof finst.tempPfad, programmPfad);
+    pufferSetzen(finst.zeichnungPfad, programmPfad);
+    pufferSetzen(finst.tempPfad, programmPfad);
     forms::redisplay(f);
     return 1;
 }
@@ -211,7 +205,7 @@ int efmfinst(forms::Form*) {
     }
 
     Fenster log = nullptr;
-    MeldungsFenster(log, 13, 58);
+    meldungsFenster(log, 13, 58);
     forms::hideCursor();
     int code = verzeichnissePruefen(log) ? dateienKopieren(log) : kVerzeichnisFehlt;
     Geschrieben geschrieben = Geschrieben::Nichts;

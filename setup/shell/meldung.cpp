@@ -31,7 +31,7 @@ void oeffnen(Fenster& slot, int zeilen, int spalten, int attribut, std::string_v
 
 }  // namespace
 
-void MeldungsFenster(Fenster& slot, int zeilen, int spalten) { oeffnen(slot, zeilen, spalten, forms::kBoxAttr, {}); }
+void meldungsFenster(Fenster& slot, int zeilen, int spalten) { oeffnen(slot, zeilen, spalten, forms::kBoxAttr, {}); }
 void warnungsFenster(Fenster& slot, int zeilen, int spalten) {
     oeffnen(slot, zeilen, spalten, forms::kWarningAttr, " Warnung "_cp);
 }

@@ -1,8 +1,9 @@
-// The message boxes of setup: a plain box, the titled " Warnung ", " Meldung " and
-// " Fehler " boxes, boxes with the caller's colour or title, the transient box, and
-// the ways to close them. Every box except the transient one is centred, double-framed
-// and shadowed. The caller owns the slot that holds an open box; the open operations
-// store the window there, the close operations free it and empty the slot.
+// The message boxes of setup, the MeldungsFenster family: a plain box, the titled
+// " Warnung ", " Meldung " and " Fehler " boxes, boxes with the caller's colour or
+// title, the transient box, and the ways to close them. Every box except the transient
+// one is centred, double-framed and shadowed. The caller owns the slot that holds an
+// open box; the open operations store the window there, the close operations free it
+// and empty the slot.
 #pragma once
 
 #include <string_view>
@@ -19,7 +20,7 @@ using Fenster = merida::forms::Window*;
 extern Fenster statusZeile;
 
 // Open a box of zeilen text rows by spalten columns (the frame comes on top).
-void MeldungsFenster(Fenster& slot, int zeilen, int spalten);                  // plain, kBoxAttr (15)
+void meldungsFenster(Fenster& slot, int zeilen, int spalten);                  // plain, kBoxAttr (15)
 void warnungsFenster(Fenster& slot, int zeilen, int spalten);                  // " Warnung ", kWarningAttr (25)
 void meldungsFensterMeldung(Fenster& slot, int zeilen, int spalten);           // " Meldung ", kMessageAttr (10)
 void fehlerFenster(Fenster& slot, int zeilen, int spalten);                    // " Fehler ", kAlertAttr (24)

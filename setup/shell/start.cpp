@@ -175,7 +175,7 @@ Fenster startBild(int zeilen) {
     forms::fillWindow(hintergrund, 176, forms::kBackgroundAttr);
     // 9. the loading notice
     Fenster ladeBox = nullptr;
-    MeldungsFenster(ladeBox, 3, 50);
+    meldungsFenster(ladeBox, 3, 50);
     fensterText(ladeBox, 1, -1, "Programm wird geladen ...");
     // 10. the status line
     statusZeile = forms::createWindow(zeilen - 1, 0, 1, 80, forms::kStatusAttr, nullptr);

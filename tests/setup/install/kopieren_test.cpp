@@ -123,7 +123,7 @@ TEST_F(KopierTest, AnExistingTargetIsNotTouched) {
     // The copy step reports it as done, and its log line has no " kopiert!".
     write("a/MR40.MLD", "mld");
     Fenster log = nullptr;
-    MeldungsFenster(log, 13, 58);
+    meldungsFenster(log, 13, 58);
     EXPECT_EQ(kopierSchritt("MR40.MNU", "DISK#2", log), 0);
     EXPECT_EQ(kopierSchritt("MR40.MLD", "DISK#2", log), 0);
     std::string bild = screenNow();

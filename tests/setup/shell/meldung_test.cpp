@@ -21,7 +21,7 @@ TEST(MeldungsFenster, FourByFiftyOnEightyByTwentyFive) {
     forms::showWindow(bg);
 
     Fenster box = nullptr;
-    MeldungsFenster(box, 4, 50);
+    meldungsFenster(box, 4, 50);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->row, 9);
     EXPECT_EQ(box->col, 14);
@@ -62,7 +62,7 @@ struct Art {
 
 TEST(MeldungsFenster, TitlesAndAttributesOfEachKind) {
     const Art arten[] = {
-        {"plain", MeldungsFenster, "", 15},
+        {"plain", meldungsFenster, "", 15},
         {"warning", warnungsFenster, " Warnung ", 25},
         {"message", meldungsFensterMeldung, " Meldung ", 10},
         {"error", fehlerFenster, " Fehler ", 24},
@@ -125,7 +125,7 @@ TEST(MeldungsFenster, CentredOnTallScreens) {
 TEST(FensterText, CentredRightAndAtColumn) {
     hl::start(25);
     Fenster box = nullptr;
-    MeldungsFenster(box, 3, 50);  // rows 10..14, columns 14..65
+    meldungsFenster(box, 3, 50);  // rows 10..14, columns 14..65
     fensterText(box, 1, -1, "Programm wird geladen ...");
     fensterText(box, 2, -2, "rechts");
     fensterText(box, 3, 1, "links");
@@ -139,7 +139,7 @@ TEST(FensterText, CentredRightAndAtColumn) {
 TEST(WeiterTaste, TextOnBottomFrameThenAnyKeyCloses) {
     hl::start(25);
     Fenster box = nullptr;
-    MeldungsFenster(box, 4, 50);  // 52 wide: the 31 characters start in column 10
+    meldungsFenster(box, 4, 50);  // 52 wide: the 31 characters start in column 10
     bool geprueft = false;
     hl::onWait([&] {
         EXPECT_EQ(forms::screenText(14, 14 + 10, 31), "Weiter mit beliebiger Taste ...");
