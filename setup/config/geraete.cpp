@@ -1,15 +1,15 @@
 // The forms Eingabehilfe, Grafik and Speicherverw: each copies the files its new choice
-// needs from the diskettes (one table for the three), then saves the configuration.
+// needs from the diskettes (its rows of the diskettes' file list), then saves the
+// configuration.
 #include "setup/config/geraete.h"
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/forms/forms.h"
 #include "setup/config/auswahl.h"
 #include "setup/config/speichern.h"
 #include "setup/config/variablen.h"
+#include "setup/install/dateien.h"
 
 namespace merida::setup {
 
@@ -21,62 +21,16 @@ SpeicherverwPuffer dfmSpeicherverw{};
 
 namespace {
 
-// The files a saved choice needs, in the order they are copied. A row applies to its
-// form when its condition holds for the variables as they are; the file name is the
-// row's base (a variable, or none) followed by its text.
-enum class GeraeteForm { Eingabehilfe, Grafik, Speicherverw };
-struct GeraeteDatei {
-    GeraeteForm form;
-    bool (*gilt)();
-    std::string_view (*basis)();  // null: the text alone
-    std::string_view datei;
-    std::string_view diskette;
-};
-
-bool immer() { return true; }
-bool tablett() { return !tablettName.empty(); }
-bool herc() { return grafikTreiber.view() == "HERC"; }
-bool grafikprozessor() { return grafikTreiber.view() == "HGSC" || grafikTreiber.view() == "TIGA"; }
-bool ems() { return emsNutzen; }
-bool ohneEms() { return !emsNutzen; }
-std::string_view tablettBasis() { return tablettName.view(); }
-std::string_view grafikBasis() { return grafikTreiber.view(); }
-
-using enum GeraeteForm;
-constexpr GeraeteDatei kTabelle[] = {
-    {Eingabehilfe, tablett, nullptr, "TABMR40.EXE", "DISK#8"},
-    {Eingabehilfe, tablett, tablettBasis, ".def", "DISK#8"},
-    {Grafik, immer, grafikBasis, ".BGI", "DISK#2"},
-    {Grafik, herc, nullptr, "14x9.FON", "DISK#2"},
-    {Grafik, grafikprozessor, nullptr, "PRIMGRAF.RLM", "DISK#2"},
-    {Speicherverw, ems, nullptr, "MR40EMS.EXE", "DISK#5"},
-    {Speicherverw, ems, nullptr, "MR40EMS.OVR", "DISK#6"},
-    {Speicherverw, ohneEms, nullptr, "MR40.EXE", "DISK#3"},
-    {Speicherverw, ohneEms, nullptr, "MR40.OVR", "DISK#4"},
-};
-
-// The files of the table for a form, for the variables as they are: name and diskette.
-std::vector<std::pair<std::string, std::string_view>> geraeteDateien(GeraeteForm form) {
-    std::vector<std::pair<std::string, std::string_view>> dateien;
-    for (const GeraeteDatei& d : kTabelle) {
-        if (d.form != form || !d.gilt()) continue;
-        std::string basis = d.basis ? std::string(d.basis()) : std::string();
-        // A missing base name leaves no file name: the copy then fails as not found.
-        dateien.emplace_back(d.basis && basis.empty() ? std::string() : basis + std::string(d.datei), d.diskette);
-    }
-    return dateien;
-}
-
 // Copies the form's files into programmPfad, the log lines into the box; 0 or the
 // code of the first failure, which ends the copying.
-int kopieren(GeraeteForm form, Fenster protokoll) {
-    for (const auto& [name, diskette] : geraeteDateien(form))
-        if (int code = dateiKopieren(name, diskette, protokoll)) return code;
+int kopieren(KopierForm form, Fenster protokoll) {
+    for (const Kopie& k : kopierListe(form))
+        if (int code = dateiKopieren(k.datei, k.diskette, protokoll)) return code;
     return 0;
 }
 
 // The end of a form with a copy log: the files, then the save or the copy failure.
-void kopierenUndSpeichern(GeraeteForm form, int zeilen, int flag) {
+void kopierenUndSpeichern(KopierForm form, int zeilen, int flag) {
     Fenster protokoll = nullptr;
     meldungsFenster(protokoll, zeilen, 58);
     if (int code = kopieren(form, protokoll)) {
@@ -107,7 +61,7 @@ int efmEingabehilfe(forms::Form* form) {
         konfigurationSpeichern(keins, 0, true);
         return 1;
     }
-    kopierenUndSpeichern(Eingabehilfe, 5, 0);
+    kopierenUndSpeichern(KopierForm::Eingabehilfe, 5, 0);
     return 1;
 }
 
@@ -145,7 +99,7 @@ int efmGrafik(forms::Form* form) {
     while (!name.empty() && name.back() == ' ') name.pop_back();
     grafikTreiber = name;
     // The adapter's default set, its aspect included, also for the same adapter again.
-    kopierenUndSpeichern(Grafik, 4, 1);
+    kopierenUndSpeichern(KopierForm::Grafik, 4, 1);
     return 1;
 }
 
@@ -160,7 +114,7 @@ int efmSpeicherverw(forms::Form* form) {
     forms::storeFields(form);
     emsNutzen = dfmSpeicherverw.ems != 0;
     // The batch writer names the program (line 79) after emsNutzen.
-    kopierenUndSpeichern(Speicherverw, 5, 0);
+    kopierenUndSpeichern(KopierForm::Speicherverw, 5, 0);
     return 1;
 }
 

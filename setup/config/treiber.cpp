@@ -10,6 +10,7 @@
 #include "setup/config/auswahl.h"
 #include "setup/config/speichern.h"
 #include "setup/config/variablen.h"
+#include "setup/install/dateien.h"
 
 namespace merida::setup {
 
@@ -28,12 +29,13 @@ struct TreiberArt {
     Text<80>& parameter;         // druckerParameter / plotterParameter
     std::string_view abschnitt;  // "*DRUCKER" / "*PLOTTER"
     std::string_view falsch;     // the refusal message
+    KopierForm form;             // its row of the diskettes' file list
 };
 
 const TreiberArt kDrucker{dfmDrucker.druckerText, sizeof dfmDrucker.druckerText, druckerText, druckerTreiber,
-                         druckerParameter, "*DRUCKER", "Druckertreiberangaben sind falsch!"};
+                         druckerParameter, "*DRUCKER", "Druckertreiberangaben sind falsch!", KopierForm::Drucker};
 const TreiberArt kPlotter{dfmPlotter.plotterText, sizeof dfmPlotter.plotterText, plotterText, plotterTreiber,
-                         plotterParameter, "*PLOTTER", "Plottertreiberangaben sind falsch!"};
+                         plotterParameter, "*PLOTTER", "Plottertreiberangaben sind falsch!", KopierForm::Plotter};
 
 // The arguments at row 1, column 66 of the form window, over what stood there before.
 void argumenteZeigen(forms::Form* form, const TreiberArt& a) {
@@ -88,9 +90,11 @@ int ende(forms::Form* form, const TreiberArt& a) {
     std::string name(a.treiber.view());
     while (!name.empty() && name.back() == ' ') name.pop_back();
     a.treiber = name;
-    if (int code = dateiKopieren(name, "DISK#2", protokoll)) {
-        kopierFehler(code, protokoll);
-        return 1;
+    for (const Kopie& k : kopierListe(a.form)) {
+        if (int code = dateiKopieren(k.datei, k.diskette, protokoll)) {
+            kopierFehler(code, protokoll);
+            return 1;
+        }
     }
     konfigurationSpeichern(protokoll, 0, true);
     return 1;

@@ -1,7 +1,7 @@
 // The forms Drucker and Plotter of the reconfiguration: their data buffers and handlers.
 // Each picks a driver from the choice list (F2), then its arguments from the driver's
-// argument section; saving copies the driver program from "DISK#2" and writes
-// MERIDA.BAT and MR40.PAR.
+// argument section; saving copies the driver program from its diskette (the
+// diskettes' file list) and writes MERIDA.BAT and MR40.PAR.
 #pragma once
 
 namespace merida::forms {

@@ -1,4 +1,5 @@
-// The installation's file list: which rows apply, their names, and the copy of them all.
+// The diskettes' file list: which rows apply, their names, and the first installation's
+// copy of them all.
 #include "setup/install/dateien.h"
 
 #include "setup/config/variablen.h"
@@ -12,8 +13,7 @@ bool gilt(Wenn wenn) {
     switch (wenn) {
     case Wenn::Immer: return true;
     case Wenn::Herc: return grafikTreiber.view() == "HERC";
-    case Wenn::Hgsc: return grafikTreiber.view() == "HGSC";
-    case Wenn::Tiga: return grafikTreiber.view() == "TIGA";
+    case Wenn::Grafikprozessor: return grafikTreiber.view() == "HGSC" || grafikTreiber.view() == "TIGA";
     case Wenn::Ems: return emsNutzen;
     case Wenn::OhneEms: return !emsNutzen;
     case Wenn::Tablett: return !tablettName.empty();
@@ -32,12 +32,27 @@ std::string_view namensTeil(DateiName name) {
     return {};
 }
 
+Kopie kopie(const DateiZeile& z) {
+    return Kopie{z.diskette, std::string(namensTeil(z.name)) + std::string(z.text), z.ziel};
+}
+
 }  // namespace
 
 std::vector<Kopie> kopierListe() {
     std::vector<Kopie> liste;
     for (const DateiZeile& z : kDateiListe)
-        if (gilt(z.wenn)) liste.push_back(Kopie{z.diskette, std::string(namensTeil(z.name)) + std::string(z.text), z.ziel});
+        if (gilt(z.wenn)) liste.push_back(kopie(z));
+    return liste;
+}
+
+std::vector<Kopie> kopierListe(KopierForm form) {
+    std::vector<Kopie> liste;
+    for (const DateiZeile& z : kDateiListe) {
+        if (z.form != form || !gilt(z.wenn)) continue;
+        Kopie k = kopie(z);
+        if (z.name != DateiName::Fest && namensTeil(z.name).empty()) k.datei.clear();
+        liste.push_back(std::move(k));
+    }
     return liste;
 }
 

@@ -1,6 +1,7 @@
-// The files of the first installation: one constant table of 29 rows in the order they
-// are copied, each with its diskette, its file name (fixed, or a name the user's choices
-// give), its target directory and the choice it depends on.
+// The files of MERIDA on its diskettes: one constant table of which file comes from
+// which diskette, into which directory, under which condition, in the order they are
+// copied. The first installation copies every row whose condition holds; a form of the
+// reconfiguration copies again the rows of its own choice.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +19,12 @@ namespace merida::setup {
 enum class DateiName : std::uint8_t { Fest, DruckerTreiber, PlotterTreiber, GrafikTreiber, TablettName };
 // The directory the file goes to: programmPfad or zeichnungPfad.
 enum class ZielVerzeichnis : std::uint8_t { Programm, Zeichnung };
-// When the row is copied. The graphics driver names are compared exactly (case counts).
-enum class Wenn : std::uint8_t { Immer, Herc, Hgsc, Tiga, Ems, OhneEms, Tablett };
+// When the row is copied. The graphics driver names are compared exactly (case counts);
+// Grafikprozessor is HGSC or TIGA.
+enum class Wenn : std::uint8_t { Immer, Herc, Grafikprozessor, Ems, OhneEms, Tablett };
+// The form of the reconfiguration that copies the row when its choice is saved; Keine:
+// only the first installation copies it.
+enum class KopierForm : std::uint8_t { Keine, Drucker, Plotter, Eingabehilfe, Grafik, Speicherverw };
 
 struct DateiZeile {
     std::string_view diskette;  // "DISK#2" .. "DISK#8", the marker file's name
@@ -27,40 +32,40 @@ struct DateiZeile {
     std::string_view text;      // the file name, or what follows the derived name
     ZielVerzeichnis ziel;
     Wenn wenn;
+    KopierForm form;
 };
 
-inline constexpr std::size_t kDateiZeilen = 29;
+inline constexpr std::size_t kDateiZeilen = 28;
 
 inline constexpr DateiZeile kDateiListe[kDateiZeilen] = {
-    {"DISK#2", DateiName::Fest, "MR40.MNU", ZielVerzeichnis::Programm, Wenn::Immer},
-    {"DISK#2", DateiName::Fest, "MR40.MLD", ZielVerzeichnis::Programm, Wenn::Immer},
-    {"DISK#2", DateiName::Fest, "MR40.HLP", ZielVerzeichnis::Programm, Wenn::Immer},
-    {"DISK#2", DateiName::Fest, "MR40.IDX", ZielVerzeichnis::Programm, Wenn::Immer},
-    {"DISK#2", DateiName::Fest, "MR40.DAT", ZielVerzeichnis::Programm, Wenn::Immer},
-    {"DISK#2", DateiName::Fest, "GREK.CHR", ZielVerzeichnis::Programm, Wenn::Immer},
-    {"DISK#2", DateiName::Fest, "NORM.CHR", ZielVerzeichnis::Programm, Wenn::Immer},
-    {"DISK#2", DateiName::Fest, "SANS.CHR", ZielVerzeichnis::Programm, Wenn::Immer},
-    {"DISK#2", DateiName::Fest, "TRIP.CHR", ZielVerzeichnis::Programm, Wenn::Immer},
-    {"DISK#2", DateiName::Fest, "SCRI.CHR", ZielVerzeichnis::Programm, Wenn::Immer},
-    {"DISK#2", DateiName::Fest, "LITT.CHR", ZielVerzeichnis::Programm, Wenn::Immer},
-    {"DISK#2", DateiName::Fest, "USE1.CHR", ZielVerzeichnis::Programm, Wenn::Immer},
-    {"DISK#2", DateiName::Fest, "USE2.CHR", ZielVerzeichnis::Programm, Wenn::Immer},
-    {"DISK#2", DateiName::Fest, "ENTLADE.EXE", ZielVerzeichnis::Programm, Wenn::Immer},
-    {"DISK#2", DateiName::DruckerTreiber, "", ZielVerzeichnis::Programm, Wenn::Immer},
-    {"DISK#2", DateiName::PlotterTreiber, "", ZielVerzeichnis::Programm, Wenn::Immer},
-    {"DISK#2", DateiName::GrafikTreiber, ".BGI", ZielVerzeichnis::Programm, Wenn::Immer},
-    {"DISK#2", DateiName::Fest, "14x9.FON", ZielVerzeichnis::Programm, Wenn::Herc},
-    {"DISK#2", DateiName::Fest, "PRIMGRAF.RLM", ZielVerzeichnis::Programm, Wenn::Hgsc},
-    {"DISK#2", DateiName::Fest, "PRIMGRAF.RLM", ZielVerzeichnis::Programm, Wenn::Tiga},
-    {"DISK#5", DateiName::Fest, "MR40EMS.EXE", ZielVerzeichnis::Programm, Wenn::Ems},
-    {"DISK#6", DateiName::Fest, "MR40EMS.OVR", ZielVerzeichnis::Programm, Wenn::Ems},
-    {"DISK#3", DateiName::Fest, "MR40.EXE", ZielVerzeichnis::Programm, Wenn::OhneEms},
-    {"DISK#4", DateiName::Fest, "MR40.OVR", ZielVerzeichnis::Programm, Wenn::OhneEms},
-    {"DISK#7", DateiName::Fest, "WANDLER.EXE", ZielVerzeichnis::Zeichnung, Wenn::Immer},
-    {"DISK#7", DateiName::Fest, "MUSTER.EXE", ZielVerzeichnis::Zeichnung, Wenn::Immer},
-    {"DISK#8", DateiName::Fest, "DXFAUS.EXE", ZielVerzeichnis::Zeichnung, Wenn::Immer},
-    {"DISK#8", DateiName::Fest, "TABMR40.EXE", ZielVerzeichnis::Programm, Wenn::Tablett},
-    {"DISK#8", DateiName::TablettName, ".def", ZielVerzeichnis::Programm, Wenn::Tablett},
+    {"DISK#2", DateiName::Fest, "MR40.MNU", ZielVerzeichnis::Programm, Wenn::Immer, KopierForm::Keine},
+    {"DISK#2", DateiName::Fest, "MR40.MLD", ZielVerzeichnis::Programm, Wenn::Immer, KopierForm::Keine},
+    {"DISK#2", DateiName::Fest, "MR40.HLP", ZielVerzeichnis::Programm, Wenn::Immer, KopierForm::Keine},
+    {"DISK#2", DateiName::Fest, "MR40.IDX", ZielVerzeichnis::Programm, Wenn::Immer, KopierForm::Keine},
+    {"DISK#2", DateiName::Fest, "MR40.DAT", ZielVerzeichnis::Programm, Wenn::Immer, KopierForm::Keine},
+    {"DISK#2", DateiName::Fest, "GREK.CHR", ZielVerzeichnis::Programm, Wenn::Immer, KopierForm::Keine},
+    {"DISK#2", DateiName::Fest, "NORM.CHR", ZielVerzeichnis::Programm, Wenn::Immer, KopierForm::Keine},
+    {"DISK#2", DateiName::Fest, "SANS.CHR", ZielVerzeichnis::Programm, Wenn::Immer, KopierForm::Keine},
+    {"DISK#2", DateiName::Fest, "TRIP.CHR", ZielVerzeichnis::Programm, Wenn::Immer, KopierForm::Keine},
+    {"DISK#2", DateiName::Fest, "SCRI.CHR", ZielVerzeichnis::Programm, Wenn::Immer, KopierForm::Keine},
+    {"DISK#2", DateiName::Fest, "LITT.CHR", ZielVerzeichnis::Programm, Wenn::Immer, KopierForm::Keine},
+    {"DISK#2", DateiName::Fest, "USE1.CHR", ZielVerzeichnis::Programm, Wenn::Immer, KopierForm::Keine},
+    {"DISK#2", DateiName::Fest, "USE2.CHR", ZielVerzeichnis::Programm, Wenn::Immer, KopierForm::Keine},
+    {"DISK#2", DateiName::Fest, "ENTLADE.EXE", ZielVerzeichnis::Programm, Wenn::Immer, KopierForm::Keine},
+    {"DISK#2", DateiName::DruckerTreiber, "", ZielVerzeichnis::Programm, Wenn::Immer, KopierForm::Drucker},
+    {"DISK#2", DateiName::PlotterTreiber, "", ZielVerzeichnis::Programm, Wenn::Immer, KopierForm::Plotter},
+    {"DISK#2", DateiName::GrafikTreiber, ".BGI", ZielVerzeichnis::Programm, Wenn::Immer, KopierForm::Grafik},
+    {"DISK#2", DateiName::Fest, "14x9.FON", ZielVerzeichnis::Programm, Wenn::Herc, KopierForm::Grafik},
+    {"DISK#2", DateiName::Fest, "PRIMGRAF.RLM", ZielVerzeichnis::Programm, Wenn::Grafikprozessor, KopierForm::Grafik},
+    {"DISK#5", DateiName::Fest, "MR40EMS.EXE", ZielVerzeichnis::Programm, Wenn::Ems, KopierForm::Speicherverw},
+    {"DISK#6", DateiName::Fest, "MR40EMS.OVR", ZielVerzeichnis::Programm, Wenn::Ems, KopierForm::Speicherverw},
+    {"DISK#3", DateiName::Fest, "MR40.EXE", ZielVerzeichnis::Programm, Wenn::OhneEms, KopierForm::Speicherverw},
+    {"DISK#4", DateiName::Fest, "MR40.OVR", ZielVerzeichnis::Programm, Wenn::OhneEms, KopierForm::Speicherverw},
+    {"DISK#7", DateiName::Fest, "WANDLER.EXE", ZielVerzeichnis::Zeichnung, Wenn::Immer, KopierForm::Keine},
+    {"DISK#7", DateiName::Fest, "MUSTER.EXE", ZielVerzeichnis::Zeichnung, Wenn::Immer, KopierForm::Keine},
+    {"DISK#8", DateiName::Fest, "DXFAUS.EXE", ZielVerzeichnis::Zeichnung, Wenn::Immer, KopierForm::Keine},
+    {"DISK#8", DateiName::Fest, "TABMR40.EXE", ZielVerzeichnis::Programm, Wenn::Tablett, KopierForm::Eingabehilfe},
+    {"DISK#8", DateiName::TablettName, ".def", ZielVerzeichnis::Programm, Wenn::Tablett, KopierForm::Eingabehilfe},
 };
 
 // One file to copy, for the configuration variables as they are.
@@ -71,8 +76,12 @@ struct Kopie {
     friend bool operator==(const Kopie&, const Kopie&) = default;
 };
 
-// The rows that apply to the choices made, in their order, with their names filled in.
+// The rows that apply to the choices made, in their order, with their names filled in:
+// what the first installation copies.
 std::vector<Kopie> kopierListe();
+// The same of one form's rows: what that form copies when its choice is saved. A name
+// derived from an empty choice stays empty, a file the copy cannot find.
+std::vector<Kopie> kopierListe(KopierForm form);
 
 // Copies them with the installation copy step, the log lines into protokoll. 0 when
 // every step gave 0, else the first failure's code (2, 4, 5, 7), which ends the list.
