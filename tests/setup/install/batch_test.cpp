@@ -96,6 +96,8 @@ TEST_F(BatchTest, NothingIsWrittenWhenTheBatchFileCannotBe) {
          "Fehlernummer 28 nicht gefunden"},
         {"write fault", [] { dos::injectFault(dos::FaultOp::Write, 1, EIO, "MERIDA"); },
          "Fehlernummer -1 nicht gefunden"},
+        {"written but not on the disk", [] { dos::injectFault(dos::FaultOp::Commit, 1, EIO, "MERIDA"); },
+         "Fehlernummer -1 nicht gefunden"},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);

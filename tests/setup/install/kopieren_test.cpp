@@ -30,11 +30,16 @@ protected:
         for (auto& c : s) c = static_cast<char>(g());
         return s;
     }
-    // Nothing of a failed copy may stay in the program directory.
-    void keinRest(const char* name) {
-        EXPECT_FALSE(exists(std::string("c/MERIDA/") + name)) << name;
+    // Nothing of a failed copy may stay in the program directory (but what stood there
+    // before, bleibt, as it was).
+    void keinRest(const char* name, const char* bleibt = nullptr) {
         for (const auto& e : std::filesystem::directory_iterator(host("c/MERIDA")))
-            ADD_FAILURE() << "left over: " << e.path();
+            if (!bleibt || e.path().filename() != bleibt) ADD_FAILURE() << "left over: " << e.path();
+        if (bleibt) {
+            EXPECT_TRUE(std::filesystem::is_directory(host("c/MERIDA/") + bleibt)) << bleibt;
+            return;
+        }
+        EXPECT_FALSE(exists(std::string("c/MERIDA/") + name)) << name;
     }
 };
 
@@ -183,17 +188,20 @@ TEST_F(KopierTest, ReadBackMismatchIsRetriedAndThenBounded) {
     write("a/MR40.DAT", bytes);
     // The first k read-backs of the second block come back wrong; after the first block
     // that is the copy's read k + 1 on the target. Three tries of one block, then code 4.
+    // The tries are counted per block: two blocks that each need two more still copy.
     static_assert(kBlockVersuche == 3);
     struct Fall {
-        int falsch;  // wrong read-backs in a row, -1 = every one
+        int vorne;   // wrong read-backs of the first block before its right one
+        int falsch;  // wrong read-backs of the second block in a row, -1 = every one
         int code;
-    } faelle[] = {{1, kKopiert}, {2, kKopiert}, {3, kLesefehler}, {-1, kLesefehler}};
+    } faelle[] = {{0, 1, kKopiert}, {0, 2, kKopiert}, {0, 3, kLesefehler}, {0, -1, kLesefehler}, {2, 2, kKopiert}};
     for (const auto& f : faelle) {
-        SCOPED_TRACE(f.falsch);
+        SCOPED_TRACE(std::to_string(f.vorne) + " then " + std::to_string(f.falsch));
         dos::clearFaults();
         flashed.clear();
         std::filesystem::remove(host("c/MERIDA/MR40.DAT"));
-        dos::injectFault(dos::FaultOp::Read, 1, 0, kKopierName);  // the first block reads back right
+        for (int k = 0; k < f.vorne; ++k) dos::injectFault(dos::FaultOp::Read, 1, dos::kFaultCorrupt, kKopierName);
+        dos::injectFault(dos::FaultOp::Read, 1, 0, kKopierName);  // then the first block reads back right
         if (f.falsch < 0) dos::injectFault(dos::FaultOp::Read, 1, dos::kFaultCorrupt, kKopierName, true);
         for (int k = 0; k < f.falsch; ++k) dos::injectFault(dos::FaultOp::Read, 1, dos::kFaultCorrupt, kKopierName);
         EXPECT_EQ(kopiereDatei("C:\\MERIDA\\MR40.DAT", "A:\\MR40.DAT"), f.code);
@@ -214,6 +222,7 @@ TEST_F(KopierTest, FailuresGiveTheirCodesAndLeaveNothing) {
         std::function<void()> vorher;
         int code;
         const char* meldung;  // in the transient box
+        const char* bleibt = nullptr;  // what stood in the program directory before and stays
     } faelle[] = {
         {"source missing", [this] { std::filesystem::remove(host("a/MR40.EXE")); }, kNichtOeffnbar, "Open failed"},
         {"target directory missing", [] { programmPfad = "C:\\FEHLT\\"; }, kNichtOeffnbar, "Open failed"},
@@ -227,6 +236,9 @@ TEST_F(KopierTest, FailuresGiveTheirCodesAndLeaveNothing) {
         {"write fault", [] { dos::injectFault(dos::FaultOp::Write, 3, EIO); }, kSchreibfehler, "SCHREIBFEHLER"},
         {"replacing fails", [] { dos::injectFault(dos::FaultOp::Rename, 1, EIO); }, kSchreibfehler,
          "SCHREIBFEHLER"},
+        // a directory is no copy of the file: the copy is made, and cannot take its place
+        {"a directory at the target's name", [this] { std::filesystem::create_directory(host("c/MERIDA/MR40.EXE")); },
+         kSchreibfehler, "SCHREIBFEHLER", "MR40.EXE"},
         {"write-protected target, answered A",
          [this] {
              dos::injectFault(dos::FaultOp::Write, 1, EROFS);
@@ -251,7 +263,8 @@ TEST_F(KopierTest, FailuresGiveTheirCodesAndLeaveNothing) {
         std::string ziel = std::string(programmPfad.view()) + "MR40.EXE";
         EXPECT_EQ(kopiereNeu(ziel, "A:\\MR40.EXE", ""), f.code);
         EXPECT_TRUE(wasFlashed(f.meldung));
-        keinRest("MR40.EXE");
+        keinRest("MR40.EXE", f.bleibt);
+        if (f.bleibt) std::filesystem::remove_all(host("c/MERIDA/") + f.bleibt);
         onKey = nullptr;
     }
 }
