@@ -20,6 +20,8 @@ protected:
         // Two little host programs: one shows its arguments and MRD_PARS, one ends with 3.
         programm("ZEIGE.EXE", "#!/bin/sh\necho \"ZEIGE $# [$1] [$2] MRD_PARS=$MRD_PARS\"\n");
         programm("KODE.EXE", "#!/bin/sh\nexit 3\n");
+        programm("WAHL.COM", "#!/bin/sh\necho WAHL.COM\n");
+        programm("WAHL.EXE", "#!/bin/sh\necho WAHL.EXE\n");
         writeFile(c + "/BIN/MR40.EXE", "MERIDA 4.0 Beispieldistribution - Platzhalter\r\n");
     }
     void programm(const std::string& name, const std::string& text) {
@@ -59,6 +61,11 @@ TEST_F(MeridaLauf, TableOfBatchFiles) {
          "", 0},
         {"%0, %% and %NAME%", "@ECHO OFF\r\nECHO %0 100%% %MRD_X% %NIRGENDS%.\r\n", {}, "C:\\TEST.BAT 100% ypsilon .\n",
          "", 0},
+        {"%name% in any case", "@ECHO OFF\r\nECHO %mrd_x% %Mrd_X%\r\n", {}, "ypsilon ypsilon\n", "", 0},
+        {"a lone % at the end of a line is dropped", "@ECHO OFF\r\nECHO 100%\r\nECHO 5 %\r\n", {}, "100\n5 \n", "",
+         0},
+        {"without an extension .COM comes before .EXE", "@ECHO OFF\r\nC:\\BIN\\WAHL\r\nC:\\BIN\\WAHL.EXE\r\n", {},
+         "WAHL.COM\nWAHL.EXE\n", "", 0},
         {"code page 437", "@ECHO OFF\r\nECHO Gr\x81\xE1" "e\r\n", {}, "Grüße\n", "", 0},
         {"missing program, then the next line", "@ECHO OFF\r\nC:\\BIN\\FEHLT.EXE 1\r\nECHO weiter\r\n", {},
          "weiter\n", fehlt + "2: Befehl oder Dateiname nicht gefunden: C:\\BIN\\FEHLT.EXE\n", 0},
