@@ -31,17 +31,18 @@ struct Program {
     Family family;
     int width, height;
     std::string graphicsStart;
+    int dpiX, dpiY;  // the printer's resolution, as druckbild gives it
 };
 
 const Program kPrograms[] = {
     {"pcl300", "║ Druckertreiber für HP-Laserjet bzw. HP-Deskjet 300 Dpi    ║", Family::Pcl, 2408, 3392,
-     "\033E\033&l1E\033&l0L\033&l80F\033&a99M\033*c0F\033*t300R\033*rA"},
+     "\033E\033&l1E\033&l0L\033&l80F\033&a99M\033*c0F\033*t300R\033*rA", 300, 300},
     {"pcl150", "║ Druckertreiber für HP-Laserjet bzw. HP-Deskjet 150 Dpi    ║", Family::Pcl, 1208, 1648,
-     "\033E\033&l1E\033&l0L\033&l75F\033&a99M\033*c0F\033*t150R\033*rA"},
-    {"pin24a", "║ Druckertreiber für 24-Nadel-Drucker  bei 180 Dpi          ║", Family::Pin24, 2448, 2040, "\r\n"},
-    {"pin24b", "║ Druckertreiber für 24-Nadel-Drucker  bei 180 Dpi          ║", Family::Pin24, 1440, 2040, "\r\n"},
-    {"pin9wide", "║ Druckertreiber für EPSON-komp. 9-Nadel-Drucker (136 Z)    ║", Family::Pin9, 1632, 800, "\r\n"},
-    {"pin9", "║ Druckertreiber für EPSON-kompatible 9-Nadel-Drucker       ║", Family::Pin9, 960, 800, "\r\n"},
+     "\033E\033&l1E\033&l0L\033&l75F\033&a99M\033*c0F\033*t150R\033*rA", 150, 150},
+    {"pin24a", "║ Druckertreiber für 24-Nadel-Drucker  bei 180 Dpi          ║", Family::Pin24, 2448, 2040, "\r\n", 180, 180},
+    {"pin24b", "║ Druckertreiber für 24-Nadel-Drucker  bei 180 Dpi          ║", Family::Pin24, 1440, 2040, "\r\n", 180, 180},
+    {"pin9wide", "║ Druckertreiber für EPSON-komp. 9-Nadel-Drucker (136 Z)    ║", Family::Pin9, 1632, 800, "\r\n", 120, 72},
+    {"pin9", "║ Druckertreiber für EPSON-kompatible 9-Nadel-Drucker       ║", Family::Pin9, 960, 800, "\r\n", 120, 72},
 };
 
 std::string banner(const Program& p, const std::string& vector, const std::string& channel) {
@@ -159,6 +160,20 @@ Dots dotsOf(const std::string& path) {
     return d;
 }
 
+// The resolution a PNG file states (its pHYs chunk, dots per metre) in dots per inch,
+// rounded; 0 x 0 when it states none.
+std::pair<int, int> pngDpi(const std::string& png) {
+    std::size_t at = png.find("pHYs");
+    if (at == std::string::npos || at + 13 > png.size()) return {0, 0};
+    auto wort = [&](std::size_t i) {
+        std::uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) v = v << 8 | static_cast<unsigned char>(png[i + static_cast<std::size_t>(k)]);
+        return v;
+    };
+    if (png[at + 12] != 1) return {0, 0};  // the unit: 1 = metre
+    return {static_cast<int>(wort(at + 4) * 0.0254 + 0.5), static_cast<int>(wort(at + 8) * 0.0254 + 0.5)};
+}
+
 TEST(Druckbild, GivesBackEveryDriversPagesDotForDot) {
     // Two random pages of each driver's own size in one port file: druckbild finds the
     // kind and geometry from the bytes and writes each page, as PBM and as PNG.
@@ -176,10 +191,13 @@ TEST(Druckbild, GivesBackEveryDriversPagesDotForDot) {
         RunResult r = run("druckbild", {pc.lpt(1), "-o", pc.file("seite.pbm")});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.out.find("Seite 2: "), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find(std::to_string(p.width) + " x " + std::to_string(p.height) + " Punkte"), std::string::npos);
+        EXPECT_NE(r.out.find(std::to_string(p.width) + " x " + std::to_string(p.height) + " Punkte, " +
+                             std::to_string(p.dpiX) + " x " + std::to_string(p.dpiY) + " dpi"),
+                  std::string::npos) << r.out;
         EXPECT_TRUE(dotsOf(pc.file("seite.pbm")).dots == pages[0].dots);
         EXPECT_TRUE(dotsOf(pc.file("seite-2.pbm")).dots == pages[1].dots);
         ASSERT_EQ(run("druckbild", {pc.lpt(1), "-o", pc.file("seite.png")}).exitCode, 0);
+        EXPECT_EQ(pngDpi(readFile(pc.file("seite-2.png"))), std::make_pair(p.dpiX, p.dpiY));
         RunResult png = run("/usr/bin/pngtopnm", {pc.file("seite-2.png")});
         ASSERT_EQ(png.exitCode, 0) << png.err;
         writeFile(pc.file("png.pbm"), png.out);
