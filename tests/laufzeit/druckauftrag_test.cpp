@@ -63,16 +63,28 @@ protected:
 };
 
 TEST_F(Druckbefehl, OneRunOfTheCommandPerJob) {
-    befehl(aufzeichnen());
-    auftrag("Seite 1, ", false);  // a job goes on over several calls
-    auftrag("noch Seite 1", false);
-    auftrag("");
-    EXPECT_EQ(auftraege(dir.path()), std::vector<std::string>{"Seite 1, noch Seite 1"});
-    auftrag(std::string(300000, 'x'));  // more than a pipe holds at once
-    std::vector<std::string> beide = auftraege(dir.path());
-    ASSERT_EQ(beide.size(), 2u);
-    EXPECT_TRUE(beide[1] == std::string(300000, 'x'));
-    EXPECT_EQ(bios::printerStatus(0), bios::kPrinterReady);
+    const struct {
+        const char* name;
+        std::string befehl;
+    } faelle[] = {
+        {"a command that takes its input", aufzeichnen()},
+        // still at work 3 s after its input closed: the end of a job waits up to 10 s
+        {"a command that takes 3 s to exit", aufzeichnen() + "; sleep 3"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(e.path());
+        befehl(f.befehl);
+        auftrag("Seite 1, ", false);  // a job goes on over several calls
+        auftrag("noch Seite 1", false);
+        auftrag("");
+        EXPECT_EQ(auftraege(dir.path()), std::vector<std::string>{"Seite 1, noch Seite 1"});
+        auftrag(std::string(300000, 'x'));  // more than a pipe holds at once
+        std::vector<std::string> beide = auftraege(dir.path());
+        ASSERT_EQ(beide.size(), 2u);
+        EXPECT_TRUE(beide[1] == std::string(300000, 'x'));
+        EXPECT_EQ(bios::printerStatus(0), bios::kPrinterReady);
+    }
 }
 
 TEST_F(Druckbefehl, TheIdleTimeEndsAJobWithoutItsEnd) {
@@ -87,10 +99,13 @@ TEST_F(Druckbefehl, TheIdleTimeEndsAJobWithoutItsEnd) {
 }
 
 TEST_F(Druckbefehl, AFailingCommandIsReportedAndTheNextJobStartsItAgain) {
+    const std::string spur = dir.path() + "/ueberlebt";
+    const std::string pipeline = "(sleep 3; touch " + spur + ") | sleep 5";
     const struct {
-        const char* befehl;
+        std::string befehl;
         std::string bytes;
-        const char* meldung;
+        std::string meldung;
+        std::string spur = "";  // what a process of the command left had it outlived its job
     } faelle[] = {
         {"|false", "Seite", "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 1): false\n"},
         {"|exit 7", "Seite", "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 7): exit 7\n"},
@@ -100,6 +115,9 @@ TEST_F(Druckbefehl, AFailingCommandIsReportedAndTheNextJobStartsItAgain) {
         // takes nothing: after 2 s the job fails and the command is ended, the driver goes on
         {"|sleep 60", std::string(300000, 'x'),
          "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 143): sleep 60\n"},
+        // a stalled pipeline is ended as a whole, not only the shell that runs it
+        {"|" + pipeline, std::string(300000, 'x'),
+         "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 143): " + pipeline + "\n", spur},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.befehl);
@@ -112,6 +130,10 @@ TEST_F(Druckbefehl, AFailingCommandIsReportedAndTheNextJobStartsItAgain) {
         testing::internal::CaptureStdout();
         auftrag(f.bytes);  // tried again: the command starts again
         EXPECT_EQ(testing::internal::GetCapturedStdout(), f.meldung);
+        if (!f.spur.empty()) {
+            std::this_thread::sleep_for(2s);
+            EXPECT_FALSE(exists(f.spur)) << "a process of the command outlived its job";
+        }
     }
     // A command that works again after failing: the flag file decides.
     befehl("|test -e " + dir.path() + "/frei && cat > " + dir.path() + "/job.1");
