@@ -96,6 +96,7 @@ protected:
 
 TEST_F(DosTest, ResolvesComponentsCaseInsensitivelyAndNewNamesAsWritten) {
     writeHost("c/Merida/Readme.txt", "x");
+    writeHost("c/Merida/MR40.PARX", "x");  // begins like MR40.PAR, and is another name
     writeHost("c/1990/0815.$$$", "x");  // names without letters have one spelling
     writeHost("c/Öl/Größe.txt", "x");    // host names in UTF-8, DOS names in code page 437
     fs::create_directories(root + "/c/Merida/Cad");
@@ -106,6 +107,7 @@ TEST_F(DosTest, ResolvesComponentsCaseInsensitivelyAndNewNamesAsWritten) {
     } cases[] = {
         {"C:\\MERIDA\\README.TXT", root + "/c/Merida/Readme.txt", true, true},
         {"c:\\merida\\cad\\Neu.Dat", root + "/c/Merida/Cad/Neu.Dat", false, true},
+        {"C:\\MERIDA\\MR40.PAR", root + "/c/Merida/MR40.PAR", false, true},
         {"C:/MERIDA/readme.TXT", root + "/c/Merida/Readme.txt", true, true},
         {"MERIDA\\README.TXT", root + "/c/Merida/Readme.txt", true, true},
         {"\\MERIDA\\..\\MERIDA\\.\\README.TXT", root + "/c/Merida/Readme.txt", true, true},
@@ -452,6 +454,7 @@ TEST_F(DosTest, HostTimesOutsideTheDosRangeReadAsItsEnds) {
     const Fall faelle[] = {
         {merida::test::localTime(1975, 6, 1, 12, 0, 0), 1 << 5 | 1, 0},
         {merida::test::localTime(1980, 1, 1, 0, 0, 0), 1 << 5 | 1, 0},
+        {merida::test::localTime(2107, 6, 15, 12, 0, 0), (127 << 9) | (6 << 5) | 15, 12 << 11},  // inside the last year
         {merida::test::localTime(2107, 12, 31, 23, 59, 58), (127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29},
         {merida::test::localTime(2150, 3, 1, 8, 0, 0), (127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29},
     };
