@@ -450,8 +450,8 @@ TEST_F(DosTest, DateAndTimeInDosFormStayAfterLaterWrites) {
 // A host time outside the DOS range (1980 to 2107) reads as the range's nearest end, not
 // as a date that wrapped around.
 TEST_F(DosTest, HostTimesOutsideTheDosRangeReadAsItsEnds) {
-    struct Fall { std::time_t host; std::uint16_t date, time; };
-    const Fall faelle[] = {
+    struct Case { std::time_t host; std::uint16_t date, time; };
+    const Case cases[] = {
         {merida::test::localTime(1975, 6, 1, 12, 0, 0), 1 << 5 | 1, 0},
         {merida::test::localTime(1980, 1, 1, 0, 0, 0), 1 << 5 | 1, 0},
         {merida::test::localTime(2107, 6, 15, 12, 0, 0), (127 << 9) | (6 << 5) | 15, 12 << 11},  // inside the last year
@@ -461,7 +461,7 @@ TEST_F(DosTest, HostTimesOutsideTheDosRangeReadAsItsEnds) {
     Handle h;
     ASSERT_EQ(createFile("C:\\ALT.DAT", h), 0);
     ASSERT_EQ(closeFile(h), 0);
-    for (const Fall& f : faelle) {
+    for (const Case& f : cases) {
         timespec times[2] = {{0, UTIME_OMIT}, {f.host, 0}};
         ASSERT_EQ(utimensat(AT_FDCWD, (root + "/c/ALT.DAT").c_str(), times, 0), 0);
         ASSERT_EQ(openFile("C:\\ALT.DAT", kRead, h), 0);

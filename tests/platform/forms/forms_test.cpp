@@ -16,10 +16,10 @@ using forms::Form;
 
 namespace {
 
-struct Puffer {
+struct TestBuffer {
     char name[11];
-    char ja;
-    char zahl[6];
+    char yes;
+    char number[6];
 };
 
 int begins = 0, ends = 0, fieldEnds = 0, actions = 0;
@@ -47,13 +47,13 @@ int eflAbort(Form* f) {
     if (forms::exitCode(f) != forms::kAborted) forms::setExitCode(f, forms::kAborted);
     return 1;
 }
-int actEnde(Form*) { ++actions; return -2; }
-int actZaehlen(Form*) { ++actions; return 0; }
-int actSchliessen(Form*) { ++actions; return 1; }
+int actEnd(Form*) { ++actions; return -2; }
+int actCount(Form*) { ++actions; return 0; }
+int actClose(Form*) { ++actions; return 1; }
 
 // sorted by name in byte order
-const forms::FunctionEntry kFunktionen[] = {
-    {"actEnde", actEnde}, {"actSchliessen", actSchliessen}, {"actZaehlen", actZaehlen},
+const forms::FunctionEntry kFunctions[] = {
+    {"actClose", actClose}, {"actCount", actCount}, {"actEnd", actEnd},
     {"bfmTest", bfmTest}, {"eflAbort", eflAbort},           {"eflTest", eflTest},
     {"efmTest", efmTest}, {nullptr, nullptr},
 };
@@ -62,35 +62,35 @@ const char* kLibrary = R"(# a small library
 menu haupt bar
   item "~Datei" submenu datei
   item "~Test" form Test
-  item "~Ende" action actEnde
+  item "~Ende" action actEnd
 end
 menu datei
-  item "~Zaehlen" action actZaehlen
-  item "~Gesperrt" action actZaehlen needs=offen
-  item "~Mehr" submenu mehr
+  item "~Zaehlen" action actCount
+  item "~Gesperrt" action actCount needs=offen
+  item "~Mehr" submenu more
 end
-menu mehr
-  item "~Schliessen" action actSchliessen
-  item "~Unbekannt" action actFehlt
+menu more
+  item "~Schliessen" action actClose
+  item "~Unbekannt" action actMissing
 end
 form Test
   window 5 10 8 50 28
   title " Test "
-  buffer puffer
+  buffer buffer
   begin bfmTest
   finish efmTest
   label 1 2 "Name:"
   field 1 10 text 10 10 name pick="*LISTE" efl=eflTest help="Hilfe zum Namen"
   label 2 2 "Ja:"
-  field 2 10 yesno ja
+  field 2 10 yesno yes
   label 3 2 "Zahl:"
-  field 3 10 number 5 5 zahl
+  field 3 10 number 5 5 number
 end
 )";
 
 // The words of a German program, as a program sets them at its start (the runtime's
 // own are English placeholders).
-void deutscheTexte() {
+void germanTexts() {
     forms::Texts t;
     t.abortQuestion = "Wollen Sie die Eingabe abbrechen";
     t.leaveQuestion = "Wollen Sie die Eingabe verlassen";
@@ -106,24 +106,24 @@ void deutscheTexte() {
 
 class FormsTest : public ::testing::Test {
 protected:
-    Puffer puffer{};
-    forms::MemoryFile liste;
-    forms::DataEntry daten[2] = {{"puffer", &puffer, sizeof(Puffer), kFunktionen, &liste},
+    TestBuffer buffer{};
+    forms::MemoryFile list;
+    forms::DataEntry entries[2] = {{"buffer", &buffer, sizeof(TestBuffer), kFunctions, &list},
                                  {nullptr, nullptr, 0, nullptr, nullptr}};
     forms::Library* lib = nullptr;
     forms::Menu* root = nullptr;
 
     void SetUp() override {
         hl::start(25);
-        deutscheTexte();
+        germanTexts();
         begins = ends = fieldEnds = actions = lastEndCode = keepOpenOnce = 0;
-        liste.load("*LISTE\r\nAnton Alpha\r\nBerta Beta\r\nCaesar\r\n");
-        std::strcpy(puffer.name, "alt");
-        puffer.ja = 1;
-        std::strcpy(puffer.zahl, "12");
+        list.load("*LISTE\r\nAnton Alpha\r\nBerta Beta\r\nCaesar\r\n");
+        std::strcpy(buffer.name, "alt");
+        buffer.yes = 1;
+        std::strcpy(buffer.number, "12");
         lib = forms::openLibraryText(kLibrary);
         ASSERT_NE(lib, nullptr);
-        root = forms::loadMenu(lib, "haupt", kFunktionen, daten);
+        root = forms::loadMenu(lib, "haupt", kFunctions, entries);
         ASSERT_NE(root, nullptr) << forms::libraryError();
         forms::closeLibrary(lib);
     }
@@ -141,29 +141,29 @@ TEST_F(FormsTest, BindsByExactNameAndLeavesUnknownNamesUnset) {
     EXPECT_EQ(f->efm, efmTest);
     EXPECT_EQ(f->fields[0].efl, eflTest);
     EXPECT_EQ(f->fields[1].efl, nullptr);
-    EXPECT_EQ(f->buffer, &puffer);
+    EXPECT_EQ(f->buffer, &buffer);
     EXPECT_EQ(f->fields[1].offset, 11u);
     EXPECT_EQ(f->fields[2].offset, 12u);
-    forms::Menu* mehr = root->items[0].menu->items[2].menu;
-    ASSERT_NE(mehr, nullptr);
-    EXPECT_EQ(mehr->items[0].action, actSchliessen);
-    EXPECT_EQ(mehr->items[1].action, nullptr);  // actFehlt is not in the table
-    EXPECT_EQ(forms::findFunction(kFunktionen, "actende"), nullptr);  // case counts
-    EXPECT_EQ(forms::findFunction(kFunktionen, "actEnde "), nullptr);
-    for (const forms::FunctionEntry* e = kFunktionen; e->name; ++e) EXPECT_EQ(forms::findFunction(kFunktionen, e->name), e->fn);
+    forms::Menu* more = root->items[0].menu->items[2].menu;
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->items[0].action, actClose);
+    EXPECT_EQ(more->items[1].action, nullptr);  // actMissing is not in the table
+    EXPECT_EQ(forms::findFunction(kFunctions, "actend"), nullptr);  // case counts
+    EXPECT_EQ(forms::findFunction(kFunctions, "actEnd "), nullptr);
+    for (const forms::FunctionEntry* e = kFunctions; e->name; ++e) EXPECT_EQ(forms::findFunction(kFunctions, e->name), e->fn);
 }
 
 TEST(LibraryLoader, BufferOfTheWrongSizeIsALoadError) {
     hl::start(25);
-    char klein[10];
-    forms::DataEntry daten[] = {{"puffer", klein, sizeof klein, nullptr, nullptr}, {nullptr, nullptr, 0, nullptr, nullptr}};
+    char small[10];
+    forms::DataEntry entries[] = {{"buffer", small, sizeof small, nullptr, nullptr}, {nullptr, nullptr, 0, nullptr, nullptr}};
     forms::Library* lib = forms::openLibraryText(kLibrary);
-    EXPECT_EQ(forms::loadMenu(lib, "haupt", kFunktionen, daten), nullptr);
+    EXPECT_EQ(forms::loadMenu(lib, "haupt", kFunctions, entries), nullptr);
     EXPECT_NE(forms::libraryError().find("fill 18 bytes"), std::string::npos) << forms::libraryError();
-    EXPECT_EQ(forms::loadMenu(lib, "fehlt", kFunktionen, daten), nullptr);
+    EXPECT_EQ(forms::loadMenu(lib, "fehlt", kFunctions, entries), nullptr);
     forms::closeLibrary(lib);
     lib = forms::openLibraryText("menu a\n  item \"x\" action y\n");  // no end
-    EXPECT_EQ(forms::loadMenu(lib, "a", kFunktionen, daten), nullptr);
+    EXPECT_EQ(forms::loadMenu(lib, "a", kFunctions, entries), nullptr);
     EXPECT_NE(forms::libraryError().find("missing end"), std::string::npos);
     forms::closeLibrary(lib);
     EXPECT_EQ(forms::openLibrary("/nonexistent/setup.vvd"), nullptr);
@@ -193,9 +193,9 @@ TEST_F(FormsTest, FieldsShowTheBufferAndF10StoresTheEdits) {
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(lastEndCode, forms::kAccepted);
     EXPECT_EQ(fieldEnds, 1);  // the name field was left once
-    EXPECT_STREQ(puffer.name, "neu");
-    EXPECT_EQ(puffer.ja, 0);
-    EXPECT_STREQ(puffer.zahl, "712");
+    EXPECT_STREQ(buffer.name, "neu");
+    EXPECT_EQ(buffer.yes, 0);
+    EXPECT_STREQ(buffer.number, "712");
     EXPECT_EQ(forms::findForm("Test"), nullptr);
     EXPECT_TRUE(forms::windowStack().empty());
 }
@@ -215,7 +215,7 @@ TEST_F(FormsTest, EscOnAChangedFormAsksAndAbortsWithoutStoring) {
     EXPECT_EQ(forms::runForm(f), forms::kAborted);
     EXPECT_EQ(asked, 3);
     EXPECT_EQ(lastEndCode, forms::kAborted);
-    EXPECT_STREQ(puffer.name, "alt");
+    EXPECT_STREQ(buffer.name, "alt");
     EXPECT_EQ(seenField, "Xalt");
 }
 
@@ -249,7 +249,7 @@ TEST_F(FormsTest, F2PicksFromTheSectionAndF1ShowsHelp) {
         return int{forms::kEsc};
     });
     EXPECT_EQ(forms::runForm(test()), forms::kAccepted);
-    EXPECT_STREQ(puffer.name, "Berta Beta");
+    EXPECT_STREQ(buffer.name, "Berta Beta");
 }
 
 TEST_F(FormsTest, KeepOpenRunsTheBeginHandlerAgain) {
@@ -268,9 +268,9 @@ TEST_F(FormsTest, EndOfFieldHandlerCanEndTheForm) {
 }
 
 TEST_F(FormsTest, MenuWalkActionsAndCloseLevels) {
-    bool offen = false;
+    bool opened = false;
     static bool* flag = nullptr;
-    flag = &offen;
+    flag = &opened;
     forms::setMenuCondition([](std::string_view n) { return n == "offen" && *flag; });
     // Enter opens "Datei"; Down Enter on the locked item does nothing; Up Enter counts;
     // "m" opens "Mehr", "s" closes one level (back into "Datei"); Esc, Right, Right to
@@ -310,8 +310,8 @@ TEST_F(FormsTest, MenuWalkActionsAndCloseLevels) {
 // only shows values keeps its frame.
 TEST(FormKeys, StandInsShownOnEveryWidth) {
     using forms::FieldKind;
-    struct Fall { int breite; FieldKind art; bool liste; const char* zeile; };
-    const Fall faelle[] = {
+    struct Case { int width; FieldKind kind; bool hasList; const char* text; };
+    const Case cases[] = {
         {80, FieldKind::Text, true, " F10/^S Speichern  Esc Abbruch  F1/^A Hilfe  F2/^L Liste "},
         {80, FieldKind::Text, false, " F10/^S Speichern  Esc Abbruch  F1/^A Hilfe "},
         {46, FieldKind::Number, true, " F10/^S  Esc  F1/^A Hilfe  F2/^L Liste "},
@@ -320,24 +320,24 @@ TEST(FormKeys, StandInsShownOnEveryWidth) {
         {24, FieldKind::Text, false, " F10/^S Esc F1/^A "},
         {56, FieldKind::Display, false, ""},
     };
-    deutscheTexte();
-    for (const Fall& f : faelle) {
+    germanTexts();
+    for (const Case& f : cases) {
         hl::start(25);
-        Form* form = forms::newForm("", 5, 0, 5, f.breite, 28, true);
-        forms::Field& fd = forms::addField(form, f.art, 1, 1, 5, 5);
-        if (f.liste) fd.pick = "*LISTE";
-        std::string unten;
+        Form* form = forms::newForm("", 5, 0, 5, f.width, 28, true);
+        forms::Field& fd = forms::addField(form, f.kind, 1, 1, 5, 5);
+        if (f.hasList) fd.pick = "*LISTE";
+        std::string bottom;
         hl::onWait([&] {
-            unten = forms::screenText(9, 0, f.breite);
+            bottom = forms::screenText(9, 0, f.width);
             return int{forms::kEsc};
         });
         forms::runForm(form);
-        std::string erwartet(static_cast<std::size_t>(f.breite), '\xCD');
-        erwartet.front() = '\xC8';
-        erwartet.back() = '\xBC';
-        erwartet.replace(static_cast<std::size_t>(f.breite - static_cast<int>(std::strlen(f.zeile))) / 2,
-                         std::strlen(f.zeile), f.zeile);
-        EXPECT_EQ(unten, erwartet) << f.breite;
+        std::string expected(static_cast<std::size_t>(f.width), '\xCD');
+        expected.front() = '\xC8';
+        expected.back() = '\xBC';
+        expected.replace(static_cast<std::size_t>(f.width - static_cast<int>(std::strlen(f.text))) / 2,
+                         std::strlen(f.text), f.text);
+        EXPECT_EQ(bottom, expected) << f.width;
         forms::freeForm(form);
     }
 }
@@ -384,7 +384,7 @@ TEST_F(FormsTest, TextsAndAnswerLettersSetByTheProgram) {
     });
     EXPECT_EQ(forms::runForm(test()), forms::kAborted);
     EXPECT_EQ(hl::keysRead(), 10);
-    EXPECT_STREQ(puffer.zahl, "12");
+    EXPECT_STREQ(buffer.number, "12");
     hl::onWait([] {
         EXPECT_NE(forms::screenText(12, 0, 80).find("Leave the menus [y/n] ?"), std::string::npos);
         return int{'y'};
@@ -411,28 +411,28 @@ TEST_F(FormsTest, EscOnTheMenuBarAsksBeforeLeaving) {
 // item's help, and why a dimmed item cannot be chosen when it is chosen.
 TEST(MenuStatus, HotKeysHelpAndTheReasonOfADimmedItem) {
     hl::start(25);
-    deutscheTexte();
+    germanTexts();
     forms::Library* lib = forms::openLibraryText(R"(
 menu haupt bar
   item "~Datei" submenu datei help="Dateien bearbeiten"
-  item "Te~st" action actZaehlen
+  item "Te~st" action actCount
 end
 menu datei
-  item "~Zaehlen" action actZaehlen help="Zählt eins weiter"
-  item "~Gesperrt" action actZaehlen needs=offen
+  item "~Zaehlen" action actCount help="Zählt eins weiter"
+  item "~Gesperrt" action actCount needs=offen
 end
 )");
     ASSERT_NE(lib, nullptr);
-    forms::Menu* root = forms::loadMenu(lib, "haupt", kFunktionen, nullptr);
+    forms::Menu* root = forms::loadMenu(lib, "haupt", kFunctions, nullptr);
     forms::closeLibrary(lib);
     ASSERT_NE(root, nullptr) << forms::libraryError();
-    forms::Window* zeile = forms::createWindow(24, 0, 1, 80, 3, nullptr);
-    forms::showWindow(zeile);
-    forms::setMenuStatusLine(zeile);
+    forms::Window* statusLine = forms::createWindow(24, 0, 1, 80, 3, nullptr);
+    forms::showWindow(statusLine);
+    forms::setMenuStatusLine(statusLine);
     forms::setMenuCondition([](std::string_view) { return false; },
                             [](std::string_view n) { return n == "offen" ? std::string_view("Erst laden") : ""; });
-    const std::string gesperrt = "Erst laden";
-    hl::onWait([n = 0, &gesperrt]() mutable -> int {
+    const std::string locked = "Erst laden";
+    hl::onWait([n = 0, &locked]() mutable -> int {
         switch (++n) {
         case 1:  // the bar: " Datei " from column 2, " Test " from column 10
             EXPECT_EQ(forms::screenCell(0, 3), (forms::Cell{'D', 34}));
@@ -451,7 +451,7 @@ end
             EXPECT_EQ(forms::screenText(24, 0, 80), std::string(80, ' '));  // no help
             return forms::kEnter;
         case 4:  // chosen, but dimmed: the reason, and nothing ran
-            EXPECT_EQ(forms::screenText(24, 0, 12), " " + gesperrt + " ");
+            EXPECT_EQ(forms::screenText(24, 0, 12), " " + locked + " ");
             EXPECT_EQ(actions, 0);
             return forms::kUp;
         case 5:
@@ -473,26 +473,26 @@ end
 // at least as wide as its field, and its text ends before column 47 of an entry.
 TEST(PickListWidth, AsWideAsTheLongestEntry) {
     hl::start(25);
-    forms::MemoryFile liste;
-    liste.load("*LINIENTYP\r\n1 durchgezogen\r\n4 strichpunktiert\r\n6 strich-zweipunkt\r\n"
+    forms::MemoryFile list;
+    list.load("*LINIENTYP\r\n1 durchgezogen\r\n4 strichpunktiert\r\n6 strich-zweipunkt\r\n"
                "*DRUCKER\r\nKurz                                              PCL300.EXE     *PORT\r\n");
-    struct Fall { int feldBreite; const char* abschnitt; int listenBreite; };
-    for (Fall f : {Fall{1, "*LINIENTYP", 18}, Fall{30, "*LINIENTYP", 30}, Fall{10, "*DRUCKER", 10}}) {
-        SCOPED_TRACE(f.abschnitt + std::to_string(f.feldBreite));
+    struct Case { int fieldWidth; const char* section; int listWidth; };
+    for (Case f : {Case{1, "*LINIENTYP", 18}, Case{30, "*LINIENTYP", 30}, Case{10, "*DRUCKER", 10}}) {
+        SCOPED_TRACE(f.section + std::to_string(f.fieldWidth));
         Form* form = forms::newForm("Liste", 2, 2, 5, 60, 28, true);
-        forms::Field& fd = forms::addField(form, forms::FieldKind::Text, 1, 2, f.feldBreite, f.feldBreite);
-        fd.pick = f.abschnitt;
-        form->choices = &liste;
+        forms::Field& fd = forms::addField(form, forms::FieldKind::Text, 1, 2, f.fieldWidth, f.fieldWidth);
+        fd.pick = f.section;
+        form->choices = &list;
         hl::feedKeys({forms::kF2});
-        int breite = -1;
+        int width = -1;
         hl::onWait([&]() -> int {
             // the list's top frame on row 4, from column 3 (the field is at column 4)
-            for (int c = 4; c < 80 && breite < 0; ++c)
-                if (forms::screenCell(4, c).ch == 191) breite = c - 4;
+            for (int c = 4; c < 80 && width < 0; ++c)
+                if (forms::screenCell(4, c).ch == 191) width = c - 4;
             return forms::kEsc;
         });
         forms::runForm(form);
-        EXPECT_EQ(breite, f.listenBreite);
+        EXPECT_EQ(width, f.listWidth);
         forms::freeForm(form);
     }
 }

@@ -10,7 +10,7 @@ using merida::forms::MemoryFile;
 
 namespace {
 
-struct Fall {
+struct Case {
     const char* name;
     std::string bytes;
     std::vector<std::string> lines;
@@ -18,7 +18,7 @@ struct Fall {
 
 TEST(MemoryFile, ReadingRules) {
     const std::string hundred(100, 'x');
-    const Fall faelle[] = {
+    const Case cases[] = {
         {"CR", "a\rb\r", {"a", "b"}},
         {"LF", "a\nb\n", {"a", "b"}},
         {"CR LF", "a\r\nb\r\n", {"a", "b"}},
@@ -36,7 +36,7 @@ TEST(MemoryFile, ReadingRules) {
         {"Ctrl-Z inside a line ends that line", "ab\x1A" "cd\r\nef\r\n", {"ab", "ef"}},
         {"empty file", "", {}},
     };
-    for (const Fall& f : faelle) {
+    for (const Case& f : cases) {
         MemoryFile m;
         m.load(f.bytes);
         EXPECT_EQ(m.lines(), f.lines) << f.name;

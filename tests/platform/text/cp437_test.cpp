@@ -14,19 +14,19 @@ using namespace merida::text;
 namespace {
 
 // Bytes 80h-FFh in order, as the PC shows them.
-const char32_t kObereHaelfte[] =
+const char32_t kUpperHalf[] =
     U"ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»"
     U"░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
     U"αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
 
 // The glyphs of 01h-1Fh.
-const char32_t kSteuerGlyphen[] = U"☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
+const char32_t kControlGlyphs[] = U"☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
 
 TEST(Cp437, UpperHalfIsTheCodePage) {
-    static_assert(sizeof(kObereHaelfte) / sizeof(char32_t) == 128 + 1);
+    static_assert(sizeof(kUpperHalf) / sizeof(char32_t) == 128 + 1);
     for (int k = 0; k < 128; ++k) {
-        EXPECT_EQ(kCp437ToUnicode[0x80 + k], kObereHaelfte[k]) << std::hex << 0x80 + k;
-        EXPECT_EQ(unicodeToCp437(kObereHaelfte[k]), 0x80 + k) << std::hex << 0x80 + k;
+        EXPECT_EQ(kCp437ToUnicode[0x80 + k], kUpperHalf[k]) << std::hex << 0x80 + k;
+        EXPECT_EQ(unicodeToCp437(kUpperHalf[k]), 0x80 + k) << std::hex << 0x80 + k;
     }
     for (int k = 0; k < 0x80; ++k) EXPECT_EQ(kCp437ToUnicode[k], static_cast<char32_t>(k));
 }
@@ -40,12 +40,12 @@ TEST(Cp437, CompileTimeLiteralsGiveTheBytesOfTheCodePage) {
 }
 
 TEST(Cp437, ControlGlyphsAreThePcsAndReadBack) {
-    static_assert(sizeof(kSteuerGlyphen) / sizeof(char32_t) == 31 + 1);
+    static_assert(sizeof(kControlGlyphs) / sizeof(char32_t) == 31 + 1);
     for (int k = 1; k < 32; ++k) {
         std::string b(1, static_cast<char>(k));
         std::string glyph;
         char u[4];
-        glyph.append(u, encodeUtf8(kSteuerGlyphen[k - 1], u));
+        glyph.append(u, encodeUtf8(kControlGlyphs[k - 1], u));
         EXPECT_EQ(toUtf8(b, true), glyph) << k;
         EXPECT_EQ(toUtf8(b), b) << "a control code stays one on the console: " << k;
         EXPECT_EQ(fromUtf8(glyph), b) << k;
@@ -54,10 +54,10 @@ TEST(Cp437, ControlGlyphsAreThePcsAndReadBack) {
 }
 
 TEST(Cp437, EveryByteThereAndBack) {
-    std::string alle;
-    for (int b = 0; b < 256; ++b) alle += static_cast<char>(b);
-    EXPECT_EQ(fromUtf8(toUtf8(alle)), alle);
-    EXPECT_EQ(fromUtf8(toUtf8(alle, true)).substr(1), alle.substr(1));
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(fromUtf8(toUtf8(all)), all);
+    EXPECT_EQ(fromUtf8(toUtf8(all, true)).substr(1), all.substr(1));
 }
 
 TEST(Cp437, WhatTheCodePageLacksBecomesAQuestionMark) {

@@ -14,11 +14,11 @@ using forms::kF2;
 using forms::kTab;
 using forms::kUp;
 
-class FehlerTest : public FormTest {};
+class SpeichernTest : public FormTest {};
 
 const std::string kWarnung = "MERIDA.BAT ist neu geschrieben, MR40.PAR nicht:";
 
-TEST_F(FehlerTest, AWriteFailingInTheMiddleOfASave) {
+TEST_F(SpeichernTest, AWriteFailingInTheMiddleOfASave) {
     struct Form {
         const char* name;
         std::vector<int> tasten;
@@ -84,7 +84,7 @@ TEST_F(FehlerTest, AWriteFailingInTheMiddleOfASave) {
 
 // A write failing while the driver is copied: the copy fails, nothing of it is left,
 // and nothing is saved.
-TEST_F(FehlerTest, AFailedCopyLeavesNothing) {
+TEST_F(SpeichernTest, AFailedCopyLeavesNothing) {
     for (const char* faults : {"write:1:EIO:00000000", "write:1:ENOSPC:00000000", "rename:1:EIO:00000000"}) {
         SCOPED_TRACE(faults);
         neuerFall();
