@@ -41,49 +41,49 @@ namespace {
 
 namespace text = merida::text;
 
-std::string gName;  // the batch file as named on the command line, for messages
+std::string gBatchName;  // the batch file as named on the command line, for messages
 
-std::string oben(std::string s) {
+std::string toUpper(std::string s) {
     for (char& c : s) c = text::asciiUpper(c);
     return s;
 }
 
 // A German line about line n of the batch file (the text is CP437).
-void melde(int n, const std::string& cp437) {
+void report(int n, const std::string& cp437) {
     std::fflush(stdout);
-    std::fprintf(stderr, "merida: %s, Zeile %d: %s\n", gName.c_str(), n, text::toUtf8(cp437).c_str());
+    std::fprintf(stderr, "merida: %s, Zeile %d: %s\n", gBatchName.c_str(), n, text::toUtf8(cp437).c_str());
 }
 
-bool istDosPfad(const std::string& s) {
+bool isDosPath(const std::string& s) {
     return s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':';
 }
 
-bool lesen(const std::string& name, std::string& inhalt) {
-    if (istDosPfad(name)) {
+bool readBatchFile(const std::string& name, std::string& bytes) {
+    if (isDosPath(name)) {
         merida::dos::Handle h;
         if (merida::dos::openFile(text::fromUtf8(name), merida::dos::kRead, h) != 0) return false;
-        char puffer[4096];
+        char buffer[4096];
         std::size_t n = 0;
         int e = 0;
-        while ((e = merida::dos::readFile(h, puffer, sizeof puffer, n)) == 0 && n > 0) inhalt.append(puffer, n);
+        while ((e = merida::dos::readFile(h, buffer, sizeof buffer, n)) == 0 && n > 0) bytes.append(buffer, n);
         merida::dos::closeFile(h);
         return e == 0;
     }
     std::ifstream in(name, std::ios::binary);
     if (!in) return false;
-    inhalt.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }
 
 // The lines of the file: up to an end-of-file mark, LF or CR LF ends, a last line
 // without an end included.
-std::vector<std::string> zeilen(std::string inhalt) {
-    if (std::size_t eof = inhalt.find('\x1A'); eof != std::string::npos) inhalt.resize(eof);
-    return merida::text::splitLines(inhalt);
+std::vector<std::string> batchLines(std::string bytes) {
+    if (std::size_t eof = bytes.find('\x1A'); eof != std::string::npos) bytes.resize(eof);
+    return merida::text::splitLines(bytes);
 }
 
 // %0-%9 (the arguments, empty when missing), %% and %NAME% (from the environment).
-std::string ersetzen(const std::string& z, const std::vector<std::string>& args) {
+std::string expand(const std::string& z, const std::vector<std::string>& args) {
     std::string r;
     for (std::size_t i = 0; i < z.size(); ++i) {
         if (z[i] != '%' || i + 1 >= z.size()) {
@@ -98,10 +98,10 @@ std::string ersetzen(const std::string& z, const std::vector<std::string>& args)
             std::size_t k = static_cast<std::size_t>(c - '0');
             if (k < args.size()) r += args[k];
             ++i;
-        } else if (std::size_t ende = z.find('%', i + 1); ende != std::string::npos && ende > i + 1) {
-            std::string name = oben(z.substr(i + 1, ende - i - 1));
+        } else if (std::size_t end = z.find('%', i + 1); end != std::string::npos && end > i + 1) {
+            std::string name = toUpper(z.substr(i + 1, end - i - 1));
             if (const char* v = std::getenv(text::toUtf8(name).c_str())) r += text::fromUtf8(v);
-            i = ende;
+            i = end;
         } else {
             r += '%';
         }
@@ -109,48 +109,47 @@ std::string ersetzen(const std::string& z, const std::vector<std::string>& args)
     return r;
 }
 
-bool leer(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string ohneLeer(const std::string& s) {
+std::string trimmed(const std::string& s) {
     std::size_t a = 0, b = s.size();
-    while (a < b && leer(s[a])) ++a;
-    while (b > a && leer(s[b - 1])) --b;
+    while (a < b && isBlank(s[a])) ++a;
+    while (b > a && isBlank(s[b - 1])) --b;
     return s.substr(a, b - a);
 }
 
-std::vector<std::string> woerter(const std::string& s) {
+std::vector<std::string> words(const std::string& s) {
     std::vector<std::string> w;
     std::size_t i = 0;
     while (i < s.size()) {
-        while (i < s.size() && leer(s[i])) ++i;
+        while (i < s.size() && isBlank(s[i])) ++i;
         std::size_t a = i;
-        while (i < s.size() && !leer(s[i])) ++i;
+        while (i < s.size() && !isBlank(s[i])) ++i;
         if (i > a) w.push_back(s.substr(a, i - a));
     }
     return w;
 }
 
 // The internal commands of COMMAND.COM this runner does not carry out.
-bool nichtAusgefuehrt(const std::string& wort) {
-    static const char* const kBefehle[] = {"IF",   "GOTO",  "FOR",   "CALL",  "SHIFT",  "PAUSE", "CD",
-                                           "CHDIR", "CLS",  "COPY",  "DEL",   "ERASE",  "DIR",   "MD",
-                                           "MKDIR", "RD",   "RMDIR", "REN",   "RENAME", "TYPE",  "PATH",
-                                           "PROMPT", "VER", "VOL",   "DATE",  "TIME",   "BREAK", "VERIFY",
-                                           "CTTY",  "LH",   "LOADHIGH", "CHCP", "EXIT", "TRUENAME"};
-    for (const char* b : kBefehle)
-        if (wort == b) return true;
+bool notCarriedOut(const std::string& word) {
+    static const char* const kInternalCommands[] = {
+        "IF", "GOTO", "FOR", "CALL", "SHIFT", "PAUSE", "CD", "CHDIR", "CLS", "COPY", "DEL", "ERASE", "DIR",
+        "MD", "MKDIR", "RD", "RMDIR", "REN", "RENAME", "TYPE", "PATH", "PROMPT", "VER", "VOL", "DATE", "TIME",
+        "BREAK", "VERIFY", "CTTY", "LH", "LOADHIGH", "CHCP", "EXIT", "TRUENAME"};
+    for (const char* b : kInternalCommands)
+        if (word == b) return true;
     return false;
 }
 
 // The host file of a program line's name: as written when it names .EXE or .COM,
 // else NAME.COM, then NAME.EXE. Empty when there is none.
-std::string programmSuchen(const std::string& name, std::string& dosName) {
-    std::size_t letzter = name.find_last_of("\\:");
-    std::string datei = oben(name.substr(letzter == std::string::npos ? 0 : letzter + 1));
-    std::vector<std::string> versuche;
-    if (datei.find('.') != std::string::npos) versuche.push_back(name);
-    else versuche = {name + ".COM", name + ".EXE"};
-    for (const std::string& v : versuche) {
+std::string findProgram(const std::string& name, std::string& dosName) {
+    std::size_t lastSlash = name.find_last_of("\\:");
+    std::string file = toUpper(name.substr(lastSlash == std::string::npos ? 0 : lastSlash + 1));
+    std::vector<std::string> tries;
+    if (file.find('.') != std::string::npos) tries.push_back(name);
+    else tries = {name + ".COM", name + ".EXE"};
+    for (const std::string& v : tries) {
         merida::dos::ResolvedPath r;
         if (merida::dos::resolvePath(v, r) == 0 && r.exists && !S_ISDIR(r.mode)) {
             dosName = std::string(r.dos.view());
@@ -160,94 +159,94 @@ std::string programmSuchen(const std::string& name, std::string& dosName) {
     return "";
 }
 
-struct Lauf {
+struct Run {
     bool echo = true;
-    int letzterCode = 0;
+    int lastCode = 0;
 };
 
-void setzen(int n, const std::string& rest) {
-    std::string r = ohneLeer(rest);
+void setVariable(int n, const std::string& rest) {
+    std::string r = trimmed(rest);
     if (r.empty()) {  // SET alone lists the environment
         for (char** e = environ; *e; ++e) std::printf("%s\n", *e);
         return;
     }
-    std::size_t gleich = r.find('=');
-    if (gleich == std::string::npos || gleich == 0) {
-        melde(n, "Syntaxfehler in SET: " + r);
+    std::size_t equals = r.find('=');
+    if (equals == std::string::npos || equals == 0) {
+        report(n, "Syntaxfehler in SET: " + r);
         return;
     }
-    std::string name = text::toUtf8(oben(ohneLeer(r.substr(0, gleich))));
-    std::string wert = text::toUtf8(r.substr(gleich + 1));
-    if (wert.empty()) unsetenv(name.c_str());
-    else setenv(name.c_str(), wert.c_str(), 1);
+    std::string name = text::toUtf8(toUpper(trimmed(r.substr(0, equals))));
+    std::string value = text::toUtf8(r.substr(equals + 1));
+    if (value.empty()) unsetenv(name.c_str());
+    else setenv(name.c_str(), value.c_str(), 1);
 }
 
-void starten(Lauf& lauf, int n, const std::vector<std::string>& w) {
+void startProgram(Run& run, int n, const std::vector<std::string>& w) {
     std::string dosName;
-    std::string host = programmSuchen(w[0], dosName);
+    std::string host = findProgram(w[0], dosName);
     if (host.empty()) {
-        melde(n, "Befehl oder Dateiname nicht gefunden: " + w[0]);
+        report(n, "Befehl oder Dateiname nicht gefunden: " + w[0]);
         return;
     }
-    std::string upper = oben(dosName);
+    std::string upper = toUpper(dosName);
     if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".BAT") == 0) {
-        melde(n, "Stapeldateien aus Stapeldateien werden hier nicht ausgef\x81hrt: " + dosName);
+        report(n, "Stapeldateien aus Stapeldateien werden hier nicht ausgef\x81hrt: " + dosName);
         return;
     }
-    std::vector<std::string> argumente{host};
-    for (std::size_t k = 1; k < w.size(); ++k) argumente.push_back(text::toUtf8(w[k]));
+    std::vector<std::string> arguments{host};
+    for (std::size_t k = 1; k < w.size(); ++k) arguments.push_back(text::toUtf8(w[k]));
     std::vector<char*> argv;
-    for (std::string& a : argumente) argv.push_back(a.data());
+    for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
     std::fflush(stdout);
     pid_t pid = -1;
     int e = access(host.c_str(), X_OK) == 0 ? posix_spawn(&pid, host.c_str(), nullptr, nullptr, argv.data(), environ)
                                             : ENOEXEC;
     if (e == ENOEXEC || e == EACCES) {
-        melde(n, dosName + " ist kein Programm dieses Rechners.");
+        report(n, dosName + " ist kein Programm dieses Rechners.");
         return;
     }
     if (e != 0) {
-        melde(n, dosName + " kann nicht gestartet werden.");
+        report(n, dosName + " kann nicht gestartet werden.");
         return;
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    lauf.letzterCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    run.lastCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
-void zeileAusfuehren(Lauf& lauf, int n, std::string z, const std::vector<std::string>& args) {
-    z = ohneLeer(z);
-    bool still = !z.empty() && z[0] == '@';
-    if (still) z = ohneLeer(z.substr(1));
+void runLine(Run& run, int n, std::string z, const std::vector<std::string>& args) {
+    z = trimmed(z);
+    bool quiet = !z.empty() && z[0] == '@';
+    if (quiet) z = trimmed(z.substr(1));
     if (z.empty() || z[0] == ':') return;  // empty lines and labels
-    z = ersetzen(z, args);
-    if (lauf.echo && !still) std::printf("\n%s>%s\n", text::toUtf8(merida::dos::currentDirectory()).c_str(),
+    z = expand(z, args);
+    if (run.echo && !quiet) std::printf("\n%s>%s\n", text::toUtf8(merida::dos::currentDirectory()).c_str(),
                                          text::toUtf8(z).c_str());
-    std::size_t ende = 0;
-    while (ende < z.size() && !leer(z[ende]) && z[ende] != '.' && z[ende] != '=') ++ende;
-    std::string wort = oben(z.substr(0, ende));
-    std::string rest = z.substr(ende);
-    if (wort == "REM") return;
-    if (wort == "ECHO") {
-        std::string r = ohneLeer(rest);
+    std::size_t end = 0;
+    while (end < z.size() && !isBlank(z[end]) && z[end] != '.' && z[end] != '=') ++end;
+    std::string word = toUpper(z.substr(0, end));
+    std::string rest = z.substr(end);
+    if (word == "REM") return;
+    if (word == "ECHO") {
+        std::string r = trimmed(rest);
         if (!rest.empty() && rest[0] == '.') std::printf("%s\n", text::toUtf8(rest.substr(1)).c_str());
-        else if (r.empty()) std::printf("ECHO ist %s\n", lauf.echo ? "eingeschaltet" : "ausgeschaltet");
-        else if (oben(r) == "OFF") lauf.echo = false;
-        else if (oben(r) == "ON") lauf.echo = true;
+        else if (r.empty()) std::printf("ECHO ist %s\n", run.echo ? "eingeschaltet" : "ausgeschaltet");
+        else if (toUpper(r) == "OFF") run.echo = false;
+        else if (toUpper(r) == "ON") run.echo = true;
         else std::printf("%s\n", text::toUtf8(rest.substr(1)).c_str());
         return;
     }
-    if (wort == "SET") {
-        setzen(n, rest);
+    if (word == "SET") {
+        setVariable(n, rest);
         return;
     }
-    if (nichtAusgefuehrt(wort)) {
-        melde(n, "die Anweisung " + wort + " wird hier nicht ausgef\x81hrt: " + z);
+    if (notCarriedOut(word)) {
+        report(n, "die Anweisung " + word + " wird hier nicht ausgef\x81hrt: " + z);
         return;
     }
-    starten(lauf, n, woerter(z));
+    startProgram(run, n, words(z));
 }
 
 }  // namespace
@@ -258,17 +257,17 @@ int main(int argc, char** argv) {
                              "oder ein Pfad dieses Rechners)\n");
         return 1;
     }
-    gName = argv[1];
-    std::string inhalt;
-    if (!lesen(gName, inhalt)) {
-        std::fprintf(stderr, "merida: die Stapeldatei %s kann nicht gelesen werden.\n", gName.c_str());
+    gBatchName = argv[1];
+    std::string bytes;
+    if (!readBatchFile(gBatchName, bytes)) {
+        std::fprintf(stderr, "merida: die Stapeldatei %s kann nicht gelesen werden.\n", gBatchName.c_str());
         return 1;
     }
     std::vector<std::string> args;
     for (int k = 1; k < argc; ++k) args.push_back(text::fromUtf8(argv[k]));
-    Lauf lauf;
-    std::vector<std::string> z = zeilen(inhalt);
-    for (std::size_t k = 0; k < z.size(); ++k) zeileAusfuehren(lauf, static_cast<int>(k + 1), z[k], args);
+    Run run;
+    std::vector<std::string> z = batchLines(bytes);
+    for (std::size_t k = 0; k < z.size(); ++k) runLine(run, static_cast<int>(k + 1), z[k], args);
     std::fflush(stdout);
-    return lauf.letzterCode;
+    return run.lastCode;
 }
