@@ -88,7 +88,7 @@ protected:
 
 // The dots of the page the stand-in prints on a printer of this size.
 std::vector<std::uint8_t> musterPunkte(int breite, int hoehe) {
-    tools::Bitmap b = mr40::musterSeite(breite, hoehe);
+    tools::Bitmap b = mr40::samplePage(breite, hoehe);
     std::vector<std::uint8_t> d(static_cast<std::size_t>(breite) * hoehe);
     for (int y = 0; y < hoehe; ++y)
         for (int x = 0; x < breite; ++x) d[static_cast<std::size_t>(y) * breite + x] = b.black(x, y);

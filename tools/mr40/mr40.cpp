@@ -27,7 +27,7 @@ namespace {
 using merida::dos::InterruptLine;
 using merida::dos::RegisterFrame;
 
-void sage(const std::string& cp437) { std::printf("%s\n", merida::text::toUtf8(cp437).c_str()); }
+void say(const std::string& cp437) { std::printf("%s\n", merida::text::toUtf8(cp437).c_str()); }
 
 std::string hex(int v) {
     char t[8];
@@ -36,156 +36,156 @@ std::string hex(int v) {
 }
 
 // The file's lines without their ends, read through the DOS layer for a DOS path.
-bool dosLesen(const std::string& pfad, std::string& inhalt) {
+bool readDos(const std::string& path, std::string& bytes) {
     merida::dos::Handle h;
-    if (merida::dos::openFile(pfad, merida::dos::kRead, h) != 0) return false;
-    char puffer[4096];
-    std::size_t gelesen = 0;
-    while (merida::dos::readFile(h, puffer, sizeof puffer, gelesen) == 0 && gelesen > 0) inhalt.append(puffer, gelesen);
+    if (merida::dos::openFile(path, merida::dos::kRead, h) != 0) return false;
+    char buffer[4096];
+    std::size_t got = 0;
+    while (merida::dos::readFile(h, buffer, sizeof buffer, got) == 0 && got > 0) bytes.append(buffer, got);
     merida::dos::closeFile(h);
     return true;
 }
 
 // Where MR40.PAR is: the DOS directory of MRD_PARS, else the program's own folder.
-bool parameterLesen(std::vector<std::string>& par, std::string& ort) {
-    std::string inhalt;
+bool readParameters(std::vector<std::string>& lines, std::string& where) {
+    std::string bytes;
     if (const char* e = std::getenv("MRD_PARS"); e && *e) {
-        std::string pfad = merida::text::fromUtf8(e);
-        if (pfad.back() != '\\') pfad += '\\';
-        ort = pfad + "MR40.PAR";
-        if (!dosLesen(ort, inhalt)) return false;
+        std::string path = merida::text::fromUtf8(e);
+        if (path.back() != '\\') path += '\\';
+        where = path + "MR40.PAR";
+        if (!readDos(where, bytes)) return false;
     } else {
         char exe[PATH_MAX];
         ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
         if (n <= 0) return false;
-        std::string ordner(exe, static_cast<std::size_t>(n));
-        ort = ordner.substr(0, ordner.rfind('/') + 1) + "MR40.PAR";
-        std::ifstream in(ort, std::ios::binary);
+        std::string folder(exe, static_cast<std::size_t>(n));
+        where = folder.substr(0, folder.rfind('/') + 1) + "MR40.PAR";
+        std::ifstream in(where, std::ios::binary);
         if (!in) return false;
-        inhalt.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        ort = merida::text::fromUtf8(ort);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        where = merida::text::fromUtf8(where);
     }
-    par = merida::text::splitLines(inhalt);
-    return par.size() >= 27;
+    lines = merida::text::splitLines(bytes);
+    return lines.size() >= 27;
 }
 
 // A vector number from a line of MR40.PAR: decimal, 0 to 255; -1 when it is not one.
-int vektor(const std::string& zeile) {
-    if (zeile.empty() || zeile.size() > 3) return -1;
+int vectorOf(const std::string& line) {
+    if (line.empty() || line.size() > 3) return -1;
     int v = 0;
-    for (char c : zeile) {
+    for (char c : line) {
         if (c < '0' || c > '9') return -1;
         v = v * 10 + (c - '0');
     }
     return v <= 255 ? v : -1;
 }
 
-bool oeffnen(InterruptLine& line, int v, const char* geraet) {
-    std::string fehler;
-    std::string pc = merida::dos::pcFolder(fehler);
+bool openVector(InterruptLine& line, int v, const char* device) {
+    std::string error;
+    std::string pc = merida::dos::pcFolder(error);
     if (v < 0) {
-        sage(std::string(geraet) + ": kein Interrupt-Vektor in MR40.PAR.");
+        say(std::string(device) + ": kein Interrupt-Vektor in MR40.PAR.");
         return false;
     }
-    if (pc.empty() || !line.open(pc, static_cast<std::uint8_t>(v), fehler)) {
-        sage(std::string(geraet) + ": an Vektor " + hex(v) + " ist kein Treiber geladen.");
+    if (pc.empty() || !line.open(pc, static_cast<std::uint8_t>(v), error)) {
+        say(std::string(device) + ": an Vektor " + hex(v) + " ist kein Treiber geladen.");
         return false;
     }
     return true;
 }
 
-bool drucken(int v) {
+bool printPage(int v) {
     InterruptLine line;
-    if (!oeffnen(line, v, "Drucker")) return false;
-    std::string fehler;
-    auto funktion = [&](std::uint16_t ax, RegisterFrame& r, const void* daten = nullptr, std::size_t n = 0) {
+    if (!openVector(line, v, "Drucker")) return false;
+    std::string error;
+    auto call = [&](std::uint16_t ax, RegisterFrame& r, const void* data = nullptr, std::size_t n = 0) {
         r = RegisterFrame{};
         r.ax = ax;
         r.cx = static_cast<std::uint16_t>(n);
-        return line.call(r, daten, n, fehler);
+        return line.call(r, data, n, error);
     };
-    RegisterFrame r, geometrie;
-    if (!funktion(4, r) || !funktion(5, geometrie)) {
-        sage("Drucker: der Treiber an Vektor " + hex(v) + " antwortet nicht.");
+    RegisterFrame r, geometry;
+    if (!call(4, r) || !call(5, geometry)) {
+        say("Drucker: der Treiber an Vektor " + hex(v) + " antwortet nicht.");
         return false;
     }
-    int breite = geometrie.dx + 1, hoehe = geometrie.cx;
-    merida::tools::Bitmap seite = merida::mr40::musterSeite(breite, hoehe);
-    std::vector<std::uint8_t> band(static_cast<std::size_t>(breite));
-    bool gut = funktion(1, r);
-    for (int b = 0; gut && b < hoehe / 8; ++b) {
-        merida::tools::bandBytes(seite, b, breite, band.data());
-        gut = funktion(6, r) && funktion(2, r, band.data(), band.size());
+    int width = geometry.dx + 1, height = geometry.cx;
+    merida::tools::Bitmap page = merida::mr40::samplePage(width, height);
+    std::vector<std::uint8_t> band(static_cast<std::size_t>(width));
+    bool ok = call(1, r);
+    for (int b = 0; ok && b < height / 8; ++b) {
+        merida::tools::bandBytes(page, b, width, band.data());
+        ok = call(6, r) && call(2, r, band.data(), band.size());
     }
-    gut = gut && funktion(3, r);
-    if (!gut) {
-        sage("Drucker: der Treiber an Vektor " + hex(v) + " antwortet nicht mehr.");
+    ok = ok && call(3, r);
+    if (!ok) {
+        say("Drucker: der Treiber an Vektor " + hex(v) + " antwortet nicht mehr.");
         return false;
     }
-    sage("Drucker an Vektor " + hex(v) + ": Musterseite mit " + std::to_string(breite) + " x " +
-         std::to_string(hoehe) + " Punkten gedruckt.");
+    say("Drucker an Vektor " + hex(v) + ": Musterseite mit " + std::to_string(width) + " x " +
+        std::to_string(height) + " Punkten gedruckt.");
     return true;
 }
 
-bool plotten(int v, const std::string& zeichnungPfad) {
+bool plotDrawing(int v, const std::string& drawingDir) {
     InterruptLine line;
-    if (!oeffnen(line, v, "Plotter")) return false;
-    std::string fehler;
+    if (!openVector(line, v, "Plotter")) return false;
+    std::string error;
     RegisterFrame r;
-    auto befehl = [&](const std::string& text) {
+    auto command = [&](const std::string& text) {
         r = RegisterFrame{};
         r.cx = static_cast<std::uint16_t>(text.size());
-        return line.call(r, text.data(), text.size(), fehler);
+        return line.call(r, text.data(), text.size(), error);
     };
-    if (!befehl("f")) {
-        sage("Plotter: der Treiber an Vektor " + hex(v) + " antwortet nicht.");
+    if (!command("f")) {
+        say("Plotter: der Treiber an Vektor " + hex(v) + " antwortet nicht.");
         return false;
     }
-    bool datei = r.cx == 1;
+    bool toFile = r.cx == 1;
     int port = r.dx;
-    if (!befehl("z")) return false;
-    int schritt = r.cx;
-    std::string ziel;
-    if (datei) {
-        ziel = zeichnungPfad + "MUSTER.DWG";
-        if (ziel.size() > 40) {
-            sage(std::string("Plotter: der Name der Zeichnungsdatei ist länger als 40 Zeichen: "_cp) + ziel);
+    if (!command("z")) return false;
+    int step = r.cx;
+    std::string target;
+    if (toFile) {
+        target = drawingDir + "MUSTER.DWG";
+        if (target.size() > 40) {
+            say(std::string("Plotter: der Name der Zeichnungsdatei ist länger als 40 Zeichen: "_cp) + target);
             return false;
         }
-        if (!befehl("d" + ziel) || r.cx != 1) {
-            sage(std::string("Plotter: der Treiber konnte die Zeichnungsdatei nicht anlegen: "_cp) + ziel);
+        if (!command("d" + target) || r.cx != 1) {
+            say(std::string("Plotter: der Treiber konnte die Zeichnungsdatei nicht anlegen: "_cp) + target);
             return false;
         }
     }
-    bool gut = befehl("i");
-    for (const std::string& b : merida::mr40::musterZeichnung(schritt))
-        if (gut) gut = befehl(b);
-    gut = gut && befehl("h");
-    if (!gut) {
-        sage("Plotter: der Treiber an Vektor " + hex(v) + " antwortet nicht mehr.");
+    bool ok = command("i");
+    for (const std::string& b : merida::mr40::sampleDrawing(step))
+        if (ok) ok = command(b);
+    ok = ok && command("h");
+    if (!ok) {
+        say("Plotter: der Treiber an Vektor " + hex(v) + " antwortet nicht mehr.");
         return false;
     }
-    if (datei)
-        sage("Plotter an Vektor " + hex(v) + ": Musterzeichnung geplottet, Dateiname an den Treiber " + ziel +
-             " (die Endung gibt der Treiber).");
+    if (toFile)
+        say("Plotter an Vektor " + hex(v) + ": Musterzeichnung geplottet, Dateiname an den Treiber " + target +
+            " (die Endung gibt der Treiber).");
     else
-        sage("Plotter an Vektor " + hex(v) + ": Musterzeichnung " +
-             (port ? "an LPT" + std::to_string(port) : std::string("an die serielle Schnittstelle")) +
-             " geschickt.");
+        say("Plotter an Vektor " + hex(v) + ": Musterzeichnung " +
+            (port ? "an LPT" + std::to_string(port) : std::string("an die serielle Schnittstelle")) +
+            " geschickt.");
     return true;
 }
 
 }  // namespace
 
 int main() {
-    std::vector<std::string> par;
-    std::string ort;
-    if (!parameterLesen(par, ort)) {
-        sage("MR40: die Parameterdatei " + ort + std::string(" fehlt oder ist unvollständig."_cp));
+    std::vector<std::string> lines;
+    std::string where;
+    if (!readParameters(lines, where)) {
+        say("MR40: die Parameterdatei " + where + std::string(" fehlt oder ist unvollständig."_cp));
         return 1;
     }
-    sage("MR40 (Stellvertreter des CAD-Programms): Parameter aus " + ort);
-    bool gedruckt = drucken(vektor(par[25]));
-    bool geplottet = plotten(vektor(par[26]), par[3]);
-    return gedruckt && geplottet ? 0 : 1;
+    say("MR40 (Stellvertreter des CAD-Programms): Parameter aus " + where);
+    bool printed = printPage(vectorOf(lines[25]));
+    bool plotted = plotDrawing(vectorOf(lines[26]), lines[3]);
+    return printed && plotted ? 0 : 1;
 }

@@ -7,63 +7,63 @@
 namespace merida::mr40 {
 namespace {
 
-void punkt(tools::Bitmap& b, int x, int y) {
+void dot(tools::Bitmap& b, int x, int y) {
     if (x < 0 || y < 0 || x >= b.width || y >= b.height) return;
     b.rows[static_cast<std::size_t>(y) * b.rowBytes + static_cast<std::size_t>(x / 8)] |=
         static_cast<std::uint8_t>(0x80 >> (x % 8));
 }
 
 // A ring of the given thickness: every dot whose distance from the centre lies
-// between r - dicke and r (squared distances, so no rounding question arises).
-void ring(tools::Bitmap& b, int cx, int cy, int r, int dicke) {
-    long aussen = static_cast<long>(r) * r, innen = static_cast<long>(r - dicke) * (r - dicke);
+// between r - thickness and r (squared distances, so no rounding question arises).
+void ring(tools::Bitmap& b, int cx, int cy, int r, int thickness) {
+    long outer = static_cast<long>(r) * r, inner = static_cast<long>(r - thickness) * (r - thickness);
     for (int y = cy - r; y <= cy + r; ++y)
         for (int x = cx - r; x <= cx + r; ++x) {
             long d = static_cast<long>(x - cx) * (x - cx) + static_cast<long>(y - cy) * (y - cy);
-            if (d <= aussen && d > innen) punkt(b, x, y);
+            if (d <= outer && d > inner) dot(b, x, y);
         }
 }
 
-std::string zahl(long v) { return std::to_string(v); }
+std::string number(long v) { return std::to_string(v); }
 
 }  // namespace
 
-tools::Bitmap musterSeite(int breite, int hoehe) {
+tools::Bitmap samplePage(int width, int height) {
     tools::Bitmap b;
-    b.width = breite;
-    b.height = hoehe;
-    b.rowBytes = (static_cast<std::size_t>(breite) + 7) / 8;
-    b.rows.assign(b.rowBytes * static_cast<std::size_t>(hoehe), 0);
-    const int rand = 4;
-    for (int y = 0; y < hoehe; ++y)
-        for (int x = 0; x < breite; ++x)
-            if (x < rand || y < rand || x >= breite - rand || y >= hoehe - rand) punkt(b, x, y);
-    for (int x = 0; x < breite; ++x) {  // the diagonals, two dots thick
-        int y = static_cast<int>(static_cast<long>(x) * (hoehe - 1) / (breite > 1 ? breite - 1 : 1));
+    b.width = width;
+    b.height = height;
+    b.rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
+    b.rows.assign(b.rowBytes * static_cast<std::size_t>(height), 0);
+    const int margin = 4;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (x < margin || y < margin || x >= width - margin || y >= height - margin) dot(b, x, y);
+    for (int x = 0; x < width; ++x) {  // the diagonals, two dots thick
+        int y = static_cast<int>(static_cast<long>(x) * (height - 1) / (width > 1 ? width - 1 : 1));
         for (int d = 0; d < 2; ++d) {
-            punkt(b, x, y + d);
-            punkt(b, x, hoehe - 1 - y - d);
+            dot(b, x, y + d);
+            dot(b, x, height - 1 - y - d);
         }
     }
-    int m = (breite < hoehe ? breite : hoehe) / 2;
-    ring(b, breite / 2, hoehe / 2, m * 3 / 4, 3);
-    ring(b, breite / 2, hoehe / 2, m / 3, 6);
-    const int feld = breite / 8, kachel = feld / 8 > 0 ? feld / 8 : 1;
-    for (int y = 0; y < feld; ++y)
-        for (int x = 0; x < feld; ++x)
-            if ((x / kachel + y / kachel) % 2 == 0) punkt(b, 2 * rand + x, 2 * rand + y);
+    int m = (width < height ? width : height) / 2;
+    ring(b, width / 2, height / 2, m * 3 / 4, 3);
+    ring(b, width / 2, height / 2, m / 3, 6);
+    const int field = width / 8, tile = field / 8 > 0 ? field / 8 : 1;
+    for (int y = 0; y < field; ++y)
+        for (int x = 0; x < field; ++x)
+            if ((x / tile + y / tile) % 2 == 0) dot(b, 2 * margin + x, 2 * margin + y);
     return b;
 }
 
-std::vector<std::string> musterZeichnung(int schritt) {
+std::vector<std::string> sampleDrawing(int step) {
     std::vector<std::string> z;
     // A command of its letter, fields in millimetres (turned into plotter steps) and
     // fields that go as they are (angles, text).
-    auto befehl = [&](char buchstabe, std::initializer_list<long> mm, std::string_view rest = {}) {
-        std::string t(1, buchstabe);
+    auto command = [&](char letter, std::initializer_list<long> mm, std::string_view rest = {}) {
+        std::string t(1, letter);
         for (long v : mm) {
             if (t.size() > 1) t.push_back(',');
-            t.append(zahl(schritt > 0 ? v * 100000 / schritt : v));
+            t.append(number(step > 0 ? v * 100000 / step : v));
         }
         if (!rest.empty()) {
             if (t.size() > 1) t.push_back(',');
@@ -71,30 +71,30 @@ std::vector<std::string> musterZeichnung(int schritt) {
         }
         z.push_back(t);
     };
-    befehl('p', {}, "01");
-    befehl('s', {}, "0");
-    befehl('m', {10, 10});  // the frame
-    befehl('l', {190, 10});
-    befehl('l', {190, 130});
-    befehl('l', {10, 130});
-    befehl('l', {10, 10});
-    befehl('p', {}, "02");
-    befehl('s', {}, "2");
-    befehl('m', {10, 10});  // a diagonal, dashed
-    befehl('l', {190, 130});
-    befehl('p', {}, "03");
-    befehl('s', {}, "0");
-    befehl('k', {100, 70, 40});  // a circle about the middle
-    befehl('s', {}, "3");
-    befehl('b', {100, 70, 25}, "0,1800");  // its upper half again, dotted
-    befehl('p', {}, "04");
-    befehl('s', {}, "5");
-    befehl('b', {100, 70, 25}, "1800,2700");
-    befehl('s', {}, "0");
-    befehl('g', {5, 4});  // text 5 mm high, left to right
-    befehl('n', {}, "10,0");
-    befehl('t', {20, 115}, "MERIDA 4.0");
-    befehl('t', {20, 20}, "Musterzeichnung");
+    command('p', {}, "01");
+    command('s', {}, "0");
+    command('m', {10, 10});  // the frame
+    command('l', {190, 10});
+    command('l', {190, 130});
+    command('l', {10, 130});
+    command('l', {10, 10});
+    command('p', {}, "02");
+    command('s', {}, "2");
+    command('m', {10, 10});  // a diagonal, dashed
+    command('l', {190, 130});
+    command('p', {}, "03");
+    command('s', {}, "0");
+    command('k', {100, 70, 40});  // a circle about the middle
+    command('s', {}, "3");
+    command('b', {100, 70, 25}, "0,1800");  // its upper half again, dotted
+    command('p', {}, "04");
+    command('s', {}, "5");
+    command('b', {100, 70, 25}, "1800,2700");
+    command('s', {}, "0");
+    command('g', {5, 4});  // text 5 mm high, left to right
+    command('n', {}, "10,0");
+    command('t', {20, 115}, "MERIDA 4.0");
+    command('t', {20, 20}, "Musterzeichnung");
     return z;
 }
 

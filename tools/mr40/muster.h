@@ -12,11 +12,11 @@ namespace merida::mr40 {
 
 // The sample page at the printer's size: a frame, the two diagonals, two circles
 // about the middle and a chequered field in the top left corner.
-tools::Bitmap musterSeite(int breite, int hoehe);
+tools::Bitmap samplePage(int width, int height);
 
 // The plotter commands of the sample drawing after 'i' and before 'h', in plotter
-// steps of `schritt` hundred-thousandths of a millimetre (the CX of 'z'): a frame of
+// steps of `step` hundred-thousandths of a millimetre (the CX of 'z'): a frame of
 // 180 x 120 mm, lines, a circle, arcs, text, four pens and four line types.
-std::vector<std::string> musterZeichnung(int schritt);
+std::vector<std::string> sampleDrawing(int step);
 
 }  // namespace merida::mr40

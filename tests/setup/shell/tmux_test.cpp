@@ -876,7 +876,7 @@ TEST_F(Installation, TheInstalledMeridaBatPrintsAndPlots) {
     ASSERT_EQ(seiten.size(), 1u);
     ASSERT_EQ(seiten[0].breite, 2448);
     ASSERT_EQ(seiten[0].hoehe, 2040);
-    merida::tools::Bitmap muster = merida::mr40::musterSeite(2448, 2040);
+    merida::tools::Bitmap muster = merida::mr40::samplePage(2448, 2040);
     int falsch = 0;
     for (int y = 0; y < 2040; ++y)
         for (int x = 0; x < 2448; ++x) falsch += seiten[0].schwarz(x, y) != muster.black(x, y);
