@@ -11,6 +11,7 @@
 #include "platform/dos/critical.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "platform/dos/settings.h"
 #include "platform/forms/attributes.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/library.h"
@@ -244,6 +245,9 @@ int programm(int argc, char** argv) {
     // 1. the forms runtime with setup's texts and colours. A file that reaches the
     // host's size limit is a short write, not the end of the program.
     dos::ignoreFileSizeSignal();
+    // 0. the emulated PC's settings; what is wrong in its configuration file is said
+    // on the console, before the screen opens
+    dos::loadSettings();
     bildschirmVorbereiten();
     int zeilen = 25;
     // 2. the command line, on the console
