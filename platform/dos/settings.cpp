@@ -211,6 +211,7 @@ const SettingsFile& loadSettings() {
         if (!reported || path != reported) {
             std::fflush(stdout);
             for (const std::string& m : f.messages) std::fprintf(stderr, "%s\n", m.c_str());
+            f.shown = !f.messages.empty();
         }
         if (required || ::access(path.c_str(), F_OK) == 0) {
             ::setenv("MERIDA_CONF", path.c_str(), 1);

@@ -39,7 +39,8 @@ struct SettingsFile {
     std::string path;
     std::vector<FileSetting> settings;
     std::vector<std::string> messages;
-    bool read = false;  // the file was there and was read
+    bool read = false;   // the file was there and was read
+    bool shown = false;  // this process wrote the messages (loadSettings)
 };
 
 // The lines of a configuration file's text; path names it in messages and is where
@@ -57,7 +58,8 @@ const char* settingIn(const SettingsFile& file, std::string_view name);
 
 // Reads this process's configuration file (MERIDA_CONF, else the one in the user's
 // configuration folder) once: the first call reads it and writes its messages to
-// standard error, later calls return it at once. Every program calls it first thing;
+// standard error (unless the program that started this one did so for the same file),
+// later calls return it at once. Every program calls it first thing;
 // setting() calls it for whoever did not. Afterwards MERIDA_CONF names the file read
 // by its full path, so the programs this one starts read the same file.
 const SettingsFile& loadSettings();
