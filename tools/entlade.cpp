@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/dos/files.h"
+#include "platform/dos/settings.h"
 #include "platform/dos/interrupts.h"
 
 namespace {
@@ -78,6 +79,7 @@ void removeLock(const std::string& path) {
 
 int main() {
     merida::dos::ignoreFileSizeSignal();
+    merida::dos::loadSettings();
     std::string error;
     std::string pc = merida::dos::pcFolder(error);
     if (pc.empty()) return 0;

@@ -21,6 +21,7 @@
 
 #include "drivers/printer/functions.h"
 #include "platform/dos/files.h"
+#include "platform/dos/settings.h"
 #include "platform/dos/interrupts.h"
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
@@ -218,6 +219,7 @@ int takeWait(int& argc, char** argv) {
 
 int main(int argc, char** argv) {
     merida::dos::ignoreFileSizeSignal();
+    merida::dos::loadSettings();
     int waitMs = takeWait(argc, argv);
     if (waitMs < 0) return fail("--wait braucht die Wartezeit in Sekunden");
     if (argc < 2) return usage();

@@ -7,6 +7,7 @@
 
 #include "platform/bios/printer_port.h"
 #include "platform/dos/files.h"
+#include "platform/dos/settings.h"
 #include "platform/text/cp437.h"
 
 namespace merida::driver {
@@ -191,6 +192,7 @@ int driverMain(const DriverTable& driver, int argc, char** argv) {
     // A port's or a plot file's host file at its size limit is a write error of that
     // port or file, never the end of the resident driver.
     dos::ignoreFileSizeSignal();
+    dos::loadSettings();
     StartResult r = parseCommandLine(driver, argc - 1, argv + 1);
     if (!r.ok) {
         if (!r.message.empty()) printLine(r.message);

@@ -27,6 +27,7 @@
 #include <ctime>
 
 #include "platform/bios/print_command.h"
+#include "platform/dos/settings.h"
 
 namespace merida::bios {
 namespace {
@@ -55,10 +56,10 @@ Port gPorts[kPorts];
 
 bool isCommand(const char* sink) { return sink[0] == '|'; }
 
-// Seconds without a byte after which a command's job ends anyway (MERIDA_LPT_IDLE).
+// Seconds without a byte after which a command's job ends anyway (the setting LPT_IDLE).
 unsigned idleSeconds() {
-    const char* e = std::getenv("MERIDA_LPT_IDLE");
-    long v = e && *e ? std::strtol(e, nullptr, 10) : 0;
+    const char* e = dos::setting("LPT_IDLE");
+    long v = e ? std::strtol(e, nullptr, 10) : 0;
     return v > 0 && v < 3600 ? static_cast<unsigned>(v) : 10;
 }
 
@@ -124,9 +125,9 @@ void writeToCommand(Port& p, int index) {
 
 const char* sinkOf(Port& p, int index) {
     if (!p.sink[0]) {
-        char name[] = "MERIDA_LPT1";
-        name[10] = static_cast<char>('1' + index);
-        if (const char* e = std::getenv(name); e && *e) {
+        char name[] = "LPT1";
+        name[3] = static_cast<char>('1' + index);
+        if (const char* e = dos::setting(name)) {
             std::snprintf(p.sink, sizeof p.sink, "%s", e);
         } else {
             char cwd[4000];

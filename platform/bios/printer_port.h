@@ -1,5 +1,5 @@
 // The PC's parallel printer ports LPT1-LPT3, as the BIOS printer service offered
-// them: send one byte, read the status. A port's host sink is MERIDA_LPTn (a device,
+// them: send one byte, read the status. A port's host sink is the setting LPTn (a device,
 // a FIFO, a regular file, appended, or "|command", a print command fed one job at a
 // time), by default LPTn.PRN in the folder where the program started. Bytes of one
 // call are collected and reach the sink at flush. A port never blocks: a sink that
@@ -38,10 +38,10 @@ void printerFlush();
 // The end of a print job (a page, a text page, a drawing). A port whose sink is a
 // command ("|lp -d QUEUE -o raw") sends the job at the next flush and then closes
 // the command's input, so the spooler gets one job; for other sinks nothing changes.
-// Without it a job ends MERIDA_LPT_IDLE seconds (default 10) after its last byte.
+// Without it a job ends LPT_IDLE seconds (default 10) after its last byte.
 void printerEndJob(std::uint8_t port);
 
-// Forgets the sinks and closes them, so the next send looks at MERIDA_LPTn again.
+// Forgets the sinks and closes them, so the next send looks at the setting LPTn again.
 // For tests that point the ports at fresh files.
 void printerReset();
 

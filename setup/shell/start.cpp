@@ -11,6 +11,7 @@
 #include "platform/dos/critical.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "platform/dos/settings.h"
 #include "platform/forms/attributes.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/library.h"
@@ -68,6 +69,16 @@ int beenden(std::string_view cp437, int code) {
     ausgeben(cp437);
     ausgeben("\n");
     return code;
+}
+
+// The emulated PC's settings. What is wrong in its configuration file stands on the
+// console (loadSettings writes it there); on a terminal setup waits for Enter before
+// its screen covers it.
+void pcEinstellungen() {
+    if (!dos::loadSettings().shown || !isatty(0) || !isatty(1)) return;
+    ausgeben("Weiter mit <RETURN> ...");
+    for (int c = std::getchar(); c != '\n' && c != EOF; c = std::getchar()) {
+    }
 }
 
 // Option handling. Returns -1 to go on, or the exit code to end with.
@@ -242,6 +253,8 @@ int programm(int argc, char** argv) {
     // 1. the forms runtime with setup's texts and colours. A file that reaches the
     // host's size limit is a short write, not the end of the program.
     dos::ignoreFileSizeSignal();
+    // 0. the emulated PC's settings
+    pcEinstellungen();
     bildschirmVorbereiten();
     int zeilen = 25;
     // 2. the command line, on the console

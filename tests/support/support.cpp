@@ -86,8 +86,9 @@ Pc::Pc() {
 Pc::~Pc() { test::run("entlade", {}, env()); }
 
 std::vector<std::string> Pc::env() const {
-    return {"MERIDA_PC=" + pcFolder(), "MERIDA_DRIVE_C=" + (dir / "c"), "MERIDA_LPT1=" + lpt(1),
-            "MERIDA_LPT2=" + lpt(2), "MERIDA_LPT3=" + lpt(3)};
+    // never the configuration file of the user who runs the tests
+    return {"MERIDA_CONF=/dev/null", "MERIDA_PC=" + pcFolder(), "MERIDA_DRIVE_C=" + (dir / "c"),
+            "MERIDA_LPT1=" + lpt(1), "MERIDA_LPT2=" + lpt(2), "MERIDA_LPT3=" + lpt(3)};
 }
 
 void Pc::exportToThisProcess() const {

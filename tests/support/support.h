@@ -42,7 +42,7 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
               const std::vector<std::string>& env = {}, const std::string& cwd = "", int outFd = -1);
 
 // A private emulated PC: MERIDA_PC, drive C: and the three printer ports inside a
-// TempDir. env() is the environment to pass to run(); exportToThisProcess() sets it in
+// TempDir, and no configuration file. env() is the environment to pass to run(); exportToThisProcess() sets it in
 // this process, for in-process callers and for what they start. The destructor unloads
 // every driver.
 class Pc {

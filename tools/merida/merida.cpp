@@ -16,6 +16,9 @@
 // the line, and the next line runs, as on DOS, so the last line still unloads the
 // drivers. Exit code: that of the last program that ran (0 when none did), 1 when the
 // batch file cannot be read.
+//
+//   merida --pc                                   the emulated PC as the programs see it:
+//                                                 every setting, its value and its origin
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,6 +35,7 @@
 
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "platform/dos/settings.h"
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
 
@@ -250,12 +254,27 @@ void zeileAusfuehren(Lauf& lauf, int n, std::string z, const std::vector<std::st
     starten(lauf, n, woerter(z));
 }
 
+// merida --pc: the configuration file, then one line per setting: name, value, origin.
+int pcZeigen() {
+    const merida::dos::SettingsFile& datei = merida::dos::loadSettings();
+    bool da = access(datei.path.c_str(), F_OK) == 0;
+    std::printf("Konfigurationsdatei: %s%s\n", datei.path.c_str(),
+                datei.read ? "" : da ? " (nicht gelesen)" : " (nicht vorhanden)");
+    for (const merida::dos::SettingReport& s : merida::dos::reportSettings())
+        std::printf("%-13s %-*s %s\n", s.name.c_str(), s.value.size() < 40 ? 40 : static_cast<int>(s.value.size()) + 1,
+                    s.value.c_str(), s.origin.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    merida::dos::loadSettings();
+    if (argc == 2 && std::string(argv[1]) == "--pc") return pcZeigen();
     if (argc < 2 || argc > 11) {
         std::fprintf(stderr, "Aufruf: merida STAPELDATEI [ARG1 ... ARG9]  (ein DOS-Pfad wie C:\\MERIDA\\MERIDA.BAT "
-                             "oder ein Pfad dieses Rechners)\n");
+                             "oder ein Pfad dieses Rechners)\n"
+                             "       merida --pc  (jede Einstellung des PCs mit Wert und Herkunft)\n");
         return 1;
     }
     gName = argv[1];

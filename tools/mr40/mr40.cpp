@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/dos/files.h"
+#include "platform/dos/settings.h"
 #include "platform/dos/interrupts.h"
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
@@ -178,6 +179,7 @@ bool plotten(int v, const std::string& zeichnungPfad) {
 }  // namespace
 
 int main() {
+    merida::dos::loadSettings();
     std::vector<std::string> par;
     std::string ort;
     if (!parameterLesen(par, ort)) {

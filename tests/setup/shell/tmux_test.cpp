@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using merida::test::readFile;
+using merida::test::writeFile;
 
 std::string ausfuehren(const std::string& cmd) {
     std::string out;
@@ -652,6 +653,22 @@ TEST_F(Terminal, TooSmallTerminalGetsAMessageUntilItIsResized) {
 
 // Without a terminal: the usage text works in a pipe; the full screen refuses to start
 // with a message and exit code 1, and writes no terminal control sequences.
+// A line of the PC's configuration file that cannot be read stands on the console
+// before the screen opens; setup waits for Enter, then goes on as usual.
+TEST_F(Terminal, ConfigurationFileMessagesBeforeTheScreen) {
+    writeFile(dir / "pc.conf", "DRIVE_Q=/srv/q\nFOO=1\n");
+    fs::permissions(dir / "pc.conf", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    umgebung = "MERIDA_CONF='" + (dir / "pc.conf").string() + "'";
+    starten("", 80, 25);
+    ASSERT_TRUE(warten("pc.conf, Zeile 2: unbekannte Einstellung FOO\nWeiter mit <RETURN> ...")) << bild();
+    EXPECT_EQ(bild().find("Installationsprogramm MERIDA 4.0"), std::string::npos) << bild();
+    tasten("Enter");
+    menueErreicht();
+    beenden();
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+}
+
 TEST(OhneTerminal, UsageInAPipeAndNoScreenWithoutATerminal) {
     struct Fall { const char* args; int rc; const char* text; };
     const Fall faelle[] = {
