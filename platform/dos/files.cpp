@@ -187,6 +187,9 @@ int appendFile(std::string_view dosPath, Handle& h) {
     if (int e = resolvePath(dosPath, r, true)) return e;
     if (!r.parentExists) return kPathNotFound;
     int fault = takeFault(FaultOp::Open, r.dos);
+    // what the name is itself, not what a link there points at
+    struct stat eigen{};
+    if (::lstat(r.host.c_str(), &eigen) == 0 && !S_ISREG(eigen.st_mode)) return kAccessDenied;
     int slot = freeSlot();
     if (slot < 0) return kTooManyOpenFiles;
     int fd = -1;
