@@ -182,6 +182,34 @@ int openFile(std::string_view dosPath, int mode, Handle& h) {
     return 0;
 }
 
+int appendFile(std::string_view dosPath, Handle& h) {
+    ResolvedPath r;
+    if (int e = resolvePath(dosPath, r, true)) return e;
+    if (!r.parentExists) return kPathNotFound;
+    int fault = takeFault(FaultOp::Open, r.dos);
+    // what the name is itself, not what a link there points at
+    struct stat eigen{};
+    if (::lstat(r.host.c_str(), &eigen) == 0 && !S_ISREG(eigen.st_mode)) return kAccessDenied;
+    int slot = freeSlot();
+    if (slot < 0) return kTooManyOpenFiles;
+    int fd = -1;
+    Outcome o = guarded(fault, r.drive, true, [&] {
+        fd = ::open(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                    0666);
+        return fd < 0 ? errno : 0;
+    });
+    if (o.ignored) o.error = criticalErrorValue(kGeneralFailure);
+    if (o.error) return o.error == kPathNotFound ? kAccessDenied : o.error;  // ELOOP: a link
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kAccessDenied;
+    }
+    h = takeSlot(slot, fd, r, kWrite);
+    gFiles[static_cast<std::size_t>(slot)].positioned = false;  // every write goes to the end
+    return 0;
+}
+
 int readFile(Handle h, void* buf, std::size_t n, std::size_t& got) {
     got = 0;
     OpenFile* f = fileOf(h);
@@ -374,6 +402,13 @@ int removeDirectory(std::string_view dosPath) {
     if (currentDirectory(static_cast<char>('A' + r.drive), current) == 0 && r.dos == current)
         return kCurrentDirectory;
     return guarded(fault, r.drive, true, [&] { return ::rmdir(r.host.c_str()) != 0 ? errno : 0; }).error;
+}
+
+DateTime currentDateTime() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    ::localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
 int getFileDateTime(Handle h, std::uint16_t& date, std::uint16_t& time) {

@@ -36,6 +36,10 @@ int createFile(std::string_view dosPath, Handle& h);
 // Opens an existing file: mode 0 read, 1 write, 2 read/write (sharing bits above
 // bit 2 are ignored). Writing to a read-only file is refused (5).
 int openFile(std::string_view dosPath, int mode, Handle& h);
+// Opens a file for writing at its end, creating it when it is missing (a log). Only a
+// regular file of that name is opened: a link there, a FIFO or a device is refused
+// (5) without waiting on it, so nothing is written through a link.
+int appendFile(std::string_view dosPath, Handle& h);
 // Reads up to n bytes; got < n only at the end of the file.
 int readFile(Handle h, void* buf, std::size_t n, std::size_t& got);
 // Writes n bytes; written < n with result 0 when the disk is full. n = 0 truncates
@@ -73,6 +77,12 @@ int removeDirectory(std::string_view dosPath);
 // stays in force when the file is written to and closed afterwards.
 int getFileDateTime(Handle h, std::uint16_t& date, std::uint16_t& time);
 int setFileDateTime(Handle h, std::uint16_t date, std::uint16_t time);
+
+// The local date and time, as DOS functions 2Ah and 2Ch tell them.
+struct DateTime {
+    int year, month, day, hour, minute, second;
+};
+DateTime currentDateTime();
 
 // The host's execute permission of `from` goes to `to` (as cp -p carries the mode), so
 // a program copied on the emulated PC can still be started on the host. DOS knows

@@ -10,6 +10,7 @@
 #include "setup/config/auswahl.h"
 #include "setup/config/speichern.h"
 #include "setup/config/variablen.h"
+#include "setup/install/protokoll.h"
 
 namespace merida::setup {
 
@@ -25,6 +26,7 @@ namespace {
 // form when its condition holds for the variables as they are; the file name is the
 // row's base (a variable, or none) followed by its text.
 enum class GeraeteForm { Eingabehilfe, Grafik, Speicherverw };
+constexpr std::string_view kFormNamen[] = {"Eingabehilfe", "Grafikkarte", "Speicherverwaltung"};  // for the log
 struct GeraeteDatei {
     GeraeteForm form;
     bool (*gilt)();
@@ -78,7 +80,7 @@ int kopieren(GeraeteForm form, Fenster protokoll) {
 // The end of a form with a copy log: the files, then the save or the copy failure.
 void kopierenUndSpeichern(GeraeteForm form, int zeilen, int flag) {
     Fenster protokoll = nullptr;
-    MeldungsFenster(protokoll, zeilen, 58);
+    protokollOeffnen(protokoll, zeilen, 58, kFormNamen[static_cast<int>(form)]);
     if (int code = kopieren(form, protokoll)) {
         kopierFehler(code, protokoll);
         return;

@@ -3,15 +3,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "platform/dos/files.h"
+#include "platform/dos/drives.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/screen.h"
 #include "platform/text/cp437.h"
 #include "setup/config/parameter.h"
 #include "setup/config/variablen.h"
+#include "setup/install/protokoll.h"
 #include "setup/shell/fehler.h"
 
 namespace merida::setup {
@@ -150,15 +153,47 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
 
 int kopiereDatei(std::string_view ziel, std::string_view quelle) { return kopieren(ziel, quelle, nullptr); }
 
+namespace {
+
+// The source the last copy step looked for (for the box about a missing file).
+std::string gQuelle;
+
+// What the diskette prompt says below its first line: the host folder that is the
+// diskette's drive (or that none is), and what Esc does. The folder is cut at its
+// front to the room of the box.
+struct LaufwerkZeilen {
+    std::string laufwerk, ordner;
+};
+LaufwerkZeilen laufwerkZeilen(std::string_view marker, std::size_t raum) {
+    char lw = marker.size() >= 2 && marker[1] == ':' ? text::asciiUpper(marker[0]) : dos::currentDrive();
+    std::string name = std::string(1, lw) + ":";
+    std::string variable = "(MERIDA_DRIVE_" + std::string(1, lw) + ")";
+    std::string_view ordner;
+    if (dos::driveFolder(lw, ordner) != 0) return {"Laufwerk " + name + " ist keinem Ordner zugeordnet", variable};
+    std::string zeile = text::fromUtf8(ordner);
+    if (zeile.size() > raum) zeile = "..." + zeile.substr(zeile.size() - (raum - 3));
+    return {"Laufwerk " + name + " ist der Ordner " + variable, zeile};
+}
+
+}  // namespace
+
 bool diskettePruefen(std::string_view marker) {
     for (;;) {
         // Only whether it is there: the look-up tells, without its attributes.
         dos::ResolvedPath m;
         if (dos::resolvePath(marker, m) == 0 && m.exists) return true;
-        Fenster box = nullptr;
-        farbFenster(box, 4, 50, forms::kWarningAttr);
         std::string text = "Legen Sie die Diskette  " + std::string(marker) + "  ein.";
+        // 50 columns, wider for a long folder name, at most the screen less the shadow
+        constexpr int kBreit = 76;
+        LaufwerkZeilen lw = laufwerkZeilen(marker, kBreit - 2);
+        int breite = std::min(kBreit, std::max<int>({50, static_cast<int>(lw.ordner.size()) + 2,
+                                                     static_cast<int>(lw.laufwerk.size()) + 2}));
+        Fenster box = nullptr;
+        farbFenster(box, 4, breite, forms::kWarningAttr);
         fensterText(box, 1, -1, text);
+        fensterText(box, 2, -1, lw.laufwerk);
+        fensterText(box, 3, -1, lw.ordner);
+        fensterText(box, 4, -1, "Mit Esc geben Sie auf.");
         // weiterTaste, keeping the key: Esc gives up the diskette.
         if (box) fensterText(box, box->height - 1, forms::kCentred, "Weiter mit beliebiger Taste ..."_cp);
         int taste = forms::readKey();
@@ -191,11 +226,16 @@ namespace {
 int schritt(std::string_view verzeichnis, std::string_view datei, std::string_view diskette, Fenster protokoll) {
     std::string ziel = std::string(verzeichnis) + std::string(datei);
     std::string quelle = std::string(quellPfad.view()) + std::string(datei);
-    if (protokoll) forms::printText(protokoll, "\n MERIDA   :" + ziel);
+    gQuelle = datei.empty() ? std::string() : quelle;
+    protokollText(protokoll, "\n MERIDA   :" + ziel);
+    if (datei.empty()) {
+        kurzFenster("Open failed");
+        return kNichtOeffnbar;
+    }
     std::string marker = std::string(quellPfad.view()) + std::string(diskette);
     int r = kopiereNeu(ziel, quelle, marker);
     if (r > 0) return r;
-    if (r == 0 && protokoll) forms::printText(protokoll, " kopiert!");
+    if (r == 0) protokollText(protokoll, " kopiert!");
     if (protokoll) forms::refresh();
     return 0;
 }
@@ -208,6 +248,15 @@ int kopierSchritt(std::string_view datei, std::string_view diskette, Fenster pro
 
 int kopierSchrittZeichnung(std::string_view datei, std::string_view diskette, Fenster protokoll) {
     return schritt(zeichnungPfad, datei, diskette, protokoll);
+}
+
+void nichtGefundenMelden() {
+    std::string datei = gQuelle.empty() ? "(kein Dateiname)" : gQuelle;
+    Fenster box = nullptr;
+    warnungsFenster(box, 4, std::clamp(static_cast<int>(datei.size()) + 4, 50, 76));
+    fensterText(box, 1, -1, "Datei wurde nicht gefunden!");
+    fensterText(box, 2, -1, datei);
+    weiterTaste(box);
 }
 
 }  // namespace merida::setup

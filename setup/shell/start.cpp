@@ -17,6 +17,7 @@
 #include "platform/forms/library.h"
 #include "platform/forms/picklist.h"
 #include "platform/forms/screen.h"
+#include "platform/forms/status.h"
 #include "platform/forms/terminal.h"
 #include "platform/text/cp437.h"
 #include "setup/config/auswahl.h"
@@ -225,11 +226,11 @@ int ohneMenue(const std::string& ladeFehler) {
 // Step 19: the menu run, with the critical-error handler in force.
 void menueLaufen(forms::Menu* menue) {
     forms::setMenuCondition(konfigurationOffen, warumNicht);
-    forms::setMenuStatusLine(statusZeile);
+    forms::setStatusLine(statusZeile);
     dos::CriticalHandler vorher = dos::setCriticalHandler(kritischerFehler);
     forms::runMenu(menue);
     dos::setCriticalHandler(vorher);
-    forms::setMenuStatusLine(nullptr);
+    forms::setStatusLine(nullptr);
 }
 
 // The shutdown after the menu run.

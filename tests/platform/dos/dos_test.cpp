@@ -336,6 +336,32 @@ TEST_F(DosTest, OperationsReportDosErrors) {
     EXPECT_EQ(removeDirectory("C:\\DIR\\SUB"), kCurrentDirectory);
 }
 
+// A log is appended to: a missing file is created, an existing one grows at its end;
+// a link, a FIFO (without waiting for a reader) and a directory are refused, and the
+// link's target is untouched.
+TEST_F(DosTest, AppendFileWritesOnlyAtTheEndOfARegularFile) {
+    auto anhaengen = [](std::string_view pfad, const std::string& text) {
+        Handle h;
+        if (int e = appendFile(pfad, h)) return e;
+        std::size_t n = 0;
+        int e = writeFile(h, text.data(), text.size(), n);
+        closeFile(h);
+        return e;
+    };
+    EXPECT_EQ(anhaengen("C:\\SETUP.LOG", "eins\r\n"), 0);
+    EXPECT_EQ(anhaengen("c:\\setup.log", "zwei\r\n"), 0);
+    EXPECT_EQ(readHost("c/SETUP.LOG"), "eins\r\nzwei\r\n");
+
+    writeHost("c/opfer", "bleibt");
+    fs::create_symlink(root + "/c/opfer", root + "/c/LINK.LOG");
+    ASSERT_EQ(mkfifo((root + "/c/FIFO.LOG").c_str(), 0600), 0);
+    fs::create_directories(root + "/c/ORDNER.LOG");
+    for (const char* pfad : {"C:\\LINK.LOG", "C:\\FIFO.LOG", "C:\\ORDNER.LOG"})
+        EXPECT_EQ(anhaengen(pfad, "x"), kAccessDenied) << pfad;
+    EXPECT_EQ(readHost("c/opfer"), "bleibt");
+    EXPECT_EQ(anhaengen("C:\\FEHLT\\SETUP.LOG", "x"), kPathNotFound);
+}
+
 TEST_F(DosTest, TooManyOpenFiles) {
     writeHost("c/X.TXT", "x");
     std::vector<Handle> open;

@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <random>
+#include <sstream>
 
 #include "tests/setup/fixture.h"
 #include "setup/install/kopieren.h"
@@ -150,6 +152,40 @@ TEST_F(KopierTest, AsksForTheDisketteUntilItsMarkerAppears) {
     EXPECT_NE(shown[0].find("Legen Sie die Diskette  A:\\DISK#3  ein."), std::string::npos) << shown[0];
     EXPECT_NE(shown[0].find("Weiter mit beliebiger Taste ..."), std::string::npos);
     EXPECT_EQ(read("c/MERIDA/MR40.EXE"), "programm");
+}
+
+// Below the line that asks for the diskette, the prompt names the host folder that is
+// its drive (or says that none is) and that Esc gives up; a long folder widens the box
+// and is cut at its front.
+TEST_F(KopierTest, TheDiskettePromptNamesTheDrivesFolder) {
+    const std::string lang = host("a") + "/" + std::string(80, 'x');
+    std::filesystem::create_directories(lang);
+    struct Fall { const char* name; std::string quelle; std::string laufwerk, ordner; };
+    const Fall faelle[] = {
+        {"a mapped drive", "A:\\", "Laufwerk A: ist der Ordner (MERIDA_DRIVE_A)", host("a")},
+        {"a folder too long for the box", "B:\\", "Laufwerk B: ist der Ordner (MERIDA_DRIVE_B)",
+         "..." + lang.substr(lang.size() - 71)},
+        {"a drive that is not mapped", "Q:\\", "Laufwerk Q: ist keinem Ordner zugeordnet", "(MERIDA_DRIVE_Q)"},
+    };
+    setenv("MERIDA_DRIVE_B", lang.c_str(), 1);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        shown.clear();
+        quellPfad = f.quelle;
+        keys = {forms::kEsc};
+        kopierSchritt("MR40.EXE", "DISK#3", nullptr);
+        ASSERT_EQ(shown.size(), 1u);
+        std::vector<std::string> zeilen;
+        std::stringstream bild(shown[0]);
+        for (std::string z; std::getline(bild, z);) zeilen.push_back(z);
+        auto zeile = std::find_if(zeilen.begin(), zeilen.end(),
+                                  [](const std::string& z) { return z.find("Legen Sie die Diskette") != std::string::npos; });
+        ASSERT_LT(zeile + 3, zeilen.end());
+        EXPECT_NE(zeile[1].find(f.laufwerk), std::string::npos) << zeile[1];
+        EXPECT_NE(zeile[2].find(f.ordner), std::string::npos) << zeile[2];
+        EXPECT_NE(zeile[3].find("Mit Esc geben Sie auf."), std::string::npos) << zeile[3];
+    }
+    unsetenv("MERIDA_DRIVE_B");
 }
 
 // Esc at the diskette prompt tries the copy all the same: a source folder that holds

@@ -3,6 +3,7 @@
 // the terminal back. The terminal modes are compared before and after the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <fcntl.h>
 #include <functional>
+#include <regex>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -250,6 +252,7 @@ TEST_F(Terminal, StartScreenMenuWalkFormAndEnd) {
     tasten("Right");  // Konfiguration
     ASSERT_TRUE(warten("Zeichnungsgröße")) << bild();
     EXPECT_TRUE(warten("Speicherverwaltung"));
+    EXPECT_TRUE(warten("Den Drucker, seinen Anschluss und Interrupt wählen")) << bild();  // the item's help
     tasten("Enter");  // "Drucker" needs an opened configuration: nothing happens
     EXPECT_EQ(bild().find("Mit F10 wird der Treiber kopiert"), std::string::npos);
     tasten("b");  // Blattgröße opens the configuration first: the path question
@@ -264,6 +267,7 @@ TEST_F(Terminal, StartScreenMenuWalkFormAndEnd) {
     ASSERT_TRUE(warten("Einstellungen")) << bild();
     tasten("e");
     ASSERT_TRUE(warten("F10  oder Strg-S")) << bild();
+    EXPECT_TRUE(warten("Strg-Y            Feld leeren")) << bild();
     tasten("C-s");  // the Ctrl-S stand-in for F10
     ASSERT_TRUE(wartenWeg("F10  oder Strg-S")) << bild();
 
@@ -651,6 +655,18 @@ TEST_F(Terminal, TooSmallTerminalGetsAMessageUntilItIsResized) {
     terminalWieVorher();
 }
 
+// setup -50 in a terminal of 25 rows: the message says how to end, and Esc ends it
+// with exit code 1 and the reason, the terminal as it was.
+TEST_F(Terminal, EscEndsATerminalTooSmallForFiftyRows) {
+    starten("-50", 80, 25);
+    ASSERT_TRUE(warten("Das Terminal ist zu klein: 80 x 50 Zeichen werden gebraucht.")) << bild();
+    EXPECT_TRUE(warten("Ende mit Esc oder Strg-C.")) << bild();
+    tasten("Escape");
+    EXPECT_EQ(ende(), 1) << bild();
+    terminalWieVorher();
+    EXPECT_NE(bild().find("Das Terminal ist zu klein: 80 x 50 Zeichen werden gebraucht.\n"), std::string::npos) << bild();
+}
+
 // Without a terminal: the usage text works in a pipe; the full screen refuses to start
 // with a message and exit code 1, and writes no terminal control sequences.
 // A line of the PC's configuration file that cannot be read stands on the console
@@ -806,7 +822,7 @@ TEST_F(Installation, FromTheSevenDiskettesThenAgainIntoTheSameDirectory) {
     }
     std::size_t vorhanden = 0;
     for (const auto& e : fs::recursive_directory_iterator(ziel)) vorhanden += e.is_regular_file();
-    EXPECT_EQ(vorhanden, anzahl + 2);  // and MERIDA.BAT, MR40.PAR: nothing else
+    EXPECT_EQ(vorhanden, anzahl + 3);  // and MERIDA.BAT, MR40.PAR, SETUP.LOG: nothing else
 
     const std::string p = "c:\\MERIDA\\";
     const std::string bat = "@ECHO OFF\r\n" + p + "TABMR40.exe -p=" + p + "TAB1812.int -t=" + p + "TAB1812.def \r\n" +
@@ -906,6 +922,69 @@ TEST_F(Installation, TheInstalledMeridaBatPrintsAndPlots) {
                                 "' '" + zeichnung.string() + "' 2>&1; echo \"rc=$?\"");
     EXPECT_NE(gs.find("rc=0\n"), std::string::npos) << gs;
     EXPECT_GT(fs::exists(png) ? fs::file_size(png) : 0u, 1000u);
+}
+
+// The whole road with what the screens say: the diskette prompt names the folder of
+// drive B: and what Esc does; after the installation the status line says it is done
+// and how MERIDA starts; a reconfiguration (Drucker, which asks for DISK#2 again) and a
+// save of Zeichnungsgröße say what they wrote; SETUP.LOG holds both copy logs.
+TEST_F(Installation, TheWholeRoadSaysWhatHappened) {
+    starten("'-pB:\\'", 80, 25);
+    menueErreicht();
+    formAusfuellen();
+    ASSERT_TRUE(warten("Legen Sie die Diskette  B:\\DISK#2  ein.")) << bild();
+    EXPECT_TRUE(warten("Laufwerk B: ist der Ordner (MERIDA_DRIVE_B)")) << bild();
+    EXPECT_TRUE(warten(b.string())) << bild();
+    EXPECT_TRUE(warten("Mit Esc geben Sie auf.")) << bild();
+    EXPECT_EQ(disketteFuerDiskette(), (std::vector<int>{2, 3, 4, 7, 8}));
+    ASSERT_TRUE(warten(" Batch    :c:\\MERIDA\\MERIDA.BAT")) << bild();
+    tasten("Space");
+    ASSERT_TRUE(warten(" Installation abgeschlossen. Start mit: merida c:\\MERIDA\\MERIDA.BAT")) << bild();
+
+    tasten("Right d");  // Konfiguration, Drucker: the configuration of the installation is open
+    ASSERT_TRUE(warten("Mit F10 wird der Treiber kopiert")) << bild();
+    tasten("F2 Down Enter F10");  // the narrow 24-pin printer below the installed one, then its port
+    ASSERT_TRUE(warten("LPT3 79")) << bild();
+    tasten("Down Enter");
+    ASSERT_TRUE(warten("Legen Sie die Diskette  B:\\DISK#2  ein.")) << bild();  // DISK#8 is in the drive
+    einlegen(2);
+    tasten("Space");
+    ASSERT_TRUE(warten("c:\\MERIDA\\PIN24B.EXE kopiert!")) << bild();
+    tasten("Enter");
+    ASSERT_TRUE(warten(" MR40.PAR und MERIDA.BAT gespeichert.")) << bild();
+    EXPECT_EQ(bild().find("Mit F10 wird der Treiber kopiert"), std::string::npos);
+    EXPECT_NE(readFile(c / "MERIDA" / "MERIDA.BAT").find("PIN24B.EXE LPT2 79\r\n"), std::string::npos);
+
+    tasten("z");  // Zeichnungsgröße
+    ASSERT_TRUE(warten("Zeichnungsgröße:  1500")) << bild();
+    tasten("End C-y 2 0 0 0 F10");  // End keeps the marked value, Ctrl-Y empties the field
+    ASSERT_TRUE(warten(" MR40.PAR gespeichert.")) << bild();
+    tasten("z");
+    ASSERT_TRUE(warten("Zeichnungsgröße:  2000")) << bild();
+    tasten("3 0 0 0 F10");  // the value marked: typing replaces it
+    ASSERT_TRUE(warten(" MR40.PAR gespeichert.")) << bild();
+    std::string par = readFile(c / "MERIDA" / "MR40.PAR");
+    EXPECT_NE(par.find("\r\n3000\r\n200\r\n"), std::string::npos) << par;  // lines 22 and 23
+    tasten("Escape");
+    ASSERT_TRUE(wartenWeg(" MR40.PAR gespeichert.")) << bild();  // until the next key (the box closed)
+    beenden();
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+
+    // SETUP.LOG in the parameter directory: the two logs, each under its date and time,
+    // CP437 with CR LF
+    std::string log = readFile(c / "MERIDA" / "SETUP.LOG");
+    std::vector<std::string> kopf;
+    for (std::size_t p = 0, e; (e = log.find("\r\n", p)) != std::string::npos; p = e + 2) {
+        std::string z = log.substr(p, e - p);
+        if (std::regex_match(z, std::regex(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d  .*)"))) kopf.push_back(z.substr(21));
+    }
+    EXPECT_EQ(kopf, (std::vector<std::string>{"Erstinstallation", "Drucker"})) << log;
+    EXPECT_NE(log.find("\r\n Verzeichnisse pr\x81" "fen und anlegen\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\r\n MERIDA   :c:\\MERIDA\\MR40.MNU kopiert!\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\r\n MERIDA   :c:\\MERIDA\\PIN24B.EXE kopiert!\r\n"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), std::count(log.begin(), log.end(), '\r'));
+    EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
 }
 
 // Esc at a diskette prompt ends the installation with status 7; nothing half-copied
