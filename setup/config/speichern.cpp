@@ -28,12 +28,7 @@ int dateiKopieren(std::string_view datei, std::string_view diskette, Fenster pro
 }
 
 void kopierFehler(int code, Fenster& protokoll) {
-    if (code == kNichtOeffnbar) {
-        Fenster box = nullptr;
-        warnungsFenster(box, 4, 50);
-        fensterText(box, 1, -1, "Datei wurde nicht gefunden!");
-        weiterTaste(box);
-    }
+    kopierFehlerZeigen(code);
     if (protokoll) forms::printText(protokoll, "\n\nInstallation wurde abgebrochen!");
     weiterTaste(protokoll);
 }

@@ -21,7 +21,8 @@ std::string parameterDatei();
 // as a file that is already there.
 int dateiKopieren(std::string_view datei, std::string_view diskette, Fenster protokoll);
 
-// The end of a failed copy: "Datei wurde nicht gefunden!" for code 2, then
+// The end of a failed copy: the box that names its cause (kopierFehlerZeigen: "Datei
+// wurde nicht gefunden!" for code 2, access denied, a file too large), then
 // "Installation wurde abgebrochen!" into the log and a key on it. Nothing is saved.
 void kopierFehler(int code, Fenster& protokoll);
 

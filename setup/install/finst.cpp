@@ -218,7 +218,7 @@ int efmfinst(forms::Form*) {
         forms::refresh();
         geschrieben = startBatchSchreiben();
     }
-    if (code == kNichtOeffnbar) warnung("Datei wurde nicht gefunden!");
+    kopierFehlerZeigen(code);
     if (code != 0) {
         forms::printText(log, "\n\nInstallation wurde abgebrochen!");
         forms::printText(log, "Status " + std::to_string(code) + "\n");
