@@ -234,10 +234,11 @@ int openFile(std::string_view dosPath, int mode, Handle& h) {
     int fd = -1;
     Outcome o = guarded(fault, r.drive, access != kRead, [&] {
         // Without O_NONBLOCK a FIFO without a writer would hold the open for ever; the
-        // reads and writes after it wait as they always did.
+        // reads and writes after it wait as they always did (on a regular file the flag
+        // means nothing).
         fd = ::open(r.host.c_str(), flags | O_NONBLOCK);
         if (fd < 0) return errno;
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (!S_ISREG(r.mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         return 0;
     });
     if (o.ignored) o.error = criticalErrorValue(kGeneralFailure);
