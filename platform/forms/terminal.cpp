@@ -38,7 +38,10 @@ void restoreTerminal() {
     endwin();
 }
 
+void (*volatile gCleanup)() = nullptr;
+
 void onSignal(int sig) {
+    if (auto cleanup = gCleanup) cleanup();
     restoreTerminal();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
@@ -306,6 +309,8 @@ Backend* makeTerminal() {
 }  // namespace
 
 void useTerminal() { setBackendFactory(makeTerminal); }
+
+void atFatalSignal(void (*cleanup)()) { gCleanup = cleanup; }
 
 void endScreen() {
     if (gTerminal && backend() == gTerminal) {

@@ -25,7 +25,7 @@ int dateiKopieren(std::string_view datei, std::string_view diskette, Fenster pro
 }
 
 void kopierFehler(int code, Fenster& protokoll) {
-    if (code == kNichtOeffnbar) nichtGefundenMelden();
+    kopierFehlerZeigen(code);
     protokollText(protokoll, "\n\nInstallation wurde abgebrochen!");
     protokollSchliessen(protokoll);
 }

@@ -20,7 +20,8 @@ std::string parameterDatei();
 // there, else the failure code (2 for an empty name).
 int dateiKopieren(std::string_view datei, std::string_view diskette, Fenster protokoll);
 
-// The end of a failed copy: "Datei wurde nicht gefunden!" with the file for code 2,
+// The end of a failed copy: the box that names its cause (kopierFehlerZeigen: "Datei
+// wurde nicht gefunden!" with the file for code 2, access denied, a file too large),
 // then "Installation wurde abgebrochen!" into the log, which ends with a key on it.
 // Nothing is saved.
 void kopierFehler(int code, Fenster& protokoll);

@@ -239,7 +239,7 @@ int efmfinst(forms::Form*) {
         forms::refresh();
         geschrieben = startBatchSchreiben();
     }
-    if (code == kNichtOeffnbar) nichtGefundenMelden();
+    kopierFehlerZeigen(code);
     if (code != 0) {
         protokollText(log, "\n\nInstallation wurde abgebrochen!");
         protokollText(log, "Status " + std::to_string(code) + "\n");

@@ -66,16 +66,50 @@ bool blockSchreiben(dos::Handle h, std::uint32_t offset, std::size_t n) {
     return dos::writeFile(h, kopierPuffer.data(), n, geschrieben) == 0 && geschrieben == n;
 }
 
-// The temporary name of a copy: kKopierName in the target's directory.
-std::string kopierName(std::string_view ziel) {
-    std::size_t ende = ziel.find_last_of("\\:");
-    return std::string(ziel.substr(0, ende == std::string_view::npos ? 0 : ende + 1)) + std::string(kKopierName);
-}
-
 // A failure's code: 7 when the user gave up in the critical-error prompt.
 int ergebnis(int code) { return abbruch ? kAbgebrochen : code; }
 
+// What the last failed copy knows beyond its code, for kopierFehlerZeigen: the DOS error
+// that named the cause and the path it concerns.
+struct Grund {
+    int code = 0;
+    int dosFehler = 0;
+    std::string pfad;
+};
+Grund gGrund;
+
+// The code of a failure with a named cause.
+int mitGrund(int code, int dosFehler, std::string_view pfad) {
+    code = ergebnis(code);
+    gGrund = Grund{code, dosFehler, std::string(pfad)};
+    return code;
+}
+
+// The directory part of a DOS file path, with its backslash.
+std::string_view verzeichnisVon(std::string_view pfad) {
+    std::size_t ende = pfad.find_last_of("\\:");
+    return pfad.substr(0, ende == std::string_view::npos ? 0 : ende + 1);
+}
+
 }  // namespace
+
+void kopierFehlerZeigen(int code) {
+    std::string_view zeile1;
+    if (code == gGrund.code && gGrund.dosFehler == dos::kAccessDenied)
+        zeile1 = gGrund.code == kSchreibfehler ? "Zugriff auf das Verzeichnis wurde verweigert:"
+                                               : "Zugriff auf die Datei wurde verweigert:";
+    static constexpr auto kZuGross = "Die Datei ist zu groß für DOS (4 GB oder mehr):"_cp;
+    if (code == gGrund.code && gGrund.dosFehler == dos::kFileTooLarge) zeile1 = kZuGross;
+    if (zeile1.empty()) {
+        if (code == kNichtOeffnbar) nichtGefundenMelden();
+        return;
+    }
+    Fenster box = nullptr;
+    warnungsFenster(box, 4, 60);
+    fensterText(box, 1, -1, zeile1);
+    fensterText(box, 2, -1, gGrund.pfad);
+    weiterTaste(box);
+}
 
 namespace {
 
@@ -84,24 +118,48 @@ namespace {
 int kopieren(std::string_view ziel, std::string_view quelle, const dos::ResolvedPath* zielPfad) {
     std::uint32_t offset = 0;
     abbruch = 0;
+    gGrund = Grund{};
     // The source is only read: opening it for writing would fail on a write-protected
-    // diskette or a read-only medium for no gain.
+    // diskette or a read-only medium for no gain. Only a disk file is copied: a FIFO, a
+    // device or a folder is as missing as no file at all.
     dos::Handle q;
-    if (dos::openFile(quelle, dos::kRead, q) != 0) {
+    if (int e = dos::openFile(quelle, dos::kRead, q)) {
+        kurzFenster("Open failed");
+        // (DOS denies the open of a folder, too.)
+        std::uint8_t attribute = 0;
+        if (e == dos::kAccessDenied && dos::getFileAttributes(quelle, attribute) == 0 && !(attribute & dos::kDirectory))
+            return mitGrund(kLesefehler, e, quelle);
+        return ergebnis(kNichtOeffnbar);
+    }
+    std::uint16_t geraet = 0;
+    if (dos::deviceInformation(q, geraet) != 0 || (geraet & dos::kIsDevice)) {
+        dos::closeFile(q);
         kurzFenster("Open failed");
         return ergebnis(kNichtOeffnbar);
     }
+    // A DOS file ends before 4 GiB; a longer one is refused whole, never copied short.
     std::uint32_t laenge = 0;
-    if (dos::seekFile(q, 0, 2, laenge) != 0) {
+    if (int e = dos::seekFile(q, 0, 2, laenge)) {
         dos::closeFile(q);
         kurzFenster("LESEFEHLER");
-        return ergebnis(kLesefehler);
+        return mitGrund(kLesefehler, e, quelle);
     }
-    std::string temp = kopierName(ziel);
-    dos::Handle z;
-    if (dos::createFile(temp, z) != 0) {
-        kurzFenster("Open failed");
+    // No other setup writes into the directory while the copy is under way: they would
+    // share the temporary file.
+    VerzeichnisSperre sperre(ziel);
+    if (sperre.aufgegeben()) {
         dos::closeFile(q);
+        return kAbgebrochen;
+    }
+    std::string temp = std::string(verzeichnisVon(ziel)) + std::string(kKopierName);
+    dos::Handle z;
+    if (int e = dos::createTemporaryFile(temp, z)) {
+        dos::closeFile(q);
+        if (e == dos::kAccessDenied || e == dos::kFileExists) {
+            kurzFenster("SCHREIBFEHLER");
+            return mitGrund(kSchreibfehler, e, verzeichnisVon(ziel));
+        }
+        kurzFenster("Open failed");
         return ergebnis(kNichtOeffnbar);
     }
     auto abbrechen = [&](std::string_view meldung, int code) {

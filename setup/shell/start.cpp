@@ -36,10 +36,12 @@ namespace {
 namespace forms = merida::forms;
 
 // The forms runtime as setup wants it: its texts and colours; the terminal is taken
-// only by the first paint.
+// only by the first paint. A signal that ends setup in the middle of a copy or a save
+// removes its temporary file before the terminal is given back.
 void bildschirmVorbereiten() {
     bildschirmEinrichten();
     forms::useTerminal();
+    forms::atFatalSignal(dos::removeTemporaryFiles);
 }
 
 // Whether the console output so far ends with a line end (the shell's prompt then

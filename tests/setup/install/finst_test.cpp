@@ -421,6 +421,25 @@ TEST_F(FinstTest, FailedRunsEndWithTheirStatus) {
     }
 }
 
+// A program directory the user may not write into (chmod 555) ends the installation
+// with the write error's status and a box that says access was denied. For root,
+// whom the mode does not stop, the layer's seam answers as the host would.
+TEST_F(FinstTest, AProgramDirectoryWithoutWriteAccessIsAWriteError) {
+    std::filesystem::create_directories(host("c/MERIDA"));
+    ASSERT_EQ(chmod(host("c/MERIDA").c_str(), 0555), 0);
+    if (geteuid() == 0) dos::injectFault(dos::FaultOp::Create, 1, EACCES, "00000000");
+    allesWaehlen();
+    keys.push_back(forms::kEsc);
+    EXPECT_EQ(laufen(), forms::kAccepted);
+    chmod(host("c/MERIDA").c_str(), 0755);
+    EXPECT_EQ(installiert, 0);
+    std::vector<std::string> log = logZeilen(shown.back());
+    EXPECT_NE(std::find(log.begin(), log.end(), "Installation wurde abgebrochen!Status 5"), log.end()) << shown.back();
+    EXPECT_TRUE(wasShown("Zugriff auf das Verzeichnis wurde verweigert:"));
+    EXPECT_FALSE(wasShown("Datei wurde nicht gefunden!"));
+    EXPECT_FALSE(exists("c/MERIDA/00000000.$$$"));
+}
+
 // When MERIDA.BAT or MR40.PAR cannot be written, the run does not end as a success:
 // the log says it is incomplete and what is missing, installiert stays 0.
 TEST_F(FinstTest, AFailedBatchOrParameterFileIsNoSuccess) {

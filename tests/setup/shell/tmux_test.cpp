@@ -574,6 +574,51 @@ TEST_F(Terminal, SignalsAndCtrlCRestoreTheTerminal) {
     }
 }
 
+// A signal that ends setup in the middle of a copy or a save removes the temporary
+// file, as it gives the terminal back. The fault seam holds each one at the
+// critical-error prompt, with its temporary file half written, while the signal comes.
+TEST_F(Terminal, ASignalInTheMiddleOfACopyOrASaveLeavesNoTemporaryFile) {
+    struct Schritt { const char* tasten; const char* warten; };
+    // Konfiguration laden, Drucker: its driver is copied.
+    const std::vector<Schritt> drucker = {{"Enter k", "in dem MERIDA bereits installiert ist."},
+                                          {"F10", "Die Konfiguration von MERIDA 4.0 ist geladen."},
+                                          {"F10 Right d", "Mit F10 wird der Treiber kopiert"},
+                                          {"F2 Down Enter F10", "LPT3 79"}, {"Down Enter", nullptr}};
+    // Linientypen: MERIDA.BAT, then MR40.PAR.
+    const std::vector<Schritt> linientypen = {{"k n l", "in dem MERIDA bereits installiert ist."},
+                                              {"F10", "Linientypen der Ebenen benutzen:  j"}, {"n F10", nullptr}};
+    struct Fall {
+        const char* temp;
+        const char* fehler;  // MERIDA_DOS_FAULTS
+        const std::vector<Schritt>& weg;
+        const char* signal;
+        int rc;
+    };
+    for (const Fall& f : {Fall{"00000000.$$$", "write:1:EIO:00000000", drucker, "TERM", 143},
+                          Fall{"MERIDA.$$$", "write:1:EIO:MERIDA.$$$", linientypen, "HUP", 129},
+                          Fall{"MR40.$$$", "write:40:EIO:MR40.$$$", linientypen, "TERM", 143}}) {
+        SCOPED_TRACE(f.temp);
+        neuerFall();
+        installationVorbereiten();
+        umgebung = "MERIDA_DOS_FAULTS='" + std::string(f.fehler) + "'";
+        starten("'-pA:\\DIST\\'", 80, 25);
+        menueErreicht();
+        for (const Schritt& s : f.weg) {
+            tasten(s.tasten);
+            if (s.warten) {
+                ASSERT_TRUE(warten(s.warten)) << bild();
+            }
+        }
+        ASSERT_TRUE(warten("Wiederholen oder Abbrechen? (W/A)")) << bild();
+        EXPECT_TRUE(fs::exists(c / "MERIDA" / f.temp));
+        std::system(("kill -" + std::string(f.signal) + " $(pgrep -P $(tmux -L " + sock +
+                     " list-panes -F '#{pane_pid}'))").c_str());
+        EXPECT_EQ(ende(), f.rc);
+        terminalWieVorher();
+        EXPECT_EQ(temporaere(), std::vector<std::string>{});
+    }
+}
+
 // The colour parameters (30-37, 40-47, 90-97, 100-107, 38 and 48) of the SGR
 // sequences in a capture; 39 and 49 (the terminal's own colours) do not count.
 int farbAngaben(const std::string& s) {
