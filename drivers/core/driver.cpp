@@ -143,7 +143,9 @@ StartResult parseCommandLine(const DriverTable& driver, int count, const char* c
     bool plotter = driver.kind == DriverKind::Plotter;
     s.vectorNumber = plotter ? 0x78 : 0x79;
     s.vectorText = plotter ? std::array<char, 3>{'7', '8', 0} : std::array<char, 3>{'7', '9', 0};
-    s.portIndex = 0;  // hpglplot: COM1 is preselected, as on the PC
+    // hpglplot: COM1 is preselected, and it is COM1's index that selects its registers,
+    // so the port the banner names is the port that gets the bytes.
+    s.portIndex = driver.channels == ChannelRule::Com ? 1 : 0;
     setChannel(s, driver.channels == ChannelRule::Com ? "COM1" : driver.channels == ChannelRule::FileOnly ? "DATEI" : "LPT1");
     if (count > 2) {
         r.message = kTooMany;
