@@ -14,8 +14,11 @@
 // A statement we do not carry out, a missing program, or a file that is no program of
 // this host (the placeholders of the sample distribution) gives one German line naming
 // the line, and the next line runs, as on DOS, so the last line still unloads the
-// drivers. Exit code: that of the last program that ran (0 when none did), 1 when the
-// batch file cannot be read.
+// drivers. SET has the room of a DOS environment (32 KiB beyond the host's own
+// variables); a value that does not fit is refused and its line skipped. Exit code: the
+// highest of the programs that ran (0 when none did; the last line, ENTLADE, always
+// ends with 0), 1 when the batch file cannot be read (a regular file of at most 1 MiB;
+// the message names the host file and where its drive lives).
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,15 +28,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "platform/forms/hostfile.h"
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
+#include "tools/eingabe.h"
 
 extern char** environ;
 
@@ -58,21 +62,37 @@ bool istDosPfad(const std::string& s) {
     return s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':';
 }
 
-bool lesen(const std::string& name, std::string& inhalt) {
+// Where a drive lives on this host, for a message: "Laufwerk C: ist /x/c (aus MERIDA_DRIVE_C)".
+std::string laufwerk(char l) {
+    std::string_view ordner;
+    std::string variable = std::string("MERIDA_DRIVE_") + text::asciiUpper(l);
+    std::string name = std::string("Laufwerk ") + text::asciiUpper(l) + ":";
+    if (merida::dos::driveFolder(l, ordner) != 0) return name + " ist keinem Ordner zugeordnet (" + variable + ")";
+    return name + " ist " + std::string(ordner) +
+           (std::getenv(variable.c_str()) ? " (aus " + variable + ")" : " (die Vorgabe; " + variable + " legt es fest)");
+}
+
+// The batch file, a regular file of at most 1 MiB (a DOS path through the drive
+// mapping). False with the reason, naming the host file and where its drive lives.
+bool lesen(const std::string& name, std::string& inhalt, std::string& warum) {
+    std::string host = name;
+    std::string wo;
     if (istDosPfad(name)) {
-        merida::dos::Handle h;
-        if (merida::dos::openFile(text::fromUtf8(name), merida::dos::kRead, h) != 0) return false;
-        char puffer[4096];
-        std::size_t n = 0;
-        int e = 0;
-        while ((e = merida::dos::readFile(h, puffer, sizeof puffer, n)) == 0 && n > 0) inhalt.append(puffer, n);
-        merida::dos::closeFile(h);
-        return e == 0;
+        merida::dos::ResolvedPath r;
+        int e = merida::dos::resolvePath(text::fromUtf8(name), r);
+        wo = "; " + laufwerk(name[0]);
+        if (e != 0) {
+            warum = e == merida::dos::kInvalidDrive ? laufwerk(name[0])
+                    : e == merida::dos::criticalErrorValue(merida::dos::kDriveNotReady)
+                        ? laufwerk(name[0]) + ", dieser Ordner fehlt"
+                        : "der Pfad ist ungültig";
+            return false;
+        }
+        host = std::string(r.host.view());
     }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    inhalt.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    if (merida::tools::eingabeLesen(host, merida::forms::kMaxFileBytes, inhalt, warum)) return true;
+    warum = host + " " + warum + wo;
+    return false;
 }
 
 // The lines of the file: up to an end-of-file mark, LF or CR LF ends, a last line
@@ -162,8 +182,19 @@ std::string programmSuchen(const std::string& name, std::string& dosName) {
 
 struct Lauf {
     bool echo = true;
-    int letzterCode = 0;
+    int hoechsterCode = 0;  // the highest exit code of the programs that ran
 };
+
+// The room of the environment, as COMMAND.COM kept it: at most 32 KiB (its largest
+// /E:32768) beyond what we were started with, counted as DOS counts, every NAME=VALUE
+// with its closing NUL.
+std::size_t gUmgebungsGrenze = 0;
+
+std::size_t umgebungsGroesse() {
+    std::size_t n = 0;
+    for (char** e = environ; *e; ++e) n += std::strlen(*e) + 1;
+    return n;
+}
 
 void setzen(int n, const std::string& rest) {
     std::string r = ohneLeer(rest);
@@ -178,6 +209,13 @@ void setzen(int n, const std::string& rest) {
     }
     std::string name = text::toUtf8(oben(ohneLeer(r.substr(0, gleich))));
     std::string wert = text::toUtf8(r.substr(gleich + 1));
+    const char* alt = std::getenv(name.c_str());
+    std::size_t danach = umgebungsGroesse() - (alt ? name.size() + std::strlen(alt) + 2 : 0) +
+                         (wert.empty() ? 0 : name.size() + wert.size() + 2);
+    if (!wert.empty() && danach > gUmgebungsGrenze) {
+        melde(n, "Kein Platz mehr im Umgebungsbereich: " + text::fromUtf8(name) + " bleibt, wie es war.");
+        return;
+    }
     if (wert.empty()) unsetenv(name.c_str());
     else setenv(name.c_str(), wert.c_str(), 1);
 }
@@ -214,7 +252,8 @@ void starten(Lauf& lauf, int n, const std::vector<std::string>& w) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    lauf.letzterCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    if (code > lauf.hoechsterCode) lauf.hoechsterCode = code;
 }
 
 void zeileAusfuehren(Lauf& lauf, int n, std::string z, const std::vector<std::string>& args) {
@@ -259,16 +298,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     gName = argv[1];
-    std::string inhalt;
-    if (!lesen(gName, inhalt)) {
-        std::fprintf(stderr, "merida: die Stapeldatei %s kann nicht gelesen werden.\n", gName.c_str());
+    std::string inhalt, warum;
+    if (!lesen(gName, inhalt, warum)) {
+        std::fprintf(stderr, "merida: die Stapeldatei %s kann nicht gelesen werden: %s.\n", gName.c_str(),
+                     warum.c_str());
         return 1;
     }
+    gUmgebungsGrenze = umgebungsGroesse() + 32768;
     std::vector<std::string> args;
     for (int k = 1; k < argc; ++k) args.push_back(text::fromUtf8(argv[k]));
     Lauf lauf;
     std::vector<std::string> z = zeilen(inhalt);
     for (std::size_t k = 0; k < z.size(); ++k) zeileAusfuehren(lauf, static_cast<int>(k + 1), z[k], args);
     std::fflush(stdout);
-    return lauf.letzterCode;
+    return lauf.hoechsterCode;
 }

@@ -11,15 +11,15 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "platform/dos/files.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/interrupts.h"
+#include "platform/forms/hostfile.h"
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
+#include "tools/eingabe.h"
 #include "tools/mr40/muster.h"
 
 namespace {
@@ -35,37 +35,36 @@ std::string hex(int v) {
     return t;
 }
 
-// The file's lines without their ends, read through the DOS layer for a DOS path.
-bool dosLesen(const std::string& pfad, std::string& inhalt) {
-    merida::dos::Handle h;
-    if (merida::dos::openFile(pfad, merida::dos::kRead, h) != 0) return false;
-    char puffer[4096];
-    std::size_t gelesen = 0;
-    while (merida::dos::readFile(h, puffer, sizeof puffer, gelesen) == 0 && gelesen > 0) inhalt.append(puffer, gelesen);
-    merida::dos::closeFile(h);
-    return true;
-}
-
-// Where MR40.PAR is: the DOS directory of MRD_PARS, else the program's own folder.
-bool parameterLesen(std::vector<std::string>& par, std::string& ort) {
-    std::string inhalt;
+// MR40.PAR: the DOS directory of MRD_PARS, else the program's own folder. Only a
+// regular file is read, and of a longer one only its first 1 MiB, as setup reads it.
+// False with `warum` (CP437) when it cannot be read or has fewer than 27 lines.
+bool parameterLesen(std::vector<std::string>& par, std::string& ort, std::string& warum) {
+    std::string host;
     if (const char* e = std::getenv("MRD_PARS"); e && *e) {
         std::string pfad = merida::text::fromUtf8(e);
         if (pfad.back() != '\\') pfad += '\\';
         ort = pfad + "MR40.PAR";
-        if (!dosLesen(ort, inhalt)) return false;
+        if (merida::dos::hostPath(ort, host) != 0) {
+            warum = "ist auf diesem Rechner nicht zu finden (MERIDA_DRIVE_";
+            warum += merida::text::asciiUpper(ort[0]);
+            warum += ")";
+            return false;
+        }
     } else {
         char exe[PATH_MAX];
         ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
         if (n <= 0) return false;
         std::string ordner(exe, static_cast<std::size_t>(n));
-        ort = ordner.substr(0, ordner.rfind('/') + 1) + "MR40.PAR";
-        std::ifstream in(ort, std::ios::binary);
-        if (!in) return false;
-        inhalt.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        ort = merida::text::fromUtf8(ort);
+        host = ordner.substr(0, ordner.rfind('/') + 1) + "MR40.PAR";
+        ort = merida::text::fromUtf8(host);
+    }
+    std::string inhalt;
+    if (!merida::tools::eingabeLesen(host, merida::forms::kMaxFileBytes, inhalt, warum, true)) {
+        warum = merida::text::fromUtf8(warum);
+        return false;
     }
     par = merida::text::splitLines(inhalt);
+    warum = "ist unvollständig"_cp;
     return par.size() >= 27;
 }
 
@@ -179,9 +178,9 @@ bool plotten(int v, const std::string& zeichnungPfad) {
 
 int main() {
     std::vector<std::string> par;
-    std::string ort;
-    if (!parameterLesen(par, ort)) {
-        sage("MR40: die Parameterdatei " + ort + std::string(" fehlt oder ist unvollständig."_cp));
+    std::string ort, warum;
+    if (!parameterLesen(par, ort, warum)) {
+        sage("MR40: die Parameterdatei " + ort + " " + warum + ".");
         return 1;
     }
     sage("MR40 (Stellvertreter des CAD-Programms): Parameter aus " + ort);
