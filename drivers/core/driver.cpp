@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #include "platform/bios/printer_port.h"
+#include "platform/bios/uart.h"
 #include "platform/dos/files.h"
+#include "platform/dos/resident.h"
 #include "platform/text/cp437.h"
 
 namespace merida::driver {
@@ -125,6 +127,16 @@ void prepareThunk(void* context) {
     if (driver->prepare) driver->prepare(gSettings);
 }
 
+// What the driver is and where its channel's bytes go.
+dos::Resident resident(const DriverTable& driver, const DriverSettings& s) {
+    dos::Resident r{std::string(driver.name), std::string(s.channel()), ""};
+    for (char& c : r.program) c = text::asciiUpper(c);
+    r.sink = s.toFile()                             ? "die Dateien, die der Befehl d nennt"
+             : driver.channels == ChannelRule::Com ? bios::serialDevice(s.portIndex)
+                                                   : bios::printerSinkName(s.portIndex);
+    return r;
+}
+
 void printLine(std::string_view cp437) {
     std::string out = text::toUtf8(cp437);
     out += '\n';
@@ -218,6 +230,11 @@ int driverMain(const DriverTable& driver, int argc, char** argv) {
     case dos::HookResult::Hooked:
         break;
     }
+    // What the tools show of us (entlade -l, merida at a busy vector), and where our
+    // failure lines and lost jobs go, since a driver started from a script has no terminal.
+    bios::printerUsePc(pc);
+    dos::reportAs(pc, driver.name, gSettings.vectorNumber);
+    dos::describeVector(pc, gSettings.vectorNumber, resident(driver, gSettings));
     for (const std::string& line : bannerLines(driver, gSettings)) printLine(line);
     dos::stayResident(hooked);
     dos::serveVector(hooked, entry, dos::ServeHooks{bios::printerFlush, jobOpen, connectionEnded});

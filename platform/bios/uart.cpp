@@ -58,11 +58,15 @@ Uart* portOf(std::uint16_t address) {
     return nullptr;
 }
 
+const char* ttyOf(const Uart& u) {
+    const char* path = std::getenv(u.envName);
+    return path && *path ? path : u.defaultTty;
+}
+
 bool ensureOpen(Uart& u) {
     if (!u.tried) {
         u.tried = true;
-        const char* path = std::getenv(u.envName);
-        if (!path || !*path) path = u.defaultTty;
+        const char* path = ttyOf(u);
         u.fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (const char* log = std::getenv(u.monitorEnvName); log && *log)
             u.monitorFd = ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -303,6 +307,8 @@ UartLineSettings uartLineSettings(std::uint16_t base) {
     out.kernelFlowControl = (t.c_iflag & (IXON | IXOFF)) || (t.c_cflag & CRTSCTS);
     return out;
 }
+
+const char* serialDevice(int com) { return ttyOf(gUarts[com == 1 ? 0 : 1]); }
 
 void uartReset() {
     for (Uart& u : gUarts) {

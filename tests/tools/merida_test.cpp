@@ -1,6 +1,8 @@
 // The batch-file runner over a table of batch files: every statement kind, arguments
 // given and missing, lower-case names with and without .EXE, a missing program, a
-// placeholder, a statement it does not carry out, CR LF and LF lines, no last line end.
+// placeholder, a statement it does not carry out, CR LF and LF lines, no last line end;
+// files that are no batch files, SET's bound, a driver line on a busy vector; and
+// entlade's list of what is loaded.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -138,6 +140,45 @@ TEST_F(MeridaLauf, SetIsBoundLikeADosEnvironment) {
         erwartet += "merida: C:\\TEST.BAT, Zeile " + std::to_string(zeile) +
                     ": Kein Platz mehr im Umgebungsbereich: A bleibt, wie es war.\n";
     EXPECT_EQ(r.err, erwartet);
+}
+
+// A driver line whose vector a driver loaded earlier still holds: the new driver would
+// end silently and the old one take the page into its own sink, so merida says who
+// holds the vector and where it prints, skips the line and ends with 1.
+TEST(MeridaVektor, ABusyVectorIsNamedBeforeTheDriverStarts) {
+    Pc pc;
+    pc.install("PCL300 LPT1 79", "HPGLFILE DATEI 78");
+    std::vector<std::string> alt = pc.env();
+    alt.push_back("MERIDA_LPT1=" + pc.file("alt.prn"));
+    ASSERT_EQ(run("pcl300", {"LPT1", "79"}, alt).exitCode, 0);
+    RunResult r = pc.merida({"MERIDA_LPT1=|cat > " + pc.file("auftrag")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "merida: C:\\MERIDA\\MERIDA.BAT, Zeile 2: Vektor 79h ist schon belegt: PCL300 auf LPT1 → " +
+                         pc.file("alt.prn") + " (entlade -l zeigt die geladenen Treiber)\n");
+    EXPECT_EQ(r.out.find("Drucker-Interrupt"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("*** Plotter-Interrupt auf 78H installiert ***"), std::string::npos) << r.out;
+    EXPECT_FALSE(exists(pc.file("auftrag")));
+}
+
+// entlade -l lists what is loaded, each driver with its channel and where that prints,
+// and ends nothing.
+TEST(Entlade, ListsTheResidentDrivers) {
+    Pc pc;
+    std::vector<std::string> env = pc.env();
+    env.push_back("MERIDA_COM2=/dev/null");
+    ASSERT_EQ(run("pcl300", {"LPT2", "79"}, env).exitCode, 0);
+    ASSERT_EQ(run("hpglfile", {}, env).exitCode, 0);
+    ASSERT_EQ(run("hpglplot", {"COM2", "7B"}, env).exitCode, 0);
+    RunResult r = run("entlade", {"-l"}, env);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Vektor 78h: HPGLFILE auf DATEI → die Dateien, die der Befehl d nennt\n"
+                     "Vektor 79h: PCL300 auf LPT2 → " + pc.lpt(2) + "\n"
+                     "Vektor 7Bh: HPGLPLOT auf COM2 → /dev/null\n");
+    EXPECT_EQ(run("entlade", {"-l"}, env).out, r.out) << "nothing was unloaded";
+    EXPECT_EQ(run("entlade", {}, env).out, "");
+    EXPECT_EQ(run("entlade", {"-l"}, env).out, "Kein Treiber geladen.\n");
+    EXPECT_FALSE(exists(pc.pcFolder() + "/vectors/79.info"));
+    EXPECT_EQ(run("entlade", {"-x"}, env).exitCode, 1);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 // and %%, and program lines: a DOS path, case-insensitive, with or without .EXE or
 // .COM, resolved through the drive mapping and run with its arguments until it exits
 // (a driver goes resident and ends its foreground process, so the next line runs).
-// A statement we do not carry out, a missing program, or a file that is no program of
+// Before a driver line runs, its vector is looked at: when a driver already holds it,
+// merida says which one and where it prints, and skips the line (counted as exit code
+// 1). A statement we do not carry out, a missing program, or a file that is no program of
 // this host (the placeholders of the sample distribution) gives one German line naming
 // the line, and the next line runs, as on DOS, so the last line still unloads the
 // drivers. SET has the room of a DOS environment (32 KiB beyond the host's own
@@ -32,8 +34,11 @@
 #include <string>
 #include <vector>
 
+#include "drivers/plotter/programs.h"
+#include "drivers/printer/printers.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "platform/dos/resident.h"
 #include "platform/forms/hostfile.h"
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
@@ -52,11 +57,12 @@ std::string oben(std::string s) {
     return s;
 }
 
-// A German line about line n of the batch file (the text is CP437).
-void melde(int n, const std::string& cp437) {
+// A German line about line n of the batch file (the text is UTF-8, or CP437 for melde).
+void meldeUtf8(int n, const std::string& utf8) {
     std::fflush(stdout);
-    std::fprintf(stderr, "merida: %s, Zeile %d: %s\n", gName.c_str(), n, text::toUtf8(cp437).c_str());
+    std::fprintf(stderr, "merida: %s, Zeile %d: %s\n", gName.c_str(), n, utf8.c_str());
 }
+void melde(int n, const std::string& cp437) { meldeUtf8(n, text::toUtf8(cp437)); }
 
 bool istDosPfad(const std::string& s) {
     return s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':';
@@ -180,6 +186,39 @@ std::string programmSuchen(const std::string& name, std::string& dosName) {
     return "";
 }
 
+// The twelve driver programs, found by their file name (PCL300.EXE is pcl300).
+const merida::driver::DriverTable* const kTreiber[] = {
+    &merida::printer::kPcl300Driver,   &merida::printer::kPcl150Driver,  &merida::printer::kPin24aDriver,
+    &merida::printer::kPin24bDriver,   &merida::printer::kPin9wideDriver, &merida::printer::kPin9Driver,
+    &merida::plotter::kHpglFileDriver, &merida::plotter::kHpglLjDriver,  &merida::plotter::kHpglPlotDriver,
+    &merida::plotter::kHpglHl8Driver,  &merida::plotter::kPsPlotDriver,  &merida::plotter::kHi80Driver};
+
+const merida::driver::DriverTable* treiber(const std::string& dosName) {
+    std::size_t a = dosName.find_last_of("\\:") + 1, punkt = dosName.find('.', a);
+    std::string name = dosName.substr(a, punkt == std::string::npos ? std::string::npos : punkt - a);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const merida::driver::DriverTable* t : kTreiber)
+        if (t->name == name) return t;
+    return nullptr;
+}
+
+// A driver line whose vector is already hooked: a second driver there would end
+// silently (as on DOS) and the old one would take its pages. True after saying who
+// holds the vector and where that one prints.
+bool vektorBelegt(int n, const merida::driver::DriverTable& t, const std::vector<std::string>& argumente) {
+    std::vector<const char*> params;
+    for (std::size_t k = 1; k < argumente.size(); ++k) params.push_back(argumente[k].c_str());
+    merida::driver::StartResult start = merida::driver::parseCommandLine(t, static_cast<int>(params.size()), params.data());
+    std::string fehler, pc = merida::dos::pcFolder(fehler);
+    merida::dos::Resident r;
+    if (!start.ok || pc.empty() || !merida::dos::residentOn(pc, start.settings.vectorNumber, r)) return false;
+    char vektor[8];
+    std::snprintf(vektor, sizeof vektor, "%02Xh", start.settings.vectorNumber);
+    meldeUtf8(n, std::string("Vektor ") + vektor + " ist schon belegt: " + merida::dos::residentText(r) +
+                     " (entlade -l zeigt die geladenen Treiber)");
+    return true;
+}
+
 struct Lauf {
     bool echo = true;
     int hoechsterCode = 0;  // the highest exit code of the programs that ran
@@ -234,6 +273,10 @@ void starten(Lauf& lauf, int n, const std::vector<std::string>& w) {
     }
     std::vector<std::string> argumente{host};
     for (std::size_t k = 1; k < w.size(); ++k) argumente.push_back(text::toUtf8(w[k]));
+    if (const merida::driver::DriverTable* t = treiber(dosName); t && vektorBelegt(n, *t, argumente)) {
+        if (lauf.hoechsterCode < 1) lauf.hoechsterCode = 1;
+        return;
+    }
     std::vector<char*> argv;
     for (std::string& a : argumente) argv.push_back(a.data());
     argv.push_back(nullptr);
