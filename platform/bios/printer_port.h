@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace merida::bios {
 
@@ -28,8 +29,24 @@ void printerSendText(std::uint8_t port, const std::uint8_t* bytes, std::size_t n
 
 // Function 02h: the status byte of the port: ready (90h) when the sink opens and can
 // take a byte now, busy (10h) when it cannot take one now, time-out (01h) when it does
-// not open; a Linux parallel-port device reports its own lines.
-std::uint8_t printerStatus(std::uint8_t port);
+// not open; a Linux parallel-port device reports its own lines. A port that lost a
+// job (its print command failed) answers time-out once, and why gets the failure line
+// (UTF-8; empty for any other answer) when room is given.
+std::uint8_t printerStatus(std::uint8_t port, char* why = nullptr, std::size_t room = 0);
+
+// Whether a status byte says ready: not busy, selected, paper present (the time-out
+// and I/O-error bits are not looked at).
+constexpr bool printerReady(std::uint8_t status) {
+    return (status & (kPrinterNotBusy | kPrinterPaperOut | kPrinterSelected)) == kPrinterReady;
+}
+
+// The PC whose ports these are: a lost job is then kept on the PC ($MERIDA_PC/ports/
+// LPTn) until a status query of any process takes it, so the program that printed
+// learns it from the port as on the PC, not only the driver that lost it.
+void printerUsePc(const std::string& pc);
+
+// The port's sink as resolved from MERIDA_LPTn: a path, or "|command".
+const char* printerSinkName(std::uint8_t port);
 
 // Writes what was sent since the last flush to the sinks. The driver core calls it
 // at the end of every call.

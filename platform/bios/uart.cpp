@@ -58,10 +58,12 @@ Uart* portOf(std::uint16_t address) {
     return nullptr;
 }
 
+const char* ttyOf(const Uart& u) { return dos::setting(u.setting); }
+
 bool ensureOpen(Uart& u) {
     if (!u.tried) {
         u.tried = true;
-        const char* path = dos::setting(u.setting);  // a default, /dev/ttyS0, is always there
+        const char* path = ttyOf(u);  // a default, /dev/ttyS0, is always there
         u.fd = path ? ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
         if (const char* log = dos::setting(u.monitorSetting))
             u.monitorFd = ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -302,6 +304,8 @@ UartLineSettings uartLineSettings(std::uint16_t base) {
     out.kernelFlowControl = (t.c_iflag & (IXON | IXOFF)) || (t.c_cflag & CRTSCTS);
     return out;
 }
+
+const char* serialDevice(int com) { return ttyOf(gUarts[com == 1 ? 0 : 1]); }
 
 void uartReset() {
     for (Uart& u : gUarts) {

@@ -81,6 +81,9 @@ struct UartLineSettings {
 };
 UartLineSettings uartLineSettings(std::uint16_t base);
 
+// The tty of COM1 (com 1) or COM2 (com 2): MERIDA_COMn, else its default.
+const char* serialDevice(int com);
+
 // Closes the ttys and forgets the register state (for tests that start over).
 void uartReset();
 

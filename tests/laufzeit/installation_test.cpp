@@ -34,6 +34,7 @@ struct Wahl {
     bool eigenesParameterVerzeichnis;  // setup -N: SET MRD_PARS in MERIDA.BAT
     int port;                          // LPT the printer driver writes to
     int breite, hoehe;                 // the printer's page
+    int hochMm;                        // its dot density (function 4 CX): a row is hochMm / 1000 columns high
     const char* zeichnung;             // the drawing file the plotter driver makes
 };
 
@@ -91,9 +92,9 @@ protected:
     bool gehakt(int vektor) { return dos::vectorOwner(pc.pcFolder(), static_cast<std::uint8_t>(vektor)) > 0; }
 };
 
-// The dots of the page the stand-in prints on a printer of this size.
-std::vector<std::uint8_t> musterPunkte(int breite, int hoehe) {
-    tools::Bitmap b = mr40::musterSeite(breite, hoehe);
+// The dots of the page the stand-in prints on a printer of this size and density.
+std::vector<std::uint8_t> musterPunkte(int breite, int hoehe, int hochMm) {
+    tools::Bitmap b = mr40::musterSeite(breite, hoehe, hochMm);
     std::vector<std::uint8_t> d(static_cast<std::size_t>(breite) * hoehe);
     for (int y = 0; y < hoehe; ++y)
         for (int x = 0; x < breite; ++x) d[static_cast<std::size_t>(y) * breite + x] = b.black(x, y);
@@ -103,9 +104,11 @@ std::vector<std::uint8_t> musterPunkte(int breite, int hoehe) {
 TEST_F(Installation, MeridaBatPrintsThePageAndPlotsTheDrawing) {
     const Wahl faelle[] = {
         {"laser and HPGL file", "PCL300.EXE", "LPT1 79", "HPGLFILE.EXE", "DATEI 78", false, false, 1, 2408, 3392,
-         "c/MERIDA/ZEICH/MUSTER.HP"},
+         1000, "c/MERIDA/ZEICH/MUSTER.HP"},
         {"24-pin and PostScript file, EMS, -N", "PIN24B.EXE", "LPT2 79", "PSPLOT.EXE", "DATEI 78", true, true, 2,
-         1440, 2040, "c/MERIDA/ZEICH/MUSTER.PS"},
+         1440, 2040, 1000, "c/MERIDA/ZEICH/MUSTER.PS"},
+        {"9-pin, its dots higher than wide, and HPGL file", "PIN9.EXE", "LPT1 79", "HPGLFILE.EXE", "DATEI 78", false,
+         false, 1, 960, 800, 1667, "c/MERIDA/ZEICH/MUSTER.HP"},
     };
     for (const Wahl& w : faelle) {
         SCOPED_TRACE(w.name);
@@ -133,7 +136,7 @@ TEST_F(Installation, MeridaBatPrintsThePageAndPlotsTheDrawing) {
         ASSERT_TRUE(druckbild::seitenLesen(merida::test::readFile(pc.lpt(w.port)), seiten, warum)) << warum;
         ASSERT_EQ(seiten.size(), 1u);
         EXPECT_EQ(seiten[0].breite, w.breite);
-        EXPECT_TRUE(seiten[0].punkte == musterPunkte(w.breite, w.hoehe)) << "the stand-in's page, dot for dot";
+        EXPECT_TRUE(seiten[0].punkte == musterPunkte(w.breite, w.hoehe, w.hochMm)) << "the stand-in's page, dot for dot";
 
         ASSERT_TRUE(exists(w.zeichnung));
         const std::string bild = host("zeichnung.png");
@@ -155,12 +158,12 @@ TEST_F(Installation, MeridaBatPrintsThePageAndPlotsTheDrawing) {
 
 TEST_F(Installation, TheStandInSaysWhichVectorHasNoDriver) {
     // The printer driver was given vector 7A, MR40.PAR names 79h: nothing answers there.
-    installieren({"printer elsewhere", "PCL150.EXE", "LPT1 7A", "HI80.EXE", "DATEI 78", false, false, 1, 0, 0, ""});
+    installieren({"printer elsewhere", "PCL150.EXE", "LPT1 7A", "HI80.EXE", "DATEI 78", false, false, 1, 0, 0, 0, ""});
     RunResult r = merida("C:\\MERIDA\\MERIDA.BAT");
     EXPECT_NE(r.out.find("Drucker: an Vektor 79h ist kein Treiber geladen."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Plotter an Vektor 78h: Musterzeichnung geplottet"), std::string::npos) << r.out;
     EXPECT_TRUE(exists("c/MERIDA/ZEICH/MUSTER.PLT"));
-    EXPECT_EQ(r.exitCode, 0) << "the last line, ENTLADE, went well";
+    EXPECT_EQ(r.exitCode, 1) << "the stand-in's, the highest exit code, not ENTLADE's of the last line";
     EXPECT_FALSE(gehakt(0x7A) || gehakt(0x78));
     EXPECT_FALSE(exists("LPT1.PRN"));
 }
@@ -184,7 +187,7 @@ TEST_F(Installation, RunSetupsConfigurationIsAllMeridaNeeds) {
         fs::create_symlink(e.path(), baum / "data" / e.path().filename());
     fs::create_directory_symlink(host(""), baum / "build" / "run-setup");
     installieren({"laser and HPGL file", "PCL300.EXE", "LPT1 79", "HPGLFILE.EXE", "DATEI 78", false, false, 1, 2408,
-                  3392, ""});
+                  3392, 1000, ""});
 
     // run-setup in a terminal; setup is left at once (End, Enter, J)
     const std::string sock = "merida-runsetup-" + std::to_string(getpid());
@@ -231,7 +234,7 @@ TEST_F(Installation, RunSetupsConfigurationIsAllMeridaNeeds) {
     std::string warum;
     ASSERT_TRUE(druckbild::seitenLesen(merida::test::readFile(host("LPT1.PRN")), seiten, warum)) << warum;
     ASSERT_EQ(seiten.size(), 1u);
-    EXPECT_TRUE(seiten[0].punkte == musterPunkte(2408, 3392)) << "the stand-in's page, dot for dot";
+    EXPECT_TRUE(seiten[0].punkte == musterPunkte(2408, 3392, 1000)) << "the stand-in's page, dot for dot";
     EXPECT_FALSE(gehakt(0x78) || gehakt(0x79));
 }
 

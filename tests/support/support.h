@@ -65,6 +65,15 @@ public:
     // it; what int86 printed.
     std::string plot(const std::string& vector, const std::string& lines) const;
 
+    // An installation in C:\MERIDA\ (drawings in C:\MERIDA\ZEICH\) as the first
+    // installation leaves it, from the built programs: the printer and the plotter
+    // driver ("PCL300 LPT1 79", "HPGLFILE DATEI 78"), MR40.EXE and ENTLADE.EXE, a
+    // MERIDA.BAT that loads the two drivers, runs MR40.EXE and unloads them, and an
+    // MR40.PAR with the vectors 121 and 120.
+    void install(const std::string& printer, const std::string& plotter) const;
+    // merida on C:\MERIDA\MERIDA.BAT in the PC's folder, with env() and `more`.
+    RunResult merida(const std::vector<std::string>& more = {}) const;
+
     TempDir dir;
 };
 

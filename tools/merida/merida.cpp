@@ -11,11 +11,16 @@
 // and %%, and program lines: a DOS path, case-insensitive, with or without .EXE or
 // .COM, resolved through the drive mapping and run with its arguments until it exits
 // (a driver goes resident and ends its foreground process, so the next line runs).
-// A statement we do not carry out, a missing program, or a file that is no program of
+// Before a driver line runs, its vector is looked at: when a driver already holds it,
+// merida says which one and where it prints, and skips the line (counted as exit code
+// 1). A statement we do not carry out, a missing program, or a file that is no program of
 // this host (the placeholders of the sample distribution) gives one German line naming
 // the line, and the next line runs, as on DOS, so the last line still unloads the
-// drivers. Exit code: that of the last program that ran (0 when none did), 1 when the
-// batch file cannot be read.
+// drivers. SET has the room of a DOS environment (32 KiB beyond the host's own
+// variables); a value that does not fit is refused and its line skipped. Exit code: the
+// highest of the programs that ran (0 when none did; the last line, ENTLADE, always
+// ends with 0), 1 when the batch file cannot be read (a regular file of at most 1 MiB;
+// the message names the host file and where its drive lives).
 //
 //   merida --pc                                   the emulated PC as the programs see it:
 //                                                 every setting, its value and its origin
@@ -28,16 +33,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "drivers/plotter/programs.h"
+#include "drivers/printer/printers.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "platform/dos/resident.h"
 #include "platform/dos/settings.h"
+#include "platform/forms/hostfile.h"
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
+#include "tools/eingabe.h"
 
 extern char** environ;
 
@@ -52,31 +61,55 @@ std::string oben(std::string s) {
     return s;
 }
 
-// A German line about line n of the batch file (the text is CP437).
-void melde(int n, const std::string& cp437) {
+// A German line about line n of the batch file (the text is UTF-8, or CP437 for melde).
+void meldeUtf8(int n, const std::string& utf8) {
     std::fflush(stdout);
-    std::fprintf(stderr, "merida: %s, Zeile %d: %s\n", gName.c_str(), n, text::toUtf8(cp437).c_str());
+    std::fprintf(stderr, "merida: %s, Zeile %d: %s\n", gName.c_str(), n, utf8.c_str());
 }
+void melde(int n, const std::string& cp437) { meldeUtf8(n, text::toUtf8(cp437)); }
 
 bool istDosPfad(const std::string& s) {
     return s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':';
 }
 
-bool lesen(const std::string& name, std::string& inhalt) {
-    if (istDosPfad(name)) {
-        merida::dos::Handle h;
-        if (merida::dos::openFile(text::fromUtf8(name), merida::dos::kRead, h) != 0) return false;
-        char puffer[4096];
-        std::size_t n = 0;
-        int e = 0;
-        while ((e = merida::dos::readFile(h, puffer, sizeof puffer, n)) == 0 && n > 0) inhalt.append(puffer, n);
-        merida::dos::closeFile(h);
-        return e == 0;
+// Where a drive lives on this host, for a message: "Laufwerk C: ist /x/c (aus
+// MERIDA_DRIVE_C)", "(aus /home/u/.config/merida/pc.conf:2)", or the default.
+std::string laufwerk(char l) {
+    std::string_view ordner;
+    std::string einstellung = std::string("DRIVE_") + text::asciiUpper(l);
+    std::string variable = "MERIDA_" + einstellung;
+    std::string name = std::string("Laufwerk ") + text::asciiUpper(l) + ":";
+    if (merida::dos::driveFolder(l, ordner) != 0)
+        return name + " ist keinem Ordner zugeordnet (" + einstellung + " in pc.conf oder " + variable + ")";
+    std::string herkunft = " (die Vorgabe; " + einstellung + " in pc.conf oder " + variable + " legt es fest)";
+    for (const merida::dos::SettingReport& r : merida::dos::reportSettings()) {
+        if (r.name != einstellung || r.origin == "Vorgabe") continue;
+        herkunft = " (aus " + (r.origin.starts_with("Umgebung") ? variable : r.origin) + ")";
     }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    inhalt.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return name + " ist " + std::string(ordner) + herkunft;
+}
+
+// The batch file, a regular file of at most 1 MiB (a DOS path through the drive
+// mapping). False with the reason, naming the host file and where its drive lives.
+bool lesen(const std::string& name, std::string& inhalt, std::string& warum) {
+    std::string host = name;
+    std::string wo;
+    if (istDosPfad(name)) {
+        merida::dos::ResolvedPath r;
+        int e = merida::dos::resolvePath(text::fromUtf8(name), r);
+        wo = "; " + laufwerk(name[0]);
+        if (e != 0) {
+            warum = e == merida::dos::kInvalidDrive ? laufwerk(name[0])
+                    : e == merida::dos::criticalErrorValue(merida::dos::kDriveNotReady)
+                        ? laufwerk(name[0]) + ", dieser Ordner fehlt"
+                        : "der Pfad ist ungültig";
+            return false;
+        }
+        host = std::string(r.host.view());
+    }
+    if (merida::tools::eingabeLesen(host, merida::forms::kMaxFileBytes, inhalt, warum)) return true;
+    warum = host + " " + warum + wo;
+    return false;
 }
 
 // The lines of the file: up to an end-of-file mark, LF or CR LF ends, a last line
@@ -164,10 +197,54 @@ std::string programmSuchen(const std::string& name, std::string& dosName) {
     return "";
 }
 
+// The twelve driver programs, found by their file name (PCL300.EXE is pcl300).
+const merida::driver::DriverTable* const kTreiber[] = {
+    &merida::printer::kPcl300Driver,   &merida::printer::kPcl150Driver,  &merida::printer::kPin24aDriver,
+    &merida::printer::kPin24bDriver,   &merida::printer::kPin9wideDriver, &merida::printer::kPin9Driver,
+    &merida::plotter::kHpglFileDriver, &merida::plotter::kHpglLjDriver,  &merida::plotter::kHpglPlotDriver,
+    &merida::plotter::kHpglHl8Driver,  &merida::plotter::kPsPlotDriver,  &merida::plotter::kHi80Driver};
+
+const merida::driver::DriverTable* treiber(const std::string& dosName) {
+    std::size_t a = dosName.find_last_of("\\:") + 1, punkt = dosName.find('.', a);
+    std::string name = dosName.substr(a, punkt == std::string::npos ? std::string::npos : punkt - a);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const merida::driver::DriverTable* t : kTreiber)
+        if (t->name == name) return t;
+    return nullptr;
+}
+
+// A driver line whose vector is already hooked: a second driver there would end
+// silently (as on DOS) and the old one would take its pages. True after saying who
+// holds the vector and where that one prints.
+bool vektorBelegt(int n, const merida::driver::DriverTable& t, const std::vector<std::string>& argumente) {
+    std::vector<const char*> params;
+    for (std::size_t k = 1; k < argumente.size(); ++k) params.push_back(argumente[k].c_str());
+    merida::driver::StartResult start = merida::driver::parseCommandLine(t, static_cast<int>(params.size()), params.data());
+    std::string fehler, pc = merida::dos::pcFolder(fehler);
+    merida::dos::Resident r;
+    if (!start.ok || pc.empty() || !merida::dos::residentOn(pc, start.settings.vectorNumber, r)) return false;
+    char vektor[8];
+    std::snprintf(vektor, sizeof vektor, "%02Xh", start.settings.vectorNumber);
+    meldeUtf8(n, std::string("Vektor ") + vektor + " ist schon belegt: " + merida::dos::residentText(r) +
+                     " (entlade -l zeigt die geladenen Treiber)");
+    return true;
+}
+
 struct Lauf {
     bool echo = true;
-    int letzterCode = 0;
+    int hoechsterCode = 0;  // the highest exit code of the programs that ran
 };
+
+// The room of the environment, as COMMAND.COM kept it: at most 32 KiB (its largest
+// /E:32768) beyond what we were started with, counted as DOS counts, every NAME=VALUE
+// with its closing NUL.
+std::size_t gUmgebungsGrenze = 0;
+
+std::size_t umgebungsGroesse() {
+    std::size_t n = 0;
+    for (char** e = environ; *e; ++e) n += std::strlen(*e) + 1;
+    return n;
+}
 
 void setzen(int n, const std::string& rest) {
     std::string r = ohneLeer(rest);
@@ -182,6 +259,13 @@ void setzen(int n, const std::string& rest) {
     }
     std::string name = text::toUtf8(oben(ohneLeer(r.substr(0, gleich))));
     std::string wert = text::toUtf8(r.substr(gleich + 1));
+    const char* alt = std::getenv(name.c_str());
+    std::size_t danach = umgebungsGroesse() - (alt ? name.size() + std::strlen(alt) + 2 : 0) +
+                         (wert.empty() ? 0 : name.size() + wert.size() + 2);
+    if (!wert.empty() && danach > gUmgebungsGrenze) {
+        melde(n, "Kein Platz mehr im Umgebungsbereich: " + text::fromUtf8(name) + " bleibt, wie es war.");
+        return;
+    }
     if (wert.empty()) unsetenv(name.c_str());
     else setenv(name.c_str(), wert.c_str(), 1);
 }
@@ -200,6 +284,10 @@ void starten(Lauf& lauf, int n, const std::vector<std::string>& w) {
     }
     std::vector<std::string> argumente{host};
     for (std::size_t k = 1; k < w.size(); ++k) argumente.push_back(text::toUtf8(w[k]));
+    if (const merida::driver::DriverTable* t = treiber(dosName); t && vektorBelegt(n, *t, argumente)) {
+        if (lauf.hoechsterCode < 1) lauf.hoechsterCode = 1;
+        return;
+    }
     std::vector<char*> argv;
     for (std::string& a : argumente) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -218,7 +306,8 @@ void starten(Lauf& lauf, int n, const std::vector<std::string>& w) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    lauf.letzterCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    if (code > lauf.hoechsterCode) lauf.hoechsterCode = code;
 }
 
 void zeileAusfuehren(Lauf& lauf, int n, std::string z, const std::vector<std::string>& args) {
@@ -278,16 +367,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     gName = argv[1];
-    std::string inhalt;
-    if (!lesen(gName, inhalt)) {
-        std::fprintf(stderr, "merida: die Stapeldatei %s kann nicht gelesen werden.\n", gName.c_str());
+    std::string inhalt, warum;
+    if (!lesen(gName, inhalt, warum)) {
+        std::fprintf(stderr, "merida: die Stapeldatei %s kann nicht gelesen werden: %s.\n", gName.c_str(),
+                     warum.c_str());
         return 1;
     }
+    gUmgebungsGrenze = umgebungsGroesse() + 32768;
     std::vector<std::string> args;
     for (int k = 1; k < argc; ++k) args.push_back(text::fromUtf8(argv[k]));
     Lauf lauf;
     std::vector<std::string> z = zeilen(inhalt);
     for (std::size_t k = 0; k < z.size(); ++k) zeileAusfuehren(lauf, static_cast<int>(k + 1), z[k], args);
     std::fflush(stdout);
-    return lauf.letzterCode;
+    return lauf.hoechsterCode;
 }

@@ -3,7 +3,9 @@
 // MR40.PAR (from the directory in MRD_PARS, else its own), takes the printer and
 // plotter vectors from lines 26 and 27 and, through those vectors only, prints the
 // sample page and plots the sample drawing (into MUSTER.DWG of the drawing directory,
-// line 4, when the plotter driver writes files). It says in German what it did.
+// line 4, when the plotter driver writes files). After the page, and after a drawing on
+// a parallel port, it asks the port's status, as the CAD program does, and says "nicht
+// gedruckt" with the reason when the job was lost. It says in German what it did.
 // Exit code 0 when both went out, 1 otherwise. It is a caller for demonstrations and
 // tests, not a CAD program.
 #include <unistd.h>
@@ -11,16 +13,18 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/bios/printer_port.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/files.h"
 #include "platform/dos/settings.h"
 #include "platform/dos/interrupts.h"
+#include "platform/forms/hostfile.h"
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
+#include "tools/eingabe.h"
 #include "tools/mr40/muster.h"
 
 namespace {
@@ -36,37 +40,36 @@ std::string hex(int v) {
     return t;
 }
 
-// The file's lines without their ends, read through the DOS layer for a DOS path.
-bool dosLesen(const std::string& pfad, std::string& inhalt) {
-    merida::dos::Handle h;
-    if (merida::dos::openFile(pfad, merida::dos::kRead, h) != 0) return false;
-    char puffer[4096];
-    std::size_t gelesen = 0;
-    while (merida::dos::readFile(h, puffer, sizeof puffer, gelesen) == 0 && gelesen > 0) inhalt.append(puffer, gelesen);
-    merida::dos::closeFile(h);
-    return true;
-}
-
-// Where MR40.PAR is: the DOS directory of MRD_PARS, else the program's own folder.
-bool parameterLesen(std::vector<std::string>& par, std::string& ort) {
-    std::string inhalt;
+// MR40.PAR: the DOS directory of MRD_PARS, else the program's own folder. Only a
+// regular file is read, and of a longer one only its first 1 MiB, as setup reads it.
+// False with `warum` (CP437) when it cannot be read or has fewer than 27 lines.
+bool parameterLesen(std::vector<std::string>& par, std::string& ort, std::string& warum) {
+    std::string host;
     if (const char* e = std::getenv("MRD_PARS"); e && *e) {
         std::string pfad = merida::text::fromUtf8(e);
         if (pfad.back() != '\\') pfad += '\\';
         ort = pfad + "MR40.PAR";
-        if (!dosLesen(ort, inhalt)) return false;
+        if (merida::dos::hostPath(ort, host) != 0) {
+            warum = "ist auf diesem Rechner nicht zu finden (MERIDA_DRIVE_";
+            warum += merida::text::asciiUpper(ort[0]);
+            warum += ")";
+            return false;
+        }
     } else {
         char exe[PATH_MAX];
         ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
         if (n <= 0) return false;
         std::string ordner(exe, static_cast<std::size_t>(n));
-        ort = ordner.substr(0, ordner.rfind('/') + 1) + "MR40.PAR";
-        std::ifstream in(ort, std::ios::binary);
-        if (!in) return false;
-        inhalt.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        ort = merida::text::fromUtf8(ort);
+        host = ordner.substr(0, ordner.rfind('/') + 1) + "MR40.PAR";
+        ort = merida::text::fromUtf8(host);
+    }
+    std::string inhalt;
+    if (!merida::tools::eingabeLesen(host, merida::forms::kMaxFileBytes, inhalt, warum, true)) {
+        warum = merida::text::fromUtf8(warum);
+        return false;
     }
     par = merida::text::splitLines(inhalt);
+    warum = "ist unvollständig"_cp;
     return par.size() >= 27;
 }
 
@@ -79,6 +82,17 @@ int vektor(const std::string& zeile) {
         v = v * 10 + (c - '0');
     }
     return v <= 255 ? v : -1;
+}
+
+// After a page or a drawing: the printer status of the port (BIOS function 02h), as a
+// CAD program asks it. Empty when the port is ready; else why the job did not print
+// (CP437): the port's failure line when it lost the job, or its status.
+std::string verloren(int port) {
+    char warum[4300];
+    std::uint8_t status = merida::bios::printerStatus(static_cast<std::uint8_t>(port), warum, sizeof warum);
+    if (merida::bios::printerReady(status)) return "";
+    if (warum[0]) return merida::text::fromUtf8(warum);
+    return "LPT" + std::to_string(port + 1) + " ist nicht bereit (Status " + hex(status) + ")";
 }
 
 bool oeffnen(InterruptLine& line, int v, const char* geraet) {
@@ -105,13 +119,14 @@ bool drucken(int v) {
         r.cx = static_cast<std::uint16_t>(n);
         return line.call(r, daten, n, fehler);
     };
-    RegisterFrame r, geometrie;
-    if (!funktion(4, r) || !funktion(5, geometrie)) {
+    RegisterFrame r, dichte, geometrie;
+    if (!funktion(4, dichte) || !funktion(5, geometrie)) {
         sage("Drucker: der Treiber an Vektor " + hex(v) + " antwortet nicht.");
         return false;
     }
     int breite = geometrie.dx + 1, hoehe = geometrie.cx;
-    merida::tools::Bitmap seite = merida::mr40::musterSeite(breite, hoehe);
+    // DX dots per 1000 mm across, DX dots per CX mm down: the dots' aspect.
+    merida::tools::Bitmap seite = merida::mr40::musterSeite(breite, hoehe, dichte.cx);
     std::vector<std::uint8_t> band(static_cast<std::size_t>(breite));
     bool gut = funktion(1, r);
     for (int b = 0; gut && b < hoehe / 8; ++b) {
@@ -119,8 +134,13 @@ bool drucken(int v) {
         gut = funktion(6, r) && funktion(2, r, band.data(), band.size());
     }
     gut = gut && funktion(3, r);
-    if (!gut) {
+    RegisterFrame port;
+    if (!gut || !funktion(0, port)) {
         sage("Drucker: der Treiber an Vektor " + hex(v) + " antwortet nicht mehr.");
+        return false;
+    }
+    if (std::string warum = verloren(port.cx); !warum.empty()) {
+        sage("Drucker an Vektor " + hex(v) + ": Musterseite nicht gedruckt: " + warum);
         return false;
     }
     sage("Drucker an Vektor " + hex(v) + ": Musterseite mit " + std::to_string(breite) + " x " +
@@ -166,6 +186,11 @@ bool plotten(int v, const std::string& zeichnungPfad) {
         sage("Plotter: der Treiber an Vektor " + hex(v) + " antwortet nicht mehr.");
         return false;
     }
+    // A plotter on a parallel port answers through the port's status; a file has its 'd'.
+    if (std::string warum = port > 0 ? verloren(port - 1) : ""; !warum.empty()) {
+        sage("Plotter an Vektor " + hex(v) + ": Musterzeichnung nicht geplottet: " + warum);
+        return false;
+    }
     if (datei)
         sage("Plotter an Vektor " + hex(v) + ": Musterzeichnung geplottet, Dateiname an den Treiber " + ziel +
              " (die Endung gibt der Treiber).");
@@ -181,12 +206,14 @@ bool plotten(int v, const std::string& zeichnungPfad) {
 int main() {
     merida::dos::loadSettings();
     std::vector<std::string> par;
-    std::string ort;
-    if (!parameterLesen(par, ort)) {
-        sage("MR40: die Parameterdatei " + ort + std::string(" fehlt oder ist unvollständig."_cp));
+    std::string ort, warum;
+    if (!parameterLesen(par, ort, warum)) {
+        sage("MR40: die Parameterdatei " + ort + " " + warum + ".");
         return 1;
     }
     sage("MR40 (Stellvertreter des CAD-Programms): Parameter aus " + ort);
+    std::string fehler;
+    if (std::string pc = merida::dos::pcFolder(fehler); !pc.empty()) merida::bios::printerUsePc(pc);
     bool gedruckt = drucken(vektor(par[25]));
     bool geplottet = plotten(vektor(par[26]), par[3]);
     return gedruckt && geplottet ? 0 : 1;

@@ -13,13 +13,16 @@ void punkt(tools::Bitmap& b, int x, int y) {
         static_cast<std::uint8_t>(0x80 >> (x % 8));
 }
 
-// A ring of the given thickness: every dot whose distance from the centre lies
-// between r - dicke and r (squared distances, so no rounding question arises).
-void ring(tools::Bitmap& b, int cx, int cy, int r, int dicke) {
-    long aussen = static_cast<long>(r) * r, innen = static_cast<long>(r - dicke) * (r - dicke);
-    for (int y = cy - r; y <= cy + r; ++y)
+// A ring of the given thickness, both in column widths: every dot whose distance from
+// the centre on paper lies between r - dicke and r. Distances are in thousandths of a
+// column width (a row is hochMm of them), squared, so no rounding question arises.
+void ring(tools::Bitmap& b, int cx, int cy, int r, int dicke, int hochMm) {
+    long long aussen = 1000LL * r * 1000LL * r, innen = 1000LL * (r - dicke) * 1000LL * (r - dicke);
+    int ry = static_cast<int>(1000LL * r / hochMm) + 1;
+    for (int y = cy - ry; y <= cy + ry; ++y)
         for (int x = cx - r; x <= cx + r; ++x) {
-            long d = static_cast<long>(x - cx) * (x - cx) + static_cast<long>(y - cy) * (y - cy);
+            long long dx = 1000LL * (x - cx), dy = static_cast<long long>(hochMm) * (y - cy);
+            long long d = dx * dx + dy * dy;
             if (d <= aussen && d > innen) punkt(b, x, y);
         }
 }
@@ -28,7 +31,8 @@ std::string zahl(long v) { return std::to_string(v); }
 
 }  // namespace
 
-tools::Bitmap musterSeite(int breite, int hoehe) {
+tools::Bitmap musterSeite(int breite, int hoehe, int hochMm) {
+    if (hochMm <= 0) hochMm = 1000;
     tools::Bitmap b;
     b.width = breite;
     b.height = hoehe;
@@ -45,13 +49,17 @@ tools::Bitmap musterSeite(int breite, int hoehe) {
             punkt(b, x, hoehe - 1 - y - d);
         }
     }
-    int m = (breite < hoehe ? breite : hoehe) / 2;
-    ring(b, breite / 2, hoehe / 2, m * 3 / 4, 3);
-    ring(b, breite / 2, hoehe / 2, m / 3, 6);
+    // The page's height in column widths decides the size of the circles.
+    const int hoeheInSpalten = static_cast<int>(static_cast<long long>(hoehe) * hochMm / 1000);
+    int m = (breite < hoeheInSpalten ? breite : hoeheInSpalten) / 2;
+    ring(b, breite / 2, hoehe / 2, m * 3 / 4, 3, hochMm);
+    ring(b, breite / 2, hoehe / 2, m / 3, 6, hochMm);
     const int feld = breite / 8, kachel = feld / 8 > 0 ? feld / 8 : 1;
-    for (int y = 0; y < feld; ++y)
+    const auto zeilen = [&](int spalten) { return static_cast<int>(static_cast<long long>(spalten) * 1000 / hochMm); };
+    const int feldHoch = zeilen(feld), kachelHoch = zeilen(kachel) > 0 ? zeilen(kachel) : 1;
+    for (int y = 0; y < feldHoch; ++y)
         for (int x = 0; x < feld; ++x)
-            if ((x / kachel + y / kachel) % 2 == 0) punkt(b, 2 * rand + x, 2 * rand + y);
+            if ((x / kachel + y / kachelHoch) % 2 == 0) punkt(b, 2 * rand + x, 2 * rand + y);
     return b;
 }
 
