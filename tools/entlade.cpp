@@ -1,5 +1,6 @@
 // entlade: ends every resident driver of this PC and frees its vectors. With nothing
-// resident it prints nothing and exits 0.
+// resident it prints nothing and exits 0. "entlade -l" ends nothing and lists the
+// resident drivers instead: vector, program, channel, and where the channel prints.
 //
 // Only our own drivers are ended: the vector's name must be a socket itself (not a
 // symlink to one elsewhere), and the process listening on it must run one of the
@@ -12,17 +13,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "platform/dos/files.h"
+#include "platform/dos/settings.h"
 #include "platform/dos/interrupts.h"
+#include "platform/dos/resident.h"
 
 namespace {
 
@@ -62,7 +67,23 @@ void endDriver(const std::string& pc, std::uint8_t vector) {
         for (int k = 0; k < 200 && merida::dos::vectorOwner(pc, vector) > 0; ++k)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (merida::dos::vectorOwner(pc, vector) <= 0) unlink(path.c_str());
+    if (merida::dos::vectorOwner(pc, vector) <= 0) {
+        unlink(path.c_str());
+        merida::dos::forgetVector(pc, vector);
+    }
+}
+
+// "Vektor 79h: PCL300 auf LPT1 → /x/LPT1.PRN", one line per hooked vector.
+int list(const std::string& pc, const std::vector<int>& vectors) {
+    int shown = 0;
+    for (int v : vectors) {
+        merida::dos::Resident r;
+        if (!merida::dos::residentOn(pc, static_cast<std::uint8_t>(v), r)) continue;
+        std::printf("Vektor %02Xh: %s\n", v, merida::dos::residentText(r).c_str());
+        ++shown;
+    }
+    if (shown == 0) std::printf("Kein Treiber geladen.\n");
+    return 0;
 }
 
 // Removes a vector's lock file unless a driver that is starting holds it.
@@ -76,11 +97,21 @@ void removeLock(const std::string& path) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     merida::dos::ignoreFileSizeSignal();
+    bool listOnly = argc == 2 && std::string_view(argv[1]) == "-l";
+    if (argc > 1 && !listOnly) {
+        std::fprintf(stderr, "Aufruf: entlade        entlädt jeden geladenen Treiber\n"
+                             "        entlade -l     zeigt die geladenen Treiber: Vektor, Programm, Kanal, Ziel\n");
+        return 1;
+    }
+    merida::dos::loadSettings();
     std::string error;
     std::string pc = merida::dos::pcFolder(error);
-    if (pc.empty()) return 0;
+    if (pc.empty()) {
+        if (listOnly) std::fprintf(stderr, "entlade: MERIDA_PC: %s\n", error.c_str());
+        return listOnly ? 1 : 0;
+    }
     std::vector<int> vectors;
     std::vector<std::string> locks;
     if (DIR* d = opendir((pc + "/vectors").c_str())) {
@@ -91,7 +122,14 @@ int main() {
         }
         closedir(d);
     }
+    std::sort(vectors.begin(), vectors.end());
+    if (listOnly) return list(pc, vectors);
     for (int v : vectors) endDriver(pc, static_cast<std::uint8_t>(v));
     for (const std::string& l : locks) removeLock(pc + "/vectors/" + l);
+    // A job a port lost is the unloaded drivers' business: the next session starts clean.
+    for (const char* port : {"/ports/LPT1", "/ports/LPT2", "/ports/LPT3"}) {
+        struct stat st {};
+        if (lstat((pc + port).c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink((pc + port).c_str());
+    }
     return 0;
 }

@@ -12,8 +12,6 @@
 // them one after another); with --strict after FILE each call waits for its reply.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <string>
 #include <thread>
@@ -21,9 +19,11 @@
 
 #include "drivers/printer/functions.h"
 #include "platform/dos/files.h"
+#include "platform/dos/settings.h"
 #include "platform/dos/interrupts.h"
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
+#include "tools/input.h"
 #include "tools/pbm.h"
 
 using merida::dos::InterruptLine;
@@ -72,10 +72,11 @@ bool parseNumber(std::string_view s, std::uint16_t& out) {
     return true;
 }
 
-bool readLines(const std::string& path, std::vector<std::string>& lines) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// A file of calls (--plot, --text): a regular file of at most 64 MiB; false with the
+// reason in error.
+bool readLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
+    std::string s;
+    if (!merida::tools::readInput(path, 64 << 20, s, error)) return false;
     lines = merida::text::splitLines(s);
     return true;
 }
@@ -168,7 +169,7 @@ int printPage(Caller& c, const std::string& path) {
 // (with --raw its bytes go as they are).
 int printText(Caller& c, const std::string& path, bool raw) {
     std::vector<std::string> lines;
-    if (!readLines(path, lines)) return fail(path + ": kann nicht gelesen werden");
+    if (std::string why; !readLines(path, lines, why)) return fail(path + ": " + why);
     if (!raw)
         for (std::string& l : lines) l = merida::text::fromUtf8(l);
     Batch text{lines.size() + 2, [&](std::size_t k, RegisterFrame& r, std::vector<std::uint8_t>& bytes) {
@@ -185,7 +186,7 @@ int printText(Caller& c, const std::string& path, bool raw) {
 
 int plot(Caller& c, const std::string& path) {
     std::vector<std::string> lines;
-    if (!readLines(path, lines)) return fail(path + ": kann nicht gelesen werden");
+    if (std::string why; !readLines(path, lines, why)) return fail(path + ": " + why);
     Batch drawing{lines.size(),
                   [&](std::size_t k, RegisterFrame& r, std::vector<std::uint8_t>& bytes) {
                       bytes.assign(lines[k].begin(), lines[k].end());
@@ -218,6 +219,7 @@ int takeWait(int& argc, char** argv) {
 
 int main(int argc, char** argv) {
     merida::dos::ignoreFileSizeSignal();
+    merida::dos::loadSettings();
     int waitMs = takeWait(argc, argv);
     if (waitMs < 0) return fail("--wait braucht die Wartezeit in Sekunden");
     if (argc < 2) return usage();

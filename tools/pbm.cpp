@@ -3,10 +3,9 @@
 
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "drivers/printer/transpose.h"
+#include "tools/input.h"
 
 namespace merida::tools {
 namespace {
@@ -39,12 +38,11 @@ bool readNumber(const std::string& s, std::size_t& i, int& value) {
 }  // namespace
 
 bool readPbm(const std::string& path, Bitmap& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": kann nicht gelesen werden";
+    std::string s;
+    if (!readInput(path, kMaxPbmBytes, s, error)) {
+        error = path + ": " + error;
         return false;
     }
-    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (s.size() < 2 || s[0] != 'P' || (s[1] != '1' && s[1] != '4')) {
         error = path + ": kein PBM-Bild (P1 oder P4)";
         return false;
@@ -54,7 +52,15 @@ bool readPbm(const std::string& path, Bitmap& out, std::string& error) {
         error = path + ": Kopf des PBM-Bildes fehlerhaft";
         return false;
     }
+    // The raster must be in the file before room is made for it: a P4 row is rowBytes
+    // bytes after one white-space character, a P1 dot at least one character.
     out.rowBytes = (static_cast<std::size_t>(out.width) + 7) / 8;
+    std::size_t needed = s[1] == '4' ? 1 + out.rowBytes * static_cast<std::size_t>(out.height)
+                                     : static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height);
+    if (s.size() - i < needed) {
+        error = path + ": Bilddaten zu kurz";
+        return false;
+    }
     out.rows.assign(out.rowBytes * out.height, 0);
     if (s[1] == '1') {
         for (int y = 0; y < out.height; ++y)
@@ -68,10 +74,6 @@ bool readPbm(const std::string& path, Bitmap& out, std::string& error) {
         return true;
     }
     ++i;  // the single white-space character before the raster
-    if (s.size() < i + out.rowBytes * out.height) {
-        error = path + ": Bilddaten zu kurz";
-        return false;
-    }
     std::memcpy(out.rows.data(), s.data() + i, out.rows.size());
     if (out.width % 8) {  // the padding bits of every row are not part of the image
         auto mask = static_cast<std::uint8_t>(0xFF00 >> (out.width % 8));

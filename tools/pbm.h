@@ -20,7 +20,11 @@ struct Bitmap {
     }
 };
 
-// Reads a P1 or P4 file; false with error set when it is neither or is cut short.
+// The largest image file read (a page of our printers is 1 MB as P4, 16 MB as P1).
+inline constexpr std::size_t kMaxPbmBytes = 64 << 20;
+
+// Reads a P1 or P4 file (a regular file of at most kMaxPbmBytes); false with error set
+// when it is neither or is cut short.
 bool readPbm(const std::string& path, Bitmap& out, std::string& error);
 
 // Band `band` (rows 8*band .. 8*band+7) `width` columns wide into out: one byte per

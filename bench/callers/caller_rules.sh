@@ -12,7 +12,15 @@ bin=$(cd "${1:-build}/bin" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 export MERIDA_PC=$work/pc MERIDA_LPT1=$work/LPT1.PRN
-trap '"$bin/entlade"; kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+# The end, however the script ends: the drivers unloaded, the helpers ended, the folder
+# gone. Nothing in it may fail, or set -e would end the trap before the folder goes.
+cleanup() {
+  "$bin/entlade" || true
+  local helpers; helpers=$(jobs -p)
+  if [ -n "$helpers" ]; then kill $helpers 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 "$bin/pcl300" LPT1 79 >/dev/null
 "$bin/pcl300" LPT1 7A >/dev/null
 now() { date +%s.%N; }

@@ -6,7 +6,10 @@
 #include <cstdio>
 
 #include "platform/bios/printer_port.h"
+#include "platform/bios/uart.h"
 #include "platform/dos/files.h"
+#include "platform/dos/resident.h"
+#include "platform/dos/settings.h"
 #include "platform/text/cp437.h"
 
 namespace merida::driver {
@@ -125,6 +128,16 @@ void prepareThunk(void* context) {
     if (driver->prepare) driver->prepare(gSettings);
 }
 
+// What the driver is and where its channel's bytes go.
+dos::Resident resident(const DriverTable& driver, const DriverSettings& s) {
+    dos::Resident r{std::string(driver.name), std::string(s.channel()), ""};
+    for (char& c : r.program) c = text::asciiUpper(c);
+    r.sink = s.toFile()                             ? "die Dateien, die der Befehl d nennt"
+             : driver.channels == ChannelRule::Com ? bios::serialDevice(s.portIndex)
+                                                   : bios::printerSinkName(s.portIndex);
+    return r;
+}
+
 void printLine(std::string_view cp437) {
     std::string out = text::toUtf8(cp437);
     out += '\n';
@@ -143,7 +156,9 @@ StartResult parseCommandLine(const DriverTable& driver, int count, const char* c
     bool plotter = driver.kind == DriverKind::Plotter;
     s.vectorNumber = plotter ? 0x78 : 0x79;
     s.vectorText = plotter ? std::array<char, 3>{'7', '8', 0} : std::array<char, 3>{'7', '9', 0};
-    s.portIndex = 0;  // hpglplot: COM1 is preselected, as on the PC
+    // hpglplot: COM1 is preselected, and it is COM1's index that selects its registers,
+    // so the port the banner names is the port that gets the bytes.
+    s.portIndex = driver.channels == ChannelRule::Com ? 1 : 0;
     setChannel(s, driver.channels == ChannelRule::Com ? "COM1" : driver.channels == ChannelRule::FileOnly ? "DATEI" : "LPT1");
     if (count > 2) {
         r.message = kTooMany;
@@ -191,6 +206,7 @@ int driverMain(const DriverTable& driver, int argc, char** argv) {
     // A port's or a plot file's host file at its size limit is a write error of that
     // port or file, never the end of the resident driver.
     dos::ignoreFileSizeSignal();
+    dos::loadSettings();
     StartResult r = parseCommandLine(driver, argc - 1, argv + 1);
     if (!r.ok) {
         if (!r.message.empty()) printLine(r.message);
@@ -216,6 +232,11 @@ int driverMain(const DriverTable& driver, int argc, char** argv) {
     case dos::HookResult::Hooked:
         break;
     }
+    // What the tools show of us (entlade -l, merida at a busy vector), and where our
+    // failure lines and lost jobs go, since a driver started from a script has no terminal.
+    bios::printerUsePc(pc);
+    dos::reportAs(pc, driver.name, gSettings.vectorNumber);
+    dos::describeVector(pc, gSettings.vectorNumber, resident(driver, gSettings));
     for (const std::string& line : bannerLines(driver, gSettings)) printLine(line);
     dos::stayResident(hooked);
     dos::serveVector(hooked, entry, dos::ServeHooks{bios::printerFlush, jobOpen, connectionEnded});

@@ -9,6 +9,7 @@
 #include "platform/bios/printer_port.h"
 #include "platform/bios/uart.h"
 #include "platform/dos/files.h"
+#include "platform/dos/resident.h"
 
 namespace merida::plotter {
 
@@ -92,15 +93,28 @@ bool openFile(std::string_view name, bool bellOnFailure) {
     int err = dos::createFile(name, f.handle);
     f.open = err == 0;
     f.handleOpen = f.open;
-    if (!f.open && bellOnFailure) ringBell();
+    if (!f.open && bellOnFailure) {
+        ringBell();
+        char line[160];
+        std::snprintf(line, sizeof line, "%.*s kann nicht angelegt werden (DOS-Fehler %d)",
+                      static_cast<int>(name.size() < 100 ? name.size() : 100), name.data(), err);
+        dos::reportFailure(line, false);  // the terminal got its bell
+    }
     return f.open;
 }
 
 void drawingStarts() {
     if (gChannel.sink == Resolved::GatedPrinter) {
-        constexpr std::uint8_t kLooked = bios::kPrinterNotBusy | bios::kPrinterPaperOut | bios::kPrinterSelected;
-        gChannel.printerReady = (bios::printerStatus(gChannel.port) & kLooked) == bios::kPrinterReady;
-        if (!gChannel.printerReady) ringBell();
+        char why[200];
+        std::uint8_t status = bios::printerStatus(gChannel.port, why, sizeof why);
+        gChannel.printerReady = bios::printerReady(status);
+        if (!gChannel.printerReady) {
+            ringBell();
+            char line[320];
+            std::snprintf(line, sizeof line, "LPT%d ist nicht bereit (Status %02Xh%s%s), die Zeichnung wird verworfen",
+                          gChannel.port + 1, status, why[0] ? ": " : "", why);
+            dos::reportFailure(line, false);  // the terminal got its bell
+        }
     }
     gChannel.stopped = false;
 }

@@ -24,7 +24,8 @@ inline void typeKeys(const std::uint8_t* data, std::size_t size) {
         forms::kEnter, forms::kEsc,   forms::kTab,   forms::kShiftTab, forms::kUp,    forms::kDown,
         forms::kLeft,  forms::kRight, forms::kHome,  forms::kEnd,      forms::kPgUp,  forms::kPgDn,
         forms::kInsert, forms::kDelete, forms::kBackspace, forms::kF1, forms::kF2,    forms::kF10,
-        forms::kF3,    forms::kAltF10, forms::kAltF1, forms::kAltF2,  forms::kResize, setup::kJa, setup::kNein, ' '};
+        forms::kF3,    forms::kAltF10, forms::kAltF1, forms::kAltF2,  forms::kResize, setup::kJa, setup::kNein, ' ',
+        forms::kCtrlY};
     forms::headless::start(25);
     setup::bildschirmEinrichten();
     forms::setAnswerLetters(setup::kJa, setup::kNein);

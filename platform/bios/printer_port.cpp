@@ -27,6 +27,8 @@
 #include <ctime>
 
 #include "platform/bios/print_command.h"
+#include "platform/dos/resident.h"
+#include "platform/dos/settings.h"
 
 namespace merida::bios {
 namespace {
@@ -48,17 +50,45 @@ struct Port {
     PrintCommand job;
     bool endJob = false;
     volatile sig_atomic_t idleEnded = 0;
-    bool failureToReport = false;
+    // The failure line of a lost job, until a status query takes it. With a PC (see
+    // printerUsePc) it is kept on the PC instead, in `lost`, for every process to ask.
+    char failure[4200] = {};
+    char lost[4096] = {};
 };
 
 Port gPorts[kPorts];
 
+// The lost job of a port kept on the PC: written when a job fails, taken (read and
+// removed) by the next status query of any process.
+void keepLost(Port& p, const char* line) {
+    int fd = ::open(p.lost, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat st {};
+    if (fd < 0) return;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::write(fd, line, std::strlen(line)) < 0) {
+    }
+    ::close(fd);
+}
+
+bool takeLost(Port& p, char* why, std::size_t room) {
+    if (!p.lost[0]) return false;
+    int fd = ::open(p.lost, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    char line[sizeof p.failure];
+    ssize_t n = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, line, sizeof line - 1) : -1;
+    ::close(fd);
+    if (n < 0 || unlink(p.lost) != 0) return false;  // somebody else took it first
+    line[n] = 0;
+    if (why && room) std::snprintf(why, room, "%s", line);
+    return true;
+}
+
 bool isCommand(const char* sink) { return sink[0] == '|'; }
 
-// Seconds without a byte after which a command's job ends anyway (MERIDA_LPT_IDLE).
+// Seconds without a byte after which a command's job ends anyway (the setting LPT_IDLE).
 unsigned idleSeconds() {
-    const char* e = std::getenv("MERIDA_LPT_IDLE");
-    long v = e && *e ? std::strtol(e, nullptr, 10) : 0;
+    const char* e = dos::setting("LPT_IDLE");
+    long v = e ? std::strtol(e, nullptr, 10) : 0;
     return v > 0 && v < 3600 ? static_cast<unsigned>(v) : 10;
 }
 
@@ -86,20 +116,20 @@ struct AlarmBlock {
 };
 
 // Ends the port's job: the command's input closes, and a command that did not take
-// everything or did not exit with 0 is reported on standard output (the driver's
-// terminal, when it kept one) and by the next status query.
+// everything or did not exit with 0 is a failure line (the driver's terminal, when it
+// kept one, and the drivers' log) and the answer of the next status query.
 void finishJob(Port& p, int index) {
     p.endJob = false;
     p.idleEnded = 0;
     if (p.job.pid < 0 && !p.job.failed) return;
     int code = 0;
     if (!commandFinish(p.job, code)) {
-        p.failureToReport = true;
-        char line[4200];
-        int n = std::snprintf(line, sizeof line,
-                              "LPT%d: Der Druckbefehl hat den Auftrag nicht angenommen (Code %d): %s\n", index + 1,
-                              code, p.sink + 1);
-        if (n > 0 && ::write(1, line, std::min(static_cast<std::size_t>(n), sizeof line - 1)) < 0) {
+        std::snprintf(p.failure, sizeof p.failure, "LPT%d: Der Druckbefehl hat den Auftrag nicht angenommen (Code %d): %s",
+                      index + 1, code, p.sink + 1);
+        dos::reportFailure(p.failure);
+        if (p.lost[0]) {
+            keepLost(p, p.failure);
+            p.failure[0] = 0;
         }
     }
     alarm(0);
@@ -124,9 +154,9 @@ void writeToCommand(Port& p, int index) {
 
 const char* sinkOf(Port& p, int index) {
     if (!p.sink[0]) {
-        char name[] = "MERIDA_LPT1";
-        name[10] = static_cast<char>('1' + index);
-        if (const char* e = std::getenv(name); e && *e) {
+        char name[] = "LPT1";
+        name[3] = static_cast<char>('1' + index);
+        if (const char* e = dos::setting(name)) {
             std::snprintf(p.sink, sizeof p.sink, "%s", e);
         } else {
             char cwd[4000];
@@ -229,18 +259,23 @@ void printerSendText(std::uint8_t port, const std::uint8_t* bytes, std::size_t n
     }
 }
 
-std::uint8_t printerStatus(std::uint8_t port) {
+std::uint8_t printerStatus(std::uint8_t port, char* why, std::size_t room) {
+    if (why && room) why[0] = 0;
     if (port >= kPorts) return kPrinterTimeout;
     Port& p = gPorts[port];
-    if (isCommand(sinkOf(p, port))) {
-        // Ready, as long as the command took its last job: a failure is reported once,
-        // and the next job starts the command again.
+    bool command = isCommand(sinkOf(p, port));
+    if (command) {
         AlarmBlock quiet;
         if (p.idleEnded) finishJob(p, port);
-        bool failed = p.failureToReport;
-        p.failureToReport = false;
-        return failed ? kPrinterTimeout : kPrinterReady;
     }
+    // A lost job is reported once, whatever the sink; the next job starts a command again.
+    if (p.failure[0]) {
+        if (why && room) std::snprintf(why, room, "%s", p.failure);
+        p.failure[0] = 0;
+        return kPrinterTimeout;
+    }
+    if (takeLost(p, why, room)) return kPrinterTimeout;
+    if (command) return kPrinterReady;  // as long as the command took its last job
     int fd = openSink(sinkOf(p, port));
     if (fd < 0) return kPrinterTimeout;
     std::uint8_t status = kPrinterReady;
@@ -258,6 +293,17 @@ std::uint8_t printerStatus(std::uint8_t port) {
     return status;
 }
 
+void printerUsePc(const std::string& pc) {
+    std::string ports = pc + "/ports";
+    struct stat st {};
+    if (mkdir(ports.c_str(), 0700) != 0 && errno != EEXIST) return;
+    if (lstat(ports.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return;
+    for (int k = 0; k < kPorts; ++k)
+        std::snprintf(gPorts[k].lost, sizeof gPorts[k].lost, "%s/LPT%d", ports.c_str(), k + 1);
+}
+
+const char* printerSinkName(std::uint8_t port) { return port < kPorts ? sinkOf(gPorts[port], port) : ""; }
+
 void printerFlush() {
     for (int k = 0; k < kPorts; ++k) writeOut(gPorts[k], k);
 }
@@ -273,7 +319,7 @@ void printerReset() {
             AlarmBlock quiet;
             finishJob(p, k);
         }
-        p.failureToReport = false;
+        p.failure[0] = 0;
         p.endJob = false;
         if (p.fd >= 0) ::close(p.fd);
         p.fd = -1;

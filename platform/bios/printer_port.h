@@ -1,5 +1,5 @@
 // The PC's parallel printer ports LPT1-LPT3, as the BIOS printer service offered
-// them: send one byte, read the status. A port's host sink is MERIDA_LPTn (a device,
+// them: send one byte, read the status. A port's host sink is the setting LPTn (a device,
 // a FIFO, a regular file, appended, or "|command", a print command fed one job at a
 // time), by default LPTn.PRN in the folder where the program started. Bytes of one
 // call are collected and reach the sink at flush. A port never blocks: a sink that
@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace merida::bios {
 
@@ -28,8 +29,24 @@ void printerSendText(std::uint8_t port, const std::uint8_t* bytes, std::size_t n
 
 // Function 02h: the status byte of the port: ready (90h) when the sink opens and can
 // take a byte now, busy (10h) when it cannot take one now, time-out (01h) when it does
-// not open; a Linux parallel-port device reports its own lines.
-std::uint8_t printerStatus(std::uint8_t port);
+// not open; a Linux parallel-port device reports its own lines. A port that lost a
+// job (its print command failed) answers time-out once, and why gets the failure line
+// (UTF-8; empty for any other answer) when room is given.
+std::uint8_t printerStatus(std::uint8_t port, char* why = nullptr, std::size_t room = 0);
+
+// Whether a status byte says ready: not busy, selected, paper present (the time-out
+// and I/O-error bits are not looked at).
+constexpr bool printerReady(std::uint8_t status) {
+    return (status & (kPrinterNotBusy | kPrinterPaperOut | kPrinterSelected)) == kPrinterReady;
+}
+
+// The PC whose ports these are: a lost job is then kept on the PC ($MERIDA_PC/ports/
+// LPTn) until a status query of any process takes it, so the program that printed
+// learns it from the port as on the PC, not only the driver that lost it.
+void printerUsePc(const std::string& pc);
+
+// The port's sink as resolved from MERIDA_LPTn: a path, or "|command".
+const char* printerSinkName(std::uint8_t port);
 
 // Writes what was sent since the last flush to the sinks. The driver core calls it
 // at the end of every call.
@@ -38,10 +55,10 @@ void printerFlush();
 // The end of a print job (a page, a text page, a drawing). A port whose sink is a
 // command ("|lp -d QUEUE -o raw") sends the job at the next flush and then closes
 // the command's input, so the spooler gets one job; for other sinks nothing changes.
-// Without it a job ends MERIDA_LPT_IDLE seconds (default 10) after its last byte.
+// Without it a job ends LPT_IDLE seconds (default 10) after its last byte.
 void printerEndJob(std::uint8_t port);
 
-// Forgets the sinks and closes them, so the next send looks at MERIDA_LPTn again.
+// Forgets the sinks and closes them, so the next send looks at the setting LPTn again.
 // For tests that point the ports at fresh files.
 void printerReset();
 

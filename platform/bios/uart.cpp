@@ -4,7 +4,7 @@
 // tty. A written character keeps the transmitter busy for its time on the line at
 // the programmed speed, so a driver that polls the line status runs no faster than
 // the real port would, and an XOFF from the far end stops it within a character.
-// A port monitor (MERIDA_COM1_MONITOR, MERIDA_COM2_MONITOR: a file) records what the
+// A port monitor (the settings COM1_MONITOR, COM2_MONITOR: a file) records what the
 // driver does at the port, in order, one line each: "line 9600 7E1" for line
 // settings, "out 70" for a byte written, "in 13" for a byte taken from the receive
 // buffer.
@@ -21,15 +21,16 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/dos/settings.h"
+
 namespace merida::bios {
 
 namespace {
 
 struct Uart {
     std::uint16_t base;
-    const char* envName;
-    const char* monitorEnvName;
-    const char* defaultTty;
+    const char* setting;         // the tty
+    const char* monitorSetting;  // the monitor's file
     int fd = -1;
     int monitorFd = -1;
     bool tried = false;
@@ -43,8 +44,7 @@ struct Uart {
     bool haveApplied = false;
 };
 
-Uart gUarts[2] = {{kCom1Base, "MERIDA_COM1", "MERIDA_COM1_MONITOR", "/dev/ttyS0"},
-                   {kCom2Base, "MERIDA_COM2", "MERIDA_COM2_MONITOR", "/dev/ttyS1"}};
+Uart gUarts[2] = {{kCom1Base, "COM1", "COM1_MONITOR"}, {kCom2Base, "COM2", "COM2_MONITOR"}};
 
 std::int64_t nowNs() {
     timespec ts{};
@@ -58,13 +58,14 @@ Uart* portOf(std::uint16_t address) {
     return nullptr;
 }
 
+const char* ttyOf(const Uart& u) { return dos::setting(u.setting); }
+
 bool ensureOpen(Uart& u) {
     if (!u.tried) {
         u.tried = true;
-        const char* path = std::getenv(u.envName);
-        if (!path || !*path) path = u.defaultTty;
-        u.fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-        if (const char* log = std::getenv(u.monitorEnvName); log && *log)
+        const char* path = ttyOf(u);  // a default, /dev/ttyS0, is always there
+        u.fd = path ? ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
+        if (const char* log = dos::setting(u.monitorSetting))
             u.monitorFd = ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     }
     return u.fd >= 0;
@@ -304,11 +305,13 @@ UartLineSettings uartLineSettings(std::uint16_t base) {
     return out;
 }
 
+const char* serialDevice(int com) { return ttyOf(gUarts[com == 1 ? 0 : 1]); }
+
 void uartReset() {
     for (Uart& u : gUarts) {
         if (u.fd >= 0) ::close(u.fd);
         if (u.monitorFd >= 0) ::close(u.monitorFd);
-        Uart fresh{u.base, u.envName, u.monitorEnvName, u.defaultTty};
+        Uart fresh{u.base, u.setting, u.monitorSetting};
         u = fresh;
     }
 }

@@ -1,7 +1,7 @@
 // The PC's serial ports COM1 and COM2 as 8250 UART registers. A driver writes and
 // reads the registers at base 3F8h (COM1) or 2F8h (COM2) exactly as on the PC; this
-// model turns them into a host tty (MERIDA_COM1 / MERIDA_COM2, by default /dev/ttyS0
-// and /dev/ttyS1):
+// model turns them into a host tty (the settings COM1 / COM2 of platform/dos/settings.h,
+// by default /dev/ttyS0 and /dev/ttyS1):
 //   line control and divisor latch  -> termios speed, data bits, parity, stop bits
 //                                      (raw, no kernel flow control: the driver sees
 //                                      XON and XOFF itself)
@@ -11,7 +11,7 @@
 //   transmit holding register       -> one byte written to the tty
 // The tty is opened at the first access to a port; a tty that cannot be opened
 // behaves like a port with nothing attached (always empty, bytes lost).
-// MERIDA_COM1_MONITOR / MERIDA_COM2_MONITOR name a file that then records, one line
+// The settings COM1_MONITOR / COM2_MONITOR name a file that then records, one line
 // each and in order, what the driver does at the port: "line 9600 7E1" when it
 // programs the line, "out 1B" for each byte it writes, "in 13" for each byte it takes
 // from the receive buffer.
@@ -80,6 +80,9 @@ struct UartLineSettings {
     bool kernelFlowControl = false;  // IXON, IXOFF or RTS/CTS
 };
 UartLineSettings uartLineSettings(std::uint16_t base);
+
+// The tty of COM1 (com 1) or COM2 (com 2): MERIDA_COMn, else its default.
+const char* serialDevice(int com);
 
 // Closes the ttys and forgets the register state (for tests that start over).
 void uartReset();

@@ -5,7 +5,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "platform/dos/critical.h"
 #include "platform/dos/errors.h"
+#include "platform/dos/settings.h"
 #include "platform/text/cp437.h"
 
 namespace merida::dos {
@@ -117,12 +117,6 @@ bool realFolder(std::string_view folder, HostPath& out) {
     HostPath in;
     char buf[kPathRoom];
     return in.assign(folder) && ::realpath(in.c_str(), buf) && out.assign(buf);
-}
-
-std::string_view homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return "/";
 }
 
 bool defaultDriveC(HostPath& out) {
@@ -271,9 +265,9 @@ bool addComponents(DosPath& wanted, std::string_view s) {
 int driveFolder(char letter, std::string_view& folder, bool create) {
     char l = text::asciiUpper(letter);
     if (l < 'A' || l > 'Z') return kInvalidDrive;
-    char name[] = "MERIDA_DRIVE_?";
+    char name[] = "DRIVE_?";
     name[sizeof name - 2] = l;
-    if (const char* v = std::getenv(name); v && *v) {
+    if (const char* v = setting(name)) {
         std::string_view mapped = v;
         while (mapped.size() > 1 && mapped.back() == '/') mapped.remove_suffix(1);
         if (mapped.size() >= kPathRoom) return kPathNotFound;

@@ -1,5 +1,5 @@
 // Drives and DOS paths on the host: which host folder each drive letter stands for
-// (MERIDA_DRIVE_A .. MERIDA_DRIVE_Z; C: and Z: have defaults), how a DOS path such as
+// (the settings DRIVE_A .. DRIVE_Z, settings.h; C: and Z: have defaults), how a DOS path such as
 // C:\MERIDA\MR40.PAR becomes a host path, and the current drive and directory, which
 // follow the process's host working directory.
 #pragma once

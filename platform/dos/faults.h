@@ -9,7 +9,8 @@
 // path contains text, case-insensitively) fails with error (a name such as EIO or a
 // number). "n+" keeps failing from the nth call on. The error CORRUPT lets a read
 // succeed but turns over the bits of its first byte (a medium that reads back wrong). Ops: open create read write close
-// seek rename delete mkdir rmdir chdir attrib datetime commit.
+// seek rename delete mkdir rmdir chdir attrib datetime commit ("create" counts both
+// createFile and createTemporaryFile).
 // Because the layer calls the host's open, pread, pwrite (read and write on devices)
 // and rename directly, libfiu's fiu-run -x (posix/io/...) injects faults into the same
 // places.

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <csignal>
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -23,6 +26,7 @@ namespace {
 constexpr Handle kFirstHandle = 5;  // 0-4 are the standard devices on DOS
 constexpr std::size_t kHandles = 64;
 constexpr const char* kAttributeName = "user.DOSATTRIB";
+constexpr std::int64_t kLastPosition = 0xFFFFFFFF;  // a DOS file position has 32 bits
 
 struct OpenFile {
     int fd = -1;
@@ -33,10 +37,34 @@ struct OpenFile {
     bool positioned = false;   // a regular file: read and written at pos, no host seeks
     bool written = false;      // written since the time was set
     bool timeSet = false;
+    bool lock = false;         // a directory's lock (lockDirectory), not a file
     timespec mtime{};
 };
 
 std::array<OpenFile, kHandles> gFiles;
+
+// The temporary files of the process (createTemporaryFile) by host path, in fixed
+// storage: a signal handler removes them. A slot is filled before it is marked used.
+struct Temporary {
+    volatile std::sig_atomic_t used = 0;
+    char host[kPathRoom];
+};
+std::array<Temporary, 4> gTemporary;  // a copy or a save has one at a time
+
+Temporary* rememberTemporary(const HostPath& host) {
+    for (Temporary& t : gTemporary) {
+        if (t.used) continue;
+        std::memcpy(t.host, host.c_str(), host.size() + 1);
+        t.used = 1;
+        return &t;
+    }
+    return nullptr;
+}
+
+void forgetTemporary(const HostPath& host) {
+    for (Temporary& t : gTemporary)
+        if (t.used && host.view() == t.host) t.used = 0;
+}
 
 OpenFile* fileOf(Handle h) {
     if (h < kFirstHandle || h >= kFirstHandle + static_cast<Handle>(kHandles)) return nullptr;
@@ -160,6 +188,38 @@ int createFile(std::string_view dosPath, Handle& h) {
     return 0;
 }
 
+int createTemporaryFile(std::string_view dosPath, Handle& h) {
+    ResolvedPath r;
+    if (int e = resolvePath(dosPath, r, true)) return e;
+    if (!r.parentExists) return kPathNotFound;
+    int fault = takeFault(FaultOp::Create, r.dos);
+    int slot = freeSlot();
+    if (slot < 0) return kTooManyOpenFiles;
+    Temporary* t = rememberTemporary(r.host);
+    int fd = -1;
+    bool taken = false;
+    Outcome o = guarded(fault, r.drive, true, [&] {
+        if (::unlink(r.host.c_str()) != 0 && errno != ENOENT) return errno;
+        fd = ::open(r.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0 && errno == EEXIST) taken = true;
+        return fd < 0 && !taken ? errno : 0;
+    });
+    if (o.ignored) o.error = criticalErrorValue(kGeneralFailure);
+    if (taken) o.error = kFileExists;
+    if (o.error) {
+        if (t) t->used = 0;
+        return o.error;
+    }
+    r.exists = false;  // what stood there is gone: the handle is a new regular file
+    h = takeSlot(slot, fd, r, kReadWrite);
+    return 0;
+}
+
+void removeTemporaryFiles() {
+    for (Temporary& t : gTemporary)
+        if (t.used) ::unlink(t.host);
+}
+
 int openFile(std::string_view dosPath, int mode, Handle& h) {
     int access = mode & 0x07;
     if (access > kReadWrite) return kInvalidAccess;
@@ -173,12 +233,45 @@ int openFile(std::string_view dosPath, int mode, Handle& h) {
     int flags = (access == kRead ? O_RDONLY : access == kWrite ? O_WRONLY : O_RDWR) | O_CLOEXEC | O_NOCTTY;
     int fd = -1;
     Outcome o = guarded(fault, r.drive, access != kRead, [&] {
-        fd = ::open(r.host.c_str(), flags);
-        return fd < 0 ? errno : 0;
+        // Without O_NONBLOCK a FIFO without a writer would hold the open for ever; the
+        // reads and writes after it wait as they always did (on a regular file the flag
+        // means nothing).
+        fd = ::open(r.host.c_str(), flags | O_NONBLOCK);
+        if (fd < 0) return errno;
+        if (!S_ISREG(r.mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return 0;
     });
     if (o.ignored) o.error = criticalErrorValue(kGeneralFailure);
     if (o.error) return o.error;
     h = takeSlot(slot, fd, r, access);
+    return 0;
+}
+
+int appendFile(std::string_view dosPath, Handle& h) {
+    ResolvedPath r;
+    if (int e = resolvePath(dosPath, r, true)) return e;
+    if (!r.parentExists) return kPathNotFound;
+    int fault = takeFault(FaultOp::Open, r.dos);
+    // what the name is itself, not what a link there points at
+    struct stat eigen{};
+    if (::lstat(r.host.c_str(), &eigen) == 0 && !S_ISREG(eigen.st_mode)) return kAccessDenied;
+    int slot = freeSlot();
+    if (slot < 0) return kTooManyOpenFiles;
+    int fd = -1;
+    Outcome o = guarded(fault, r.drive, true, [&] {
+        fd = ::open(r.host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                    0666);
+        return fd < 0 ? errno : 0;
+    });
+    if (o.ignored) o.error = criticalErrorValue(kGeneralFailure);
+    if (o.error) return o.error == kPathNotFound ? kAccessDenied : o.error;  // ELOOP: a link
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return kAccessDenied;
+    }
+    h = takeSlot(slot, fd, r, kWrite);
+    gFiles[static_cast<std::size_t>(slot)].positioned = false;  // every write goes to the end
     return 0;
 }
 
@@ -260,6 +353,7 @@ int seekFile(Handle h, std::int64_t offset, int origin, std::uint32_t& pos) {
         if (o.error) return o.error;
         std::int64_t target = (origin == 0 ? 0 : origin == 1 ? f->pos : static_cast<std::int64_t>(st.st_size)) + offset;
         if (target < 0) return dosErrorOf(EINVAL);
+        if (target > kLastPosition) return kFileTooLarge;
         f->pos = target;
         pos = static_cast<std::uint32_t>(target);
         return 0;
@@ -320,7 +414,9 @@ int deleteFile(std::string_view dosPath) {
     int fault = takeFault(FaultOp::Delete, r.dos);
     if (!r.exists) return missing(r);
     if (S_ISDIR(r.mode) || (S_ISREG(r.mode) && !writable(r.mode))) return kAccessDenied;
-    return guarded(fault, r.drive, true, [&] { return ::unlink(r.host.c_str()) != 0 ? errno : 0; }).error;
+    int e = guarded(fault, r.drive, true, [&] { return ::unlink(r.host.c_str()) != 0 ? errno : 0; }).error;
+    if (e == 0) forgetTemporary(r.host);
+    return e;
 }
 
 namespace {
@@ -332,9 +428,11 @@ int moveResolved(const ResolvedPath& a, const ResolvedPath& b, bool replace) {
     if (!a.exists) return missing(a);
     if (!b.parentExists) return kPathNotFound;
     if (b.exists && (!replace || S_ISDIR(b.mode) || !writable(b.mode))) return kAccessDenied;
-    return guarded(fault, a.drive, true, [&] {
+    int e = guarded(fault, a.drive, true, [&] {
         return ::rename(a.host.c_str(), b.host.c_str()) != 0 ? errno : 0;
     }).error;
+    if (e == 0) forgetTemporary(a.host);
+    return e;
 }
 
 int moveFile(std::string_view from, std::string_view to, bool replace) {
@@ -365,6 +463,51 @@ int makeDirectory(std::string_view dosPath) {
     return guarded(fault, r.drive, true, [&] { return ::mkdir(r.host.c_str(), 0777) != 0 ? errno : 0; }).error;
 }
 
+int lockDirectory(std::string_view dosPath, Handle& h) {
+    ResolvedPath r;
+    if (int e = resolvePath(dosPath, r, true)) return e;
+    if (!r.exists || !S_ISDIR(r.mode)) return kPathNotFound;
+    int slot = freeSlot();
+    if (slot < 0) return kTooManyOpenFiles;
+    int fd = ::open(r.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st{};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        int e = errno;
+        if (fd >= 0) ::close(fd);
+        return dosErrorOf(e);
+    }
+    // A second lock of this process on the directory shares the first one's open
+    // directory: flock on an open of its own would fight the first.
+    for (const OpenFile& f : gFiles) {
+        struct stat held{};
+        if (f.fd < 0 || !f.lock || ::fstat(f.fd, &held) != 0 || held.st_dev != st.st_dev || held.st_ino != st.st_ino)
+            continue;
+        ::close(fd);
+        fd = ::fcntl(f.fd, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) return dosErrorOf(errno);
+        h = takeSlot(slot, fd, r, kRead);
+        gFiles[static_cast<std::size_t>(slot)].lock = true;
+        return 0;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int e = errno;
+        ::close(fd);
+        return e == EWOULDBLOCK ? kLockViolation : dosErrorOf(e);
+    }
+    h = takeSlot(slot, fd, r, kRead);
+    gFiles[static_cast<std::size_t>(slot)].lock = true;
+    return 0;
+}
+
+int unlockDirectory(Handle h) {
+    OpenFile* f = fileOf(h);
+    if (!f || !f->lock) return kInvalidHandle;
+    // The lock goes with the last open of the directory that shares it.
+    ::close(f->fd);
+    *f = OpenFile{};
+    return 0;
+}
+
 int removeDirectory(std::string_view dosPath) {
     ResolvedPath r;
     if (int e = resolvePath(dosPath, r, true)) return e;
@@ -374,6 +517,13 @@ int removeDirectory(std::string_view dosPath) {
     if (currentDirectory(static_cast<char>('A' + r.drive), current) == 0 && r.dos == current)
         return kCurrentDirectory;
     return guarded(fault, r.drive, true, [&] { return ::rmdir(r.host.c_str()) != 0 ? errno : 0; }).error;
+}
+
+DateTime currentDateTime() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    ::localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
 int getFileDateTime(Handle h, std::uint16_t& date, std::uint16_t& time) {

@@ -33,15 +33,32 @@ inline constexpr int kReadWrite = 2;
 // Creates the file or truncates an existing one (which loses its hidden, system and
 // archive attributes); opens it for reading and writing. A read-only file is refused (5).
 int createFile(std::string_view dosPath, Handle& h);
+// Creates a file that is written under a temporary name and then replaces another
+// (DOS "create new file" on a name of the caller's): whatever has the name now (what an
+// interrupted run left, a link someone planted) is removed first, the name only and
+// never what a link points to; then the file is created new, never through a link (80
+// when the name was taken again meanwhile). Opened for reading and writing. Until
+// replaceFile moves it or deleteFile removes it, removeTemporaryFiles removes it.
+int createTemporaryFile(std::string_view dosPath, Handle& h);
+// Removes the process's temporary files that are still there. Safe in a signal
+// handler: for a signal that ends the program in the middle of a copy or a save.
+void removeTemporaryFiles();
 // Opens an existing file: mode 0 read, 1 write, 2 read/write (sharing bits above
-// bit 2 are ignored). Writing to a read-only file is refused (5).
+// bit 2 are ignored). Writing to a read-only file is refused (5). The open itself
+// never waits (a FIFO without a writer, a device): deviceInformation then tells a
+// disk file from anything else.
 int openFile(std::string_view dosPath, int mode, Handle& h);
+// Opens a file for writing at its end, creating it when it is missing (a log). Only a
+// regular file of that name is opened: a link there, a FIFO or a device is refused
+// (5) without waiting on it, so nothing is written through a link.
+int appendFile(std::string_view dosPath, Handle& h);
 // Reads up to n bytes; got < n only at the end of the file.
 int readFile(Handle h, void* buf, std::size_t n, std::size_t& got);
 // Writes n bytes; written < n with result 0 when the disk is full. n = 0 truncates
 // the file at the current position, as DOS does.
 int writeFile(Handle h, const void* buf, std::size_t n, std::size_t& written);
-// Moves the file position: origin 0 start, 1 current, 2 end. pos = the new position.
+// Moves the file position: origin 0 start, 1 current, 2 end. pos = the new position;
+// a position beyond 32 bits is refused (223) and the position stays where it was.
 int seekFile(Handle h, std::int64_t offset, int origin, std::uint32_t& pos);
 // Flushes the file's data to the disk (DOS commit file).
 int commitFile(Handle h);
@@ -66,6 +83,12 @@ int replaceFile(std::string_view from, std::string_view to);
 // writing set): a new name that needed the whole directory read is not read again.
 int replaceFile(std::string_view from, const ResolvedPath& to);
 int makeDirectory(std::string_view dosPath);
+
+// Locks a directory for this process until unlockDirectory or the end of the process:
+// another process's lockDirectory on it gets 33 (lock violation), a second one of this
+// process shares the lock. Never waits; 3 when the directory is not there.
+int lockDirectory(std::string_view dosPath, Handle& h);
+int unlockDirectory(Handle h);
 int removeDirectory(std::string_view dosPath);
 
 // File date and time in the packed DOS form (date: year-1980 << 9 | month << 5 | day;
@@ -73,6 +96,12 @@ int removeDirectory(std::string_view dosPath);
 // stays in force when the file is written to and closed afterwards.
 int getFileDateTime(Handle h, std::uint16_t& date, std::uint16_t& time);
 int setFileDateTime(Handle h, std::uint16_t date, std::uint16_t time);
+
+// The local date and time, as DOS functions 2Ah and 2Ch tell them.
+struct DateTime {
+    int year, month, day, hour, minute, second;
+};
+DateTime currentDateTime();
 
 // The host's execute permission of `from` goes to `to` (as cp -p carries the mode), so
 // a program copied on the emulated PC can still be started on the host. DOS knows

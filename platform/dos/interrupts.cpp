@@ -24,6 +24,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/dos/settings.h"
+
 namespace merida::dos {
 namespace {
 
@@ -173,14 +175,14 @@ void onTerminate(int) {
 
 }  // namespace
 
+std::string defaultPcFolder() {
+    if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x) return std::string(x) + "/merida-pc";
+    return "/tmp/merida-pc-" + std::to_string(getuid());
+}
+
 std::string pcFolder(std::string& error) {
-    std::string dir;
-    if (const char* e = std::getenv("MERIDA_PC"); e && *e)
-        dir = e;
-    else if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x)
-        dir = std::string(x) + "/merida-pc";
-    else
-        dir = "/tmp/merida-pc-" + std::to_string(getuid());
+    const char* set = setting("PC");
+    std::string dir = set ? set : defaultPcFolder();
     if (!safeFolder(dir, error) || !safeFolder(dir + "/vectors", error)) return {};
     return dir;
 }

@@ -25,10 +25,13 @@ struct RegisterFrame {
 // The most a call can carry at DS:SI (CX is 16 bits).
 inline constexpr std::size_t kMaxCallBytes = 65535;
 
-// The folder of the PC's shared state (MERIDA_PC, else $XDG_RUNTIME_DIR/merida-pc, else
+// The folder of the PC's shared state (the setting PC, else $XDG_RUNTIME_DIR/merida-pc, else
 // /tmp/merida-pc-<uid>), created 0700. Refused (empty result, error set) when another
 // user owns it or group or others may write to it.
 std::string pcFolder(std::string& error);
+
+// The folder of the PC's shared state when the settings name none.
+std::string defaultPcFolder();
 
 // The socket path of a vector inside the PC folder.
 std::string vectorPath(const std::string& pc, std::uint8_t vector);

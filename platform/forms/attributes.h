@@ -3,7 +3,7 @@
 // setColourEntry and setMonoEntry; a slot it leaves alone is light grey on black
 // (0x07), the highlights (menu item, field being edited, pick-list entry) reverse (0x70).
 //
-// The runtime draws its own parts in 23-34. Below 23 lie the slots of the program's
+// The runtime draws its own parts in 23-35. Below 23 lie the slots of the program's
 // own windows; the names here are the roles a program gives them (setup does).
 #pragma once
 
@@ -32,5 +32,6 @@ inline constexpr int kHelpAttr = 31;              // the help box
 inline constexpr int kDimAttr = 32;               // a menu item that cannot be chosen now
 inline constexpr int kHotKeyAttr = 33;            // the hot-key letter of a menu item
 inline constexpr int kHotKeyHighlightAttr = 34;   // the same in the highlighted item
+inline constexpr int kMarkedFieldAttr = 35;       // the text of a field just entered: typing replaces it
 
 }  // namespace merida::forms

@@ -3,6 +3,7 @@
 
 #include "platform/forms/keys.h"
 #include "platform/forms/screen.h"
+#include "platform/forms/status.h"
 #include "platform/text/cp437.h"
 
 namespace merida::forms {
@@ -28,7 +29,9 @@ void setBackendFactory(Backend* (*factory)()) { makeBackend = factory; }
 int readKey() {
     refresh();
     Backend* b = backend();
-    return b ? b->readKey() : kEsc;
+    int key = b ? b->readKey() : kEsc;
+    statusKeyRead();
+    return key;
 }
 
 char waitForLetter(char first, char second) {

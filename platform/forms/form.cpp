@@ -1,13 +1,19 @@
 // Running forms: fields, editing keys, F2 pick lists, F1 help, F10 and Esc with the
 // runtime's questions, and the begin, end and end-of-field handlers.
+//
+// A field that is entered has its text marked: the first character typed replaces it,
+// a cursor or editing key keeps it and edits as usual. Ctrl-Y empties the field. The
+// end-of-field handler checks a field when it is left with a text it has not checked.
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/forms/attributes.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/picklist.h"
+#include "platform/forms/status.h"
 #include "platform/forms/texts.h"
 #include "platform/text/cp437.h"
 
@@ -50,6 +56,7 @@ struct Editor {
     int pos = 0;     // cursor inside the current field's value
     int scroll = 0;  // first character shown
     bool insert = true;
+    bool marked = false;  // the field's text as it was entered: typing replaces it
 };
 
 // The keys of a form with fields to edit, with the control-key stand-ins of F10, F1
@@ -80,6 +87,8 @@ void paint(Form* f, const Editor& ed) {
         std::string shown = fd.value.size() > static_cast<std::size_t>(from) ? fd.value.substr(static_cast<std::size_t>(from)) : "";
         shown.resize(static_cast<std::size_t>(fd.width), ' ');
         writeText(w, fd.row, fd.col, shown, fd.kind == FieldKind::Display ? f->attr : active ? kActiveFieldAttr : kFieldAttr);
+        if (active && ed.marked)
+            writeText(w, fd.row, fd.col, shown.substr(0, std::min(shown.size(), fd.value.size())), kMarkedFieldAttr);
     }
     if (f->framed && std::any_of(f->fields.begin(), f->fields.end(), editable))
         writeText(w, w->height - 1, kCentred, keyLine(*f));
@@ -153,9 +162,12 @@ bool pickInto(Form* f, Field& fd) {
 
 // What a key asks of the form.
 enum class Request {
-    Ignore, Save, Abort, NextField, PreviousField, Help, PickList,
-    Left, Right, Home, End, ToggleInsert, DeleteLeft, DeleteHere, Type
+    Ignore, Save, Abort, Enter, NextField, PreviousField, Help, PickList,
+    Left, Right, Home, End, ToggleInsert, DeleteLeft, DeleteHere, Clear, Type
 };
+
+// The requests that edit the text as it stands: the mark goes, the text stays.
+bool keepsText(Request r) { return r >= Request::Left && r <= Request::DeleteHere; }
 
 struct KeyRequest {
     int key;
@@ -166,7 +178,7 @@ struct KeyRequest {
 constexpr KeyRequest kKeyRequests[] = {
     {kF10, Request::Save},          {kAltF10, Request::Save},
     {kEsc, Request::Abort},
-    {kTab, Request::NextField},     {kEnter, Request::NextField}, {kDown, Request::NextField},
+    {kTab, Request::NextField},     {kEnter, Request::Enter},     {kDown, Request::NextField},
     {kShiftTab, Request::PreviousField}, {kUp, Request::PreviousField},
     {kF1, Request::Help},           {kAltF1, Request::Help},
     {kF2, Request::PickList},       {kAltF2, Request::PickList},
@@ -177,6 +189,7 @@ constexpr KeyRequest kKeyRequests[] = {
     {kInsert, Request::ToggleInsert},
     {kBackspace, Request::DeleteLeft},
     {kDelete, Request::DeleteHere},
+    {kCtrlY, Request::Clear},
 };
 
 // A key's request; every other character (32-255) is typed.
@@ -205,19 +218,39 @@ int firstEditable(const Form& f, int from, int step) {
     return -1;
 }
 
+// A field is entered with its text marked (a yes/no field has no text to replace).
 void enterField(Edit& e, int i) {
     e.f->current = i;
-    e.ed = Editor{0, 0, e.ed.insert};
+    const Field& fd = e.field();
+    e.ed = Editor{0, 0, e.ed.insert, fd.kind != FieldKind::YesNo && !fd.value.empty()};
 }
 
-// Runs the end-of-field handler of the field being left; true when it ended the form.
-bool leaveField(Edit& e) {
-    if (e.f->current < 0) return false;
-    if (Callback efl = e.field().efl) efl(e.f);
-    return e.f->exitCode == kAborted;
+// How leaving a field ended: left, kept by its handler, or the form ended.
+enum class Left { Yes, Kept, FormEnded };
+
+// Runs the end-of-field handler of the field being left, unless it has checked this
+// text before.
+Left leaveField(Edit& e) {
+    if (e.f->current < 0) return Left::Yes;
+    Field& fd = e.field();
+    if (!fd.efl || (fd.checked && fd.checkedValue == fd.value)) return Left::Yes;
+    e.f->fieldKept = false;
+    fd.efl(e.f);
+    if (e.f->exitCode == kAborted) return Left::FormEnded;
+    if (std::exchange(e.f->fieldKept, false)) {
+        fd.checked = false;
+        enterField(e, e.f->current);
+        return Left::Kept;
+    }
+    fd.checked = true;
+    fd.checkedValue = fd.value;
+    return Left::Yes;
 }
 
-void save(Edit& e) { e.result = leaveField(e) ? kAborted : kAccepted; }
+void save(Edit& e) {
+    Left l = leaveField(e);
+    if (l != Left::Kept) e.result = l == Left::FormEnded ? kAborted : kAccepted;
+}
 
 void abortEdit(Edit& e) {
     if (e.f->changed && !askYesNo(texts().abortQuestion)) return;
@@ -227,17 +260,36 @@ void abortEdit(Edit& e) {
 }
 
 void moveField(Edit& e, int step) {
-    if (leaveField(e)) {
-        e.result = kAborted;
-        return;
-    }
+    Left l = leaveField(e);
+    if (l == Left::FormEnded) e.result = kAborted;
+    if (l != Left::Yes) return;
     int next = firstEditable(*e.f, e.f->current + step, step);
     if (next >= 0) enterField(e, next);
 }
 
+// Enter saves a form of one question, elsewhere it moves on.
+void enter(Edit& e) {
+    if (e.f->enterSaves) save(e);
+    else moveField(e, 1);
+}
+
+// F2: the field's list; the status line says why there is none.
 void pickList(Edit& e) {
-    pickInto(e.f, e.field());
+    Field& fd = e.field();
+    if (fd.pick.empty()) return statusNote(texts().noList);
+    if (!e.f->choices || e.f->choices->section(fd.pick).empty()) return statusNote(texts().emptyList);
+    if (pickInto(e.f, fd)) e.ed.marked = false;
     e.ed.pos = e.length();
+}
+
+// Ctrl-Y: the text field empty.
+void clearField(Edit& e) {
+    Field& fd = e.field();
+    e.ed.marked = false;
+    e.ed.pos = 0;
+    if (fd.kind == FieldKind::YesNo || fd.value.empty()) return;
+    fd.value.clear();
+    e.f->changed = true;
 }
 
 // Deletes the character at `at` of a text field.
@@ -268,6 +320,10 @@ void type(Edit& e, int k) {
     Field& fd = e.field();
     if (fd.kind == FieldKind::YesNo) return typeYesNo(e, k);
     if (fd.kind == FieldKind::Number && !(k == ' ' || k == '+' || k == '-' || (k >= '0' && k <= '9'))) return;
+    if (std::exchange(e.ed.marked, false)) {  // the first character replaces the marked text
+        fd.value.clear();
+        e.ed.pos = 0;
+    }
     if (e.ed.insert || e.ed.pos >= e.length()) {
         if (e.length() >= fd.length) return;
         fd.value.insert(static_cast<std::size_t>(e.ed.pos), 1, static_cast<char>(k));
@@ -279,10 +335,12 @@ void type(Edit& e, int k) {
 }
 
 void drive(Edit& e, Request r, int key) {
+    if (keepsText(r)) e.ed.marked = false;
     switch (r) {
     case Request::Ignore: break;
     case Request::Save: save(e); break;
     case Request::Abort: abortEdit(e); break;
+    case Request::Enter: enter(e); break;
     case Request::NextField: moveField(e, 1); break;
     case Request::PreviousField: moveField(e, -1); break;
     case Request::Help: showHelp(e.field()); break;
@@ -294,6 +352,7 @@ void drive(Edit& e, Request r, int key) {
     case Request::ToggleInsert: e.ed.insert = !e.ed.insert; break;
     case Request::DeleteLeft: deleteLeft(e); break;
     case Request::DeleteHere: erase(e, e.ed.pos); break;
+    case Request::Clear: clearField(e); break;
     case Request::Type: type(e, key); break;
     }
 }
@@ -318,6 +377,7 @@ void followCursor(Edit& e) {
 int edit(Form* f) {
     Edit e{f};
     f->current = firstEditable(*f, 0, 1);
+    if (f->current >= 0) enterField(e, f->current);
     while (e.result == 0) {
         followCursor(e);
         paint(f, e.ed);
@@ -383,6 +443,12 @@ void redisplay(Form* f) {
 
 Window* formWindow(Form* f) { return f ? f->window : nullptr; }
 
+bool formChanged(const Form* f) { return f && f->changed; }
+
+void keepField(Form* f) {
+    if (f) f->fieldKept = true;
+}
+
 Form* newForm(std::string_view name, int row, int col, int height, int width, int attr, bool framed) {
     auto f = std::make_unique<Form>();
     f->name = std::string(name);
@@ -442,6 +508,7 @@ int runForm(Form* f) {
     openForms().push_back(f);
     bool cursorWas = cursorVisible();
     bool shown = false;
+    for (Field& fd : f->fields) fd.checked = false;
     for (;;) {
         f->exitCode = 0;
         f->changed = false;

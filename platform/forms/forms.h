@@ -59,6 +59,10 @@ struct Field {
     Callback efl = nullptr;
     std::size_t offset = 0, size = 0;  // member in the data buffer
     std::string value;      // current text, CP437
+    // while the form runs: the text the end-of-field handler last took (checked set),
+    // so that leaving the field again without a change runs no second check
+    bool checked = false;
+    std::string checkedValue;
 };
 
 struct Label {
@@ -72,6 +76,8 @@ struct Form {
     int attr = kFormAttr;
     bool framed = true;
     bool singleFrame = false;  // the single frame instead of the double one
+    bool enterSaves = false;   // Enter saves as F10 does (a form of one field, the path
+                               // question); elsewhere Enter moves to the next field
     std::string title;
     std::vector<Label> labels;
     std::vector<Field> fields;
@@ -84,6 +90,7 @@ struct Form {
     Window* window = nullptr;
     int current = 0;
     bool changed = false;
+    bool fieldKept = false;  // set by keepField while an end-of-field handler runs
 };
 
 // --- services for callbacks ---
@@ -99,6 +106,11 @@ int storeFields(Form* f, int a = 0, int b = -1);
 // Fills the fields from the data buffer again and repaints the form.
 void redisplay(Form* f);
 Window* formWindow(Form* f);
+// Whether the user changed a field since the form (re)started.
+bool formChanged(const Form* f);
+// For an end-of-field handler: the field is not taken. The cursor stays in it, a save
+// waits, and leaving it again runs the handler again.
+void keepField(Form* f);
 
 // --- building and running ---
 // A form built by the program (name may be empty); fields are added in member order.
@@ -146,9 +158,8 @@ struct Menu {
 // choosing one shows the reason for its condition (when given) in the status line.
 void setMenuCondition(bool (*condition)(std::string_view name),
                       std::string_view (*reason)(std::string_view name) = nullptr);
-// The window of the status line (one row, no frame): it shows the help text of the
-// highlighted item and why an item cannot be chosen. Null: none.
-void setMenuStatusLine(Window* line);
+// The status line (status.h) shows the help text of the highlighted item and why an
+// item cannot be chosen.
 // Runs a menu tree until an action returns -2 or the user leaves the main menu.
 void runMenu(Menu* root);
 

@@ -1,6 +1,6 @@
-// Reading the runtime's own files (the forms library, choice lists) from the host:
-// only a regular file is read, without ever waiting on a FIFO or a device, and never
-// more than a bound no real file of ours comes near.
+// Reading the runtime's own files (the forms library, choice lists) and the tools'
+// inputs from the host: only a regular file is read, without ever waiting on a FIFO or
+// a device, and never more than a bound no real file of ours comes near.
 #pragma once
 
 #include <cstddef>

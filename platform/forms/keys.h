@@ -23,6 +23,8 @@ enum Key : int {
 inline constexpr int kAltF10 = 0x13;  // Ctrl-S: save, like F10
 inline constexpr int kAltF1 = 0x01;   // Ctrl-A: help, like F1
 inline constexpr int kAltF2 = 0x0C;   // Ctrl-L: pick list, like F2
+// Ctrl-Y empties the field being edited (the key of the DOS editors).
+inline constexpr int kCtrlY = 0x19;
 
 // Refreshes the screen and waits for one key from the backend.
 int readKey();

@@ -5,6 +5,7 @@
 #include "platform/forms/attributes.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/keys.h"
+#include "platform/forms/status.h"
 #include "platform/forms/texts.h"
 #include "platform/text/cp437.h"
 
@@ -19,15 +20,13 @@ constexpr int kGoLeft = -100, kGoRight = -101, kClosed = -102;
 
 bool (*gCondition)(std::string_view) = nullptr;
 std::string_view (*gReason)(std::string_view) = nullptr;
-Window* gStatusLine = nullptr;
 
 bool enabled(const MenuItem& it) { return it.needs.empty() || (gCondition && gCondition(it.needs)); }
 
-// The status line shows one text (blank for none).
+// The status line shows one text (blank for none), unless a note stays there until
+// the next key (what a form that just closed said).
 void status(std::string_view text) {
-    if (!gStatusLine) return;
-    clearWindow(gStatusLine);
-    writeText(gStatusLine, 0, 1, text);
+    if (!statusNoted()) statusText(text);
 }
 
 // The item text without its hot-key mark, with a blank before and, if asked, after it.
@@ -236,8 +235,6 @@ void setMenuCondition(bool (*c)(std::string_view), std::string_view (*why)(std::
     gCondition = c;
     gReason = why;
 }
-
-void setMenuStatusLine(Window* line) { gStatusLine = line; }
 
 void runMenu(Menu* root) {
     if (!root || root->items.empty()) return;

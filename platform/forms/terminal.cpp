@@ -38,7 +38,10 @@ void restoreTerminal() {
     endwin();
 }
 
+void (*volatile gCleanup)() = nullptr;
+
 void onSignal(int sig) {
+    if (auto cleanup = gCleanup) cleanup();
     restoreTerminal();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
@@ -81,6 +84,14 @@ std::vector<std::string> wrapWords(const std::string& text, int width) {
     }
     if (!line.empty()) lines.push_back(line);
     return lines;
+}
+
+// The too-small message with the size of the screen ("80 x 25") filled in.
+std::string tooSmallText(int cols, int rows) {
+    std::string size = std::to_string(cols) + " x " + std::to_string(rows);
+    std::string message = texts().tooSmall;
+    if (auto at = message.find("{}"); at != std::string::npos) message.replace(at, 2, size);
+    return message;
 }
 
 // PC colour number (0-7) to the curses colour.
@@ -165,9 +176,12 @@ public:
         tooSmall = top < 0 || left < 0;
         if (tooSmall) {
             std::string size = std::to_string(last.cols) + " x " + std::to_string(last.rows);
-            std::string message = texts().tooSmall;
-            if (auto at = message.find("{}"); at != std::string::npos) message.replace(at, 2, size);
-            std::vector<std::string> lines = wrapWords(message, COLS);
+            std::vector<std::string> lines = wrapWords(tooSmallText(last.cols, last.rows), COLS);
+            std::vector<std::string> keys = wrapWords(texts().tooSmallKeys, COLS);
+            if (lines.size() + 1 + keys.size() <= static_cast<std::size_t>(LINES)) {  // how to end, below a blank line
+                lines.push_back({});
+                lines.insert(lines.end(), keys.begin(), keys.end());
+            }
             if (static_cast<int>(lines.size()) > LINES) lines = wrapWords(size, COLS);  // the size above all
             int row = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
             for (const std::string& l : lines)
@@ -225,7 +239,10 @@ public:
                 std::raise(SIGINT);
                 continue;
             }
-            if (tooSmall) continue;  // keys typed blind are dropped until the screen shows
+            if (tooSmall) {  // keys typed blind are dropped until the screen shows; Esc ends
+                if (ch == 27 && kind != KEY_CODE_YES) endTooSmall();
+                continue;
+            }
             if (kind == KEY_CODE_YES) {
                 switch (ch) {
                 case KEY_UP: return kUp;
@@ -252,12 +269,20 @@ public:
             if (ch == 27) return kEsc;
             if (ch == '\t') return kTab;
             if (ch < 32) {
-                if (ch == kAltF10 || ch == kAltF1 || ch == kAltF2) return static_cast<int>(ch);
+                if (ch == kAltF10 || ch == kAltF1 || ch == kAltF2 || ch == kCtrlY) return static_cast<int>(ch);
                 continue;
             }
             int b = text::unicodeToCp437(static_cast<char32_t>(ch));
             if (b >= 32) return b;
         }
+    }
+
+    // Esc while the terminal is too small: the terminal given back, the reason on
+    // stderr, exit code 1 (the program could not do its work).
+    [[noreturn]] void endTooSmall() {
+        release();
+        std::fprintf(stderr, "%s\n", tooSmallText(last.cols, last.rows).c_str());
+        std::exit(1);
     }
 
     void release() override {
@@ -284,6 +309,8 @@ Backend* makeTerminal() {
 }  // namespace
 
 void useTerminal() { setBackendFactory(makeTerminal); }
+
+void atFatalSignal(void (*cleanup)()) { gCleanup = cleanup; }
 
 void endScreen() {
     if (gTerminal && backend() == gTerminal) {

@@ -12,5 +12,8 @@ namespace merida::forms {
 void useTerminal();
 // Gives the terminal back if it was taken; later paints take it again.
 void endScreen();
+// What a signal that ends the program does first, before the terminal is given back
+// (removing temporary files, say); it must be safe in a signal handler.
+void atFatalSignal(void (*cleanup)());
 
 }  // namespace merida::forms

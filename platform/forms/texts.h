@@ -6,7 +6,7 @@
 // program's language; what a developer reads (libraryError, the reasons written to
 // stderr) is English and is never shown on the screen by the runtime.
 //
-// Screen texts are CP437; the two console texts are UTF-8 (they are written to the
+// Screen texts are CP437; the console texts are UTF-8 (they are written to the
 // terminal or to stderr while no screen shows).
 #pragma once
 
@@ -26,11 +26,16 @@ struct Texts {
     std::string abortWord = "Cancel";
     std::string helpWord = "Help";
     std::string listWord = "List";
+    // The status line after F2 on a field without a list, and on one whose list is empty.
+    std::string noList = "This field has no list.";
+    std::string emptyList = "The list of this field is empty.";
     // Console: the screen cannot start (no terminal, or one that cannot place the
     // cursor; the program then ends with 1), and the terminal is smaller than the
     // screen ("{}" stands for the size, "80 x 25").
     std::string noTerminal = "The screen needs a terminal.";
     std::string tooSmall = "The terminal is too small: {} characters are needed.";
+    // Below it: how to end the program there (Esc ends it with exit code 1).
+    std::string tooSmallKeys = "Esc or Ctrl-C ends the program.";
 };
 
 // The texts in use; setTexts replaces all of them.

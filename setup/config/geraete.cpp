@@ -10,6 +10,7 @@
 #include "setup/config/speichern.h"
 #include "setup/config/variablen.h"
 #include "setup/install/dateien.h"
+#include "setup/install/protokoll.h"
 
 namespace merida::setup {
 
@@ -29,10 +30,11 @@ int kopieren(KopierForm form, Fenster protokoll) {
     return 0;
 }
 
-// The end of a form with a copy log: the files, then the save or the copy failure.
-void kopierenUndSpeichern(KopierForm form, int zeilen, int flag) {
+// The end of a form with a copy log (its name for the log file): the files, then the
+// save or the copy failure.
+void kopierenUndSpeichern(KopierForm form, std::string_view name, int zeilen, int flag) {
     Fenster protokoll = nullptr;
-    meldungsFenster(protokoll, zeilen, 58);
+    protokollOeffnen(protokoll, zeilen, 58, name);
     if (int code = kopieren(form, protokoll)) {
         kopierFehler(code, protokoll);
         return;
@@ -61,7 +63,7 @@ int efmEingabehilfe(forms::Form* form) {
         konfigurationSpeichern(keins, 0, true);
         return 1;
     }
-    kopierenUndSpeichern(KopierForm::Eingabehilfe, 5, 0);
+    kopierenUndSpeichern(KopierForm::Eingabehilfe, "Eingabehilfe", 5, 0);
     return 1;
 }
 
@@ -99,7 +101,7 @@ int efmGrafik(forms::Form* form) {
     while (!name.empty() && name.back() == ' ') name.pop_back();
     grafikTreiber = name;
     // The adapter's default set, its aspect included, also for the same adapter again.
-    kopierenUndSpeichern(KopierForm::Grafik, 4, 1);
+    kopierenUndSpeichern(KopierForm::Grafik, "Grafikkarte", 4, 1);
     return 1;
 }
 
@@ -114,7 +116,7 @@ int efmSpeicherverw(forms::Form* form) {
     forms::storeFields(form);
     emsNutzen = dfmSpeicherverw.ems != 0;
     // The batch writer names the program (line 79) after emsNutzen.
-    kopierenUndSpeichern(KopierForm::Speicherverw, 5, 0);
+    kopierenUndSpeichern(KopierForm::Speicherverw, "Speicherverwaltung", 5, 0);
     return 1;
 }
 

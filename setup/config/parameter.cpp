@@ -7,6 +7,7 @@
 #include "platform/text/cp437.h"
 #include "setup/config/auswahl.h"
 #include "setup/config/variablen.h"
+#include "setup/shell/fehler.h"
 #include "setup/shell/meldung.h"
 
 namespace merida::setup {
@@ -124,9 +125,12 @@ bool parameterSchreiben(std::string_view pfad) {
         parameterFehler(kEacces);
         return false;
     }
+    // No other setup writes the temporary file meanwhile; given up, nothing is saved.
+    VerzeichnisSperre sperre(pfad);
+    if (sperre.aufgegeben()) return false;
     std::string temp = temporaererName(pfad);
     dos::Handle h;
-    if (int e = dos::createFile(temp, h)) {
+    if (int e = dos::createTemporaryFile(temp, h)) {
         parameterFehler(posixFehler(e));
         return false;
     }

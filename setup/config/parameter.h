@@ -62,9 +62,11 @@ inline constexpr std::size_t kMaxParameterBytes = 1 << 20;
 // after kMaxParameterBytes. Failures are shown in an error box and not returned.
 void parameterLesen(std::string_view pfad);
 // Writes the working set to the file: 79 lines, each ending in CR LF. The file is
-// written under a temporary name and replaces the old one only when every line is
-// written; a read-only file is refused. Failures are shown; true when the file was
-// replaced (callers that write MERIDA.BAT with it need to know).
+// written under a temporary name (created new, the directory locked against other
+// setups) and replaces the old one only when every line is written; a read-only file
+// is refused. Failures are shown; true when the file was replaced (callers that write
+// MERIDA.BAT with it need to know). False without a box when the user gave up waiting
+// for another setup.
 bool parameterSchreiben(std::string_view pfad);
 // How many times parameterSchreiben replaced a file in this run: a form that ends with
 // the same count as it began with has saved nothing.

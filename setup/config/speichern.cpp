@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/forms/screen.h"
+#include "platform/forms/status.h"
 #include "platform/text/cp437.h"
 #include "setup/config/parameter.h"
 #include "setup/config/variablen.h"
@@ -11,6 +12,7 @@
 #include "setup/install/batch.h"
 #include "setup/install/kopieren.h"
 #include "setup/install/pfad.h"
+#include "setup/install/protokoll.h"
 
 namespace merida::setup {
 
@@ -19,35 +21,27 @@ namespace forms = merida::forms;
 std::string parameterDatei() { return std::string(parameterPfad.view()) + "MR40.PAR"; }
 
 int dateiKopieren(std::string_view datei, std::string_view diskette, Fenster protokoll) {
-    if (datei.empty()) {
-        if (protokoll) forms::printText(protokoll, "\n MERIDA   :" + std::string(programmPfad.view()));
-        kurzFenster("Open failed");
-        return kNichtOeffnbar;
-    }
     return kopierSchritt(datei, diskette, protokoll);
 }
 
 void kopierFehler(int code, Fenster& protokoll) {
-    if (code == kNichtOeffnbar) {
-        Fenster box = nullptr;
-        warnungsFenster(box, 4, 50);
-        fensterText(box, 1, -1, "Datei wurde nicht gefunden!");
-        weiterTaste(box);
-    }
-    if (protokoll) forms::printText(protokoll, "\n\nInstallation wurde abgebrochen!");
-    weiterTaste(protokoll);
+    kopierFehlerZeigen(code);
+    protokollText(protokoll, "\n\nInstallation wurde abgebrochen!");
+    protokollSchliessen(protokoll);
 }
 
 void konfigurationSpeichern(Fenster& protokoll, int flag, bool batch) {
-    if (protokoll) weiterTaste(protokoll);
+    if (protokoll) protokollSchliessen(protokoll);
     einstellungenUebernehmen(flag);
     if (!batch) {
-        parameterSchreiben(parameterDatei());
+        if (parameterSchreiben(parameterDatei())) forms::statusNote("MR40.PAR gespeichert.");
         return;
     }
     // MERIDA.BAT first: when it cannot be written, MR40.PAR stays as well, and the
     // two files still belong together.
-    if (startBatchSchreiben() != Geschrieben::NurBatch) return;
+    Geschrieben geschrieben = startBatchSchreiben();
+    if (geschrieben == Geschrieben::Beide) forms::statusNote("MR40.PAR und MERIDA.BAT gespeichert.");
+    if (geschrieben != Geschrieben::NurBatch) return;
     Fenster box = nullptr;
     warnungsFenster(box, 5, 56);
     fensterText(box, 1, -1, "MERIDA.BAT ist neu geschrieben, MR40.PAR nicht:");

@@ -16,20 +16,22 @@ namespace merida::setup {
 std::string parameterDatei();
 
 // Copies datei from its diskette into programmPfad with the installation copy step
-// (log line into protokoll): 0 for copied or already there, else the failure code.
-// An empty name is a file that cannot be found (2): the directory itself would count
-// as a file that is already there.
+// (log line into protokoll, a log of install/protokoll): 0 for copied or already
+// there, else the failure code (2 for an empty name).
 int dateiKopieren(std::string_view datei, std::string_view diskette, Fenster protokoll);
 
-// The end of a failed copy: "Datei wurde nicht gefunden!" for code 2, then
-// "Installation wurde abgebrochen!" into the log and a key on it. Nothing is saved.
+// The end of a failed copy: the box that names its cause (kopierFehlerZeigen: "Datei
+// wurde nicht gefunden!" with the file for code 2, access denied, a file too large),
+// then "Installation wurde abgebrochen!" into the log, which ends with a key on it.
+// Nothing is saved.
 void kopierFehler(int code, Fenster& protokoll);
 
-// The save: a key on the copy log when there is one, the working set rebuilt
+// The save: the copy log ended with a key when there is one, the working set rebuilt
 // (einstellungenUebernehmen with flag), then MR40.PAR. With batch, MERIDA.BAT is
 // written first and MR40.PAR right after it; a batch file that could not be written
 // leaves both files as they were, and a batch file written without its parameter file
-// is told to the user, as the two no longer agree.
+// is told to the user, as the two no longer agree. What was written is told in the
+// status line until the next key.
 void konfigurationSpeichern(Fenster& protokoll, int flag, bool batch);
 
 // A directory typed into a path field: blanks at either end removed and a backslash

@@ -11,6 +11,7 @@
 #include "setup/config/speichern.h"
 #include "setup/config/variablen.h"
 #include "setup/install/dateien.h"
+#include "setup/install/protokoll.h"
 
 namespace merida::setup {
 
@@ -29,13 +30,16 @@ struct TreiberArt {
     Text<80>& parameter;         // druckerParameter / plotterParameter
     std::string_view abschnitt;  // "*DRUCKER" / "*PLOTTER"
     std::string_view falsch;     // the refusal message
+    std::string_view name;       // of the form, for the log
     KopierForm form;             // its row of the diskettes' file list
 };
 
 const TreiberArt kDrucker{dfmDrucker.druckerText, sizeof dfmDrucker.druckerText, druckerText, druckerTreiber,
-                         druckerParameter, "*DRUCKER", "Druckertreiberangaben sind falsch!", KopierForm::Drucker};
+                         druckerParameter, "*DRUCKER", "Druckertreiberangaben sind falsch!", "Drucker",
+                         KopierForm::Drucker};
 const TreiberArt kPlotter{dfmPlotter.plotterText, sizeof dfmPlotter.plotterText, plotterText, plotterTreiber,
-                         plotterParameter, "*PLOTTER", "Plottertreiberangaben sind falsch!", KopierForm::Plotter};
+                         plotterParameter, "*PLOTTER", "Plottertreiberangaben sind falsch!", "Plotter",
+                         KopierForm::Plotter};
 
 // The arguments at row 1, column 66 of the form window, over what stood there before.
 void argumenteZeigen(forms::Form* form, const TreiberArt& a) {
@@ -86,7 +90,7 @@ int ende(forms::Form* form, const TreiberArt& a) {
     forms::storeFields(form);
     a.text = std::string_view(a.feld, strnlen(a.feld, a.raum));
     Fenster protokoll = nullptr;
-    meldungsFenster(protokoll, 4, 58);
+    protokollOeffnen(protokoll, 4, 58, a.name);
     std::string name(a.treiber.view());
     while (!name.empty() && name.back() == ' ') name.pop_back();
     a.treiber = name;

@@ -6,6 +6,7 @@
 #include "setup/config/parameter.h"
 #include "setup/config/variablen.h"
 #include "setup/config/vorgabe.h"
+#include "setup/shell/fehler.h"
 #include "setup/shell/meldung.h"
 
 namespace merida::setup {
@@ -48,7 +49,7 @@ constexpr int kVerweigert = -2;
 // or kVerweigert.
 int ersetzen(const std::string& temp, const std::string& pfad, const std::string& text) {
     dos::Handle h;
-    if (dos::createFile(temp, h)) return kVerweigert;
+    if (dos::createTemporaryFile(temp, h)) return kVerweigert;
     std::size_t geschrieben = 0;
     int fehler = posixFehler(dos::writeFile(h, text.data(), text.size(), geschrieben));
     if (!fehler && geschrieben != text.size()) fehler = kEnospc;
@@ -64,6 +65,9 @@ int ersetzen(const std::string& temp, const std::string& pfad, const std::string
 
 Geschrieben startBatchSchreiben() {
     std::string pfad = std::string(parameterPfad.view()) + "MERIDA.BAT";
+    // Both files under one lock: another setup's save comes before or after the pair.
+    VerzeichnisSperre sperre(pfad);
+    if (sperre.aufgegeben()) return Geschrieben::Nichts;
     std::uint8_t attribute = 0;
     bool gesperrt = dos::getFileAttributes(pfad, attribute) == 0 &&
                     (attribute & (dos::kReadOnly | dos::kDirectory));

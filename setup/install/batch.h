@@ -12,6 +12,8 @@ enum class Geschrieben { Nichts, NurBatch, Beide };
 // to a temporary name first and replaces the old one only when it is complete; when it
 // cannot be written, neither file is changed and the user is told. NurBatch: the batch
 // file is new and the parameter file could not be written (its failure was shown).
+// Both are written under one lock of the directory against other setups; Nichts, without
+// a box, when the user gave up waiting for it.
 Geschrieben startBatchSchreiben();
 
 }  // namespace merida::setup

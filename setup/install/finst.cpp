@@ -8,6 +8,8 @@
 #include "platform/dos/errors.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
+#include "platform/forms/status.h"
+#include "platform/forms/texts.h"
 #include "platform/text/cp437.h"
 #include "setup/config/auswahl.h"
 #include "setup/config/parameter.h"
@@ -18,6 +20,7 @@
 #include "setup/install/kopieren.h"
 #include "setup/install/pfad.h"
 #include "setup/install/pfadform.h"
+#include "setup/install/protokoll.h"
 #include "setup/shell/meldung.h"
 
 namespace merida::setup {
@@ -77,7 +80,8 @@ std::string eintragZumFeld(forms::Form* f, int feld, std::string_view abschnitt)
 
 // Printer and plotter: the driver's file name from the entry, its arguments from the
 // pick list of its argument section, shown beside the field. Esc in the list ends the
-// form as aborted.
+// form as aborted; when something was typed, after the question of Esc in a form:
+// "n" goes back to the field with the arguments as they were.
 int treiberWaehlen(int feld, std::string_view abschnitt, Text<12>& treiber, Text<80>& parameter, int zeile) {
     forms::Form* f = forms::findForm("finst");
     if (!f || forms::exitCode(f) == forms::kAborted) return 1;
@@ -86,6 +90,10 @@ int treiberWaehlen(int feld, std::string_view abschnitt, Text<12>& treiber, Text
     treiber = nameAusEintrag(eintrag);
     std::string gewaehlt(parameter.view());
     bool ok = argumenteWaehlen(argumente, gewaehlt);
+    if (!ok && forms::formChanged(f) && !forms::askYesNo(forms::texts().abortQuestion)) {
+        forms::keepField(f);
+        return 1;
+    }
     parameter = gewaehlt;
     if (!ok) {
         forms::setExitCode(f, forms::kAborted);
@@ -105,7 +113,7 @@ int treiberWaehlen(int feld, std::string_view abschnitt, Text<12>& treiber, Text
 // given its backslash and created. False (after " nicht angelegt!") at the first one
 // that is not there afterwards.
 bool verzeichnissePruefen(Fenster log) {
-    forms::printText(log, "\n Verzeichnisse prüfen und anlegen"_cp);
+    protokollText(log, "\n Verzeichnisse prüfen und anlegen"_cp);
     struct Verzeichnis {
         std::string_view zeile;
         Text<80>* pfad;
@@ -117,16 +125,27 @@ bool verzeichnissePruefen(Fenster log) {
                                  {"\n Zeichnung:", &zeichnungPfad}};
     for (const Verzeichnis& v : liste) {
         std::string pfad(v.pfad->view());
-        forms::printText(log, std::string(v.zeile) + pfad);
+        protokollText(log, std::string(v.zeile) + pfad);
         forms::refresh();
         bool da = verzeichnisAnlegen(pfad);
         *v.pfad = pfad;
         if (!da) {
-            forms::printText(log, " nicht angelegt!");
+            protokollText(log, " nicht angelegt!");
             return false;
         }
     }
     return true;
+}
+
+// The status line after a completed installation: done, and the command that starts
+// MERIDA (the longest spelling that fits the line).
+std::string fertigMeldung() {
+    std::string bat = std::string(parameterPfad.view()) + "MERIDA.BAT";
+    const std::string spellings[] = {"Installation abgeschlossen. Start mit: merida " + bat,
+                                     "Installiert. Start: merida " + bat, "Start: merida " + bat};
+    for (const std::string& s : spellings)
+        if (s.size() <= 78) return s;
+    return spellings[2];
 }
 
 // efmfinst keeps the form open: the user corrects a field and saves again.
@@ -205,29 +224,30 @@ int efmfinst(forms::Form*) {
     }
 
     Fenster log = nullptr;
-    meldungsFenster(log, 13, 58);
+    protokollOeffnen(log, 13, 58, "Erstinstallation");
     forms::hideCursor();
     int code = verzeichnissePruefen(log) ? dateienKopieren(log) : kVerzeichnisFehlt;
     Geschrieben geschrieben = Geschrieben::Nichts;
     if (code == 0) {
-        forms::printText(log, "\n Batch    :" + std::string(parameterPfad.view()) + "MERIDA.BAT");
+        protokollText(log, "\n Batch    :" + std::string(parameterPfad.view()) + "MERIDA.BAT");
         forms::refresh();
         geschrieben = startBatchSchreiben();
     }
-    if (code == kNichtOeffnbar) warnung("Datei wurde nicht gefunden!");
+    kopierFehlerZeigen(code);
     if (code != 0) {
-        forms::printText(log, "\n\nInstallation wurde abgebrochen!");
-        forms::printText(log, "Status " + std::to_string(code) + "\n");
+        protokollText(log, "\n\nInstallation wurde abgebrochen!");
+        protokollText(log, "Status " + std::to_string(code) + "\n");
     } else if (geschrieben == Geschrieben::Beide) {
         installiert = 1;
     } else {
         // The files are there, but the CAD program cannot be started without them.
-        forms::printText(log, "\n\nInstallation ist unvollständig:"_cp);
-        forms::printText(log, geschrieben == Geschrieben::NurBatch ? "\nMR40.PAR fehlt!"
-                                                                    : "\nMERIDA.BAT und MR40.PAR fehlen!");
+        protokollText(log, "\n\nInstallation ist unvollständig:"_cp);
+        protokollText(log, geschrieben == Geschrieben::NurBatch ? "\nMR40.PAR fehlt!"
+                                                                 : "\nMERIDA.BAT und MR40.PAR fehlen!");
     }
-    forms::printText(log, "\n\n");
-    weiterTaste(log);
+    protokollText(log, "\n\n");
+    protokollSchliessen(log);
+    if (installiert) forms::statusNote(fertigMeldung());
     return 1;
 }
 

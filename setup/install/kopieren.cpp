@@ -3,15 +3,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "platform/dos/files.h"
+#include "platform/dos/drives.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/screen.h"
 #include "platform/text/cp437.h"
 #include "setup/config/parameter.h"
 #include "setup/config/variablen.h"
+#include "setup/install/protokoll.h"
 #include "setup/shell/fehler.h"
 
 namespace merida::setup {
@@ -63,16 +66,50 @@ bool blockSchreiben(dos::Handle h, std::uint32_t offset, std::size_t n) {
     return dos::writeFile(h, kopierPuffer.data(), n, geschrieben) == 0 && geschrieben == n;
 }
 
-// The temporary name of a copy: kKopierName in the target's directory.
-std::string kopierName(std::string_view ziel) {
-    std::size_t ende = ziel.find_last_of("\\:");
-    return std::string(ziel.substr(0, ende == std::string_view::npos ? 0 : ende + 1)) + std::string(kKopierName);
-}
-
 // A failure's code: 7 when the user gave up in the critical-error prompt.
 int ergebnis(int code) { return abbruch ? kAbgebrochen : code; }
 
+// What the last failed copy knows beyond its code, for kopierFehlerZeigen: the DOS error
+// that named the cause and the path it concerns.
+struct Grund {
+    int code = 0;
+    int dosFehler = 0;
+    std::string pfad;
+};
+Grund gGrund;
+
+// The code of a failure with a named cause.
+int mitGrund(int code, int dosFehler, std::string_view pfad) {
+    code = ergebnis(code);
+    gGrund = Grund{code, dosFehler, std::string(pfad)};
+    return code;
+}
+
+// The directory part of a DOS file path, with its backslash.
+std::string_view verzeichnisVon(std::string_view pfad) {
+    std::size_t ende = pfad.find_last_of("\\:");
+    return pfad.substr(0, ende == std::string_view::npos ? 0 : ende + 1);
+}
+
 }  // namespace
+
+void kopierFehlerZeigen(int code) {
+    std::string_view zeile1;
+    if (code == gGrund.code && gGrund.dosFehler == dos::kAccessDenied)
+        zeile1 = gGrund.code == kSchreibfehler ? "Zugriff auf das Verzeichnis wurde verweigert:"
+                                               : "Zugriff auf die Datei wurde verweigert:";
+    static constexpr auto kZuGross = "Die Datei ist zu groß für DOS (4 GB oder mehr):"_cp;
+    if (code == gGrund.code && gGrund.dosFehler == dos::kFileTooLarge) zeile1 = kZuGross;
+    if (zeile1.empty()) {
+        if (code == kNichtOeffnbar) nichtGefundenMelden();
+        return;
+    }
+    Fenster box = nullptr;
+    warnungsFenster(box, 4, 60);
+    fensterText(box, 1, -1, zeile1);
+    fensterText(box, 2, -1, gGrund.pfad);
+    weiterTaste(box);
+}
 
 namespace {
 
@@ -81,24 +118,48 @@ namespace {
 int kopieren(std::string_view ziel, std::string_view quelle, const dos::ResolvedPath* zielPfad) {
     std::uint32_t offset = 0;
     abbruch = 0;
+    gGrund = Grund{};
     // The source is only read: opening it for writing would fail on a write-protected
-    // diskette or a read-only medium for no gain.
+    // diskette or a read-only medium for no gain. Only a disk file is copied: a FIFO, a
+    // device or a folder is as missing as no file at all.
     dos::Handle q;
-    if (dos::openFile(quelle, dos::kRead, q) != 0) {
+    if (int e = dos::openFile(quelle, dos::kRead, q)) {
+        kurzFenster("Open failed");
+        // (DOS denies the open of a folder, too.)
+        std::uint8_t attribute = 0;
+        if (e == dos::kAccessDenied && dos::getFileAttributes(quelle, attribute) == 0 && !(attribute & dos::kDirectory))
+            return mitGrund(kLesefehler, e, quelle);
+        return ergebnis(kNichtOeffnbar);
+    }
+    std::uint16_t geraet = 0;
+    if (dos::deviceInformation(q, geraet) != 0 || (geraet & dos::kIsDevice)) {
+        dos::closeFile(q);
         kurzFenster("Open failed");
         return ergebnis(kNichtOeffnbar);
     }
+    // A DOS file ends before 4 GiB; a longer one is refused whole, never copied short.
     std::uint32_t laenge = 0;
-    if (dos::seekFile(q, 0, 2, laenge) != 0) {
+    if (int e = dos::seekFile(q, 0, 2, laenge)) {
         dos::closeFile(q);
         kurzFenster("LESEFEHLER");
-        return ergebnis(kLesefehler);
+        return mitGrund(kLesefehler, e, quelle);
     }
-    std::string temp = kopierName(ziel);
-    dos::Handle z;
-    if (dos::createFile(temp, z) != 0) {
-        kurzFenster("Open failed");
+    // No other setup writes into the directory while the copy is under way: they would
+    // share the temporary file.
+    VerzeichnisSperre sperre(ziel);
+    if (sperre.aufgegeben()) {
         dos::closeFile(q);
+        return kAbgebrochen;
+    }
+    std::string temp = std::string(verzeichnisVon(ziel)) + std::string(kKopierName);
+    dos::Handle z;
+    if (int e = dos::createTemporaryFile(temp, z)) {
+        dos::closeFile(q);
+        if (e == dos::kAccessDenied || e == dos::kFileExists) {
+            kurzFenster("SCHREIBFEHLER");
+            return mitGrund(kSchreibfehler, e, verzeichnisVon(ziel));
+        }
+        kurzFenster("Open failed");
         return ergebnis(kNichtOeffnbar);
     }
     auto abbrechen = [&](std::string_view meldung, int code) {
@@ -150,15 +211,47 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
 
 int kopiereDatei(std::string_view ziel, std::string_view quelle) { return kopieren(ziel, quelle, nullptr); }
 
+namespace {
+
+// The source the last copy step looked for (for the box about a missing file).
+std::string gQuelle;
+
+// What the diskette prompt says below its first line: the host folder that is the
+// diskette's drive (or that none is), and what Esc does. The folder is cut at its
+// front to the room of the box.
+struct LaufwerkZeilen {
+    std::string laufwerk, ordner;
+};
+LaufwerkZeilen laufwerkZeilen(std::string_view marker, std::size_t raum) {
+    char lw = marker.size() >= 2 && marker[1] == ':' ? text::asciiUpper(marker[0]) : dos::currentDrive();
+    std::string name = std::string(1, lw) + ":";
+    std::string variable = "(MERIDA_DRIVE_" + std::string(1, lw) + ")";
+    std::string_view ordner;
+    if (dos::driveFolder(lw, ordner) != 0) return {"Laufwerk " + name + " ist keinem Ordner zugeordnet", variable};
+    std::string zeile = text::fromUtf8(ordner);
+    if (zeile.size() > raum) zeile = "..." + zeile.substr(zeile.size() - (raum - 3));
+    return {"Laufwerk " + name + " ist der Ordner " + variable, zeile};
+}
+
+}  // namespace
+
 bool diskettePruefen(std::string_view marker) {
     for (;;) {
         // Only whether it is there: the look-up tells, without its attributes.
         dos::ResolvedPath m;
         if (dos::resolvePath(marker, m) == 0 && m.exists) return true;
-        Fenster box = nullptr;
-        farbFenster(box, 4, 50, forms::kWarningAttr);
         std::string text = "Legen Sie die Diskette  " + std::string(marker) + "  ein.";
+        // 50 columns, wider for a long folder name, at most the screen less the shadow
+        constexpr int kBreit = 76;
+        LaufwerkZeilen lw = laufwerkZeilen(marker, kBreit - 2);
+        int breite = std::min(kBreit, std::max<int>({50, static_cast<int>(lw.ordner.size()) + 2,
+                                                     static_cast<int>(lw.laufwerk.size()) + 2}));
+        Fenster box = nullptr;
+        farbFenster(box, 4, breite, forms::kWarningAttr);
         fensterText(box, 1, -1, text);
+        fensterText(box, 2, -1, lw.laufwerk);
+        fensterText(box, 3, -1, lw.ordner);
+        fensterText(box, 4, -1, "Mit Esc geben Sie auf.");
         // weiterTaste, keeping the key: Esc gives up the diskette.
         if (box) fensterText(box, box->height - 1, forms::kCentred, "Weiter mit beliebiger Taste ..."_cp);
         int taste = forms::readKey();
@@ -191,11 +284,16 @@ namespace {
 int schritt(std::string_view verzeichnis, std::string_view datei, std::string_view diskette, Fenster protokoll) {
     std::string ziel = std::string(verzeichnis) + std::string(datei);
     std::string quelle = std::string(quellPfad.view()) + std::string(datei);
-    if (protokoll) forms::printText(protokoll, "\n MERIDA   :" + ziel);
+    gQuelle = datei.empty() ? std::string() : quelle;
+    protokollText(protokoll, "\n MERIDA   :" + ziel);
+    if (datei.empty()) {
+        kurzFenster("Open failed");
+        return kNichtOeffnbar;
+    }
     std::string marker = std::string(quellPfad.view()) + std::string(diskette);
     int r = kopiereNeu(ziel, quelle, marker);
     if (r > 0) return r;
-    if (r == 0 && protokoll) forms::printText(protokoll, " kopiert!");
+    if (r == 0) protokollText(protokoll, " kopiert!");
     if (protokoll) forms::refresh();
     return 0;
 }
@@ -208,6 +306,15 @@ int kopierSchritt(std::string_view datei, std::string_view diskette, Fenster pro
 
 int kopierSchrittZeichnung(std::string_view datei, std::string_view diskette, Fenster protokoll) {
     return schritt(zeichnungPfad, datei, diskette, protokoll);
+}
+
+void nichtGefundenMelden() {
+    std::string datei = gQuelle.empty() ? "(kein Dateiname)" : gQuelle;
+    Fenster box = nullptr;
+    warnungsFenster(box, 4, std::clamp(static_cast<int>(datei.size()) + 4, 50, 76));
+    fensterText(box, 1, -1, "Datei wurde nicht gefunden!");
+    fensterText(box, 2, -1, datei);
+    weiterTaste(box);
 }
 
 }  // namespace merida::setup

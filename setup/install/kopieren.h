@@ -41,10 +41,19 @@ inline constexpr int kBlockVersuche = 3;
 // offset and length: equal blocks at the same place give equal values.
 std::uint32_t blockPruefsumme(std::uint32_t offset, std::size_t laenge);
 
-// Copies quelle to ziel (DOS paths): 0, 2, 4, 5 or 7. The copy is written under a
-// temporary name and takes the target's name only when complete; after a failure
-// no part of it remains.
+// Copies quelle to ziel (DOS paths): 0, 2, 4, 5 or 7. Only a disk file is copied (a
+// FIFO, a device or a folder is a missing file, 2); a source that denies access or is
+// too long for a DOS file (4 GiB or more) is a read error (4), a target directory that
+// denies access a write error (5). The copy is written under a temporary name, created
+// new, with the target directory locked against other setups (7 when the user gives up
+// waiting), and takes the target's name only when complete; after a failure no part
+// of it remains.
 int kopiereDatei(std::string_view ziel, std::string_view quelle);
+
+// The box that names why the last copy ended with code: "Datei wurde nicht gefunden!"
+// for 2; access denied by the target directory or the source, or a source too large,
+// with the path; nothing for the other failures (the transient box has said them).
+void kopierFehlerZeigen(int code);
 
 // Waits until the marker file exists, asking for the diskette; true when it was found,
 // false when the user closed the prompt with Esc.
@@ -58,8 +67,14 @@ int kopiereNeu(std::string_view ziel, std::string_view quelle, std::string_view 
 
 // The installation copy step: datei from quellPfad into programmPfad (kopierSchritt) or
 // zeichnungPfad (kopierSchrittZeichnung), asking for diskette; the log line goes into
-// protokoll (may be null). 0 for copied or already there, else 2, 4, 5 or 7.
+// protokoll (may be null; install/protokoll). 0 for copied or already there, else 2,
+// 4, 5 or 7. An empty name is a file that cannot be found (2): the directory itself
+// would count as a file that is already there.
 int kopierSchritt(std::string_view datei, std::string_view diskette, Fenster protokoll);
 int kopierSchrittZeichnung(std::string_view datei, std::string_view diskette, Fenster protokoll);
+
+// The warning box after a step that ended with 2: "Datei wurde nicht gefunden!" and,
+// on the next row, the source the last copy step looked for; then a key.
+void nichtGefundenMelden();
 
 }  // namespace merida::setup

@@ -14,6 +14,7 @@ namespace forms = merida::forms;
 int pfadFormular(std::string_view zeile2, std::string_view hilfe) {
     forms::Form* f = forms::newForm("", 2, 10, 7, 60, 1, true);
     f->singleFrame = true;
+    f->enterSaves = true;  // one question: Enter answers it, as F10 does
     forms::addLabel(f, 1, forms::kCentred, "Geben Sie den vollständigen Pfad an,"_cp);
     forms::addLabel(f, 2, forms::kCentred, zeile2);
     forms::addLabel(f, 4, 1, "Pfad:");

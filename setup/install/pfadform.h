@@ -10,7 +10,8 @@ namespace merida::setup {
 // attribute 1: "Geben Sie den vollständigen Pfad an," and zeile2 centred on rows 1 and
 // 2, "Pfad:" on row 4 and a field from column 6, 50 columns holding 80 characters, over
 // programmPfad. hilfe is the field's F1 text (CP437). Returns the exit code it was left
-// with; programmPfad holds what was typed, also after Esc.
+// with (Enter answers it as F10 does); programmPfad holds what was typed, also after
+// Esc.
 int pfadFormular(std::string_view zeile2, std::string_view hilfe);
 
 }  // namespace merida::setup

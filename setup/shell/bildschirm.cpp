@@ -36,6 +36,7 @@ constexpr Farbe kFarben[] = {
     {forms::kDimAttr, 0x38, 0x07},
     {forms::kHotKeyAttr, 0x34, 0x0F},
     {forms::kHotKeyHighlightAttr, 0x0E, 0x0F},
+    {forms::kMarkedFieldAttr, 0x70, 0x0F},
 };
 
 // The words of the forms runtime in setup (the console texts name the program).
@@ -49,8 +50,11 @@ forms::Texts texte() {
         .abortWord = "Abbruch",
         .helpWord = "Hilfe",
         .listWord = "Liste",
+        .noList = "Dieses Feld hat keine Auswahlliste.",
+        .emptyList = "Die Auswahlliste dieses Feldes ist leer.",
         .noTerminal = "setup: Die Bildschirmmasken brauchen ein Terminal.",
         .tooSmall = "Das Terminal ist zu klein: {} Zeichen werden gebraucht.",
+        .tooSmallKeys = "Ende mit Esc oder Strg-C.",
     };
 }
 

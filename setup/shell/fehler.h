@@ -1,8 +1,10 @@
-// German texts of DOS and device errors, and the critical-error dialogue that asks
-// "Wiederholen oder Abbrechen?" while the main menu runs.
+// German texts of DOS and device errors, the critical-error dialogue that asks
+// "Wiederholen oder Abbrechen?" while the main menu runs, and the lock of a directory
+// that another setup may be writing into.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace merida::setup {
 
@@ -18,5 +20,24 @@ const char* geraeteFehlerText(int code);
 
 // The critical-error handler: box, German question, 'R' (retry) or 'C' (fail).
 char kritischerFehler(std::uint16_t ax, std::uint16_t di);
+
+// The lock on the directory of the DOS file path datei for one copy or save, held
+// while the object lives, so two setups never write the same temporary file. While
+// another setup holds it, a box says so and waits for a key: Esc gives up
+// (aufgegeben()), any other key tries again. A directory that cannot be locked for
+// another reason (it is not there) is left to the copy or save, which then fails as it
+// would have.
+class VerzeichnisSperre {
+public:
+    explicit VerzeichnisSperre(std::string_view datei);
+    ~VerzeichnisSperre();
+    VerzeichnisSperre(const VerzeichnisSperre&) = delete;
+    VerzeichnisSperre& operator=(const VerzeichnisSperre&) = delete;
+    bool aufgegeben() const { return aufgegeben_; }
+
+private:
+    int handle_ = -1;
+    bool aufgegeben_ = false;
+};
 
 }  // namespace merida::setup

@@ -11,11 +11,13 @@
 #include "platform/dos/critical.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "platform/dos/settings.h"
 #include "platform/forms/attributes.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/library.h"
 #include "platform/forms/picklist.h"
 #include "platform/forms/screen.h"
+#include "platform/forms/status.h"
 #include "platform/forms/terminal.h"
 #include "platform/text/cp437.h"
 #include "setup/config/auswahl.h"
@@ -34,10 +36,12 @@ namespace {
 namespace forms = merida::forms;
 
 // The forms runtime as setup wants it: its texts and colours; the terminal is taken
-// only by the first paint.
+// only by the first paint. A signal that ends setup in the middle of a copy or a save
+// removes its temporary file before the terminal is given back.
 void bildschirmVorbereiten() {
     bildschirmEinrichten();
     forms::useTerminal();
+    forms::atFatalSignal(dos::removeTemporaryFiles);
 }
 
 // Whether the console output so far ends with a line end (the shell's prompt then
@@ -68,6 +72,16 @@ int beenden(std::string_view cp437, int code) {
     ausgeben(cp437);
     ausgeben("\n");
     return code;
+}
+
+// The emulated PC's settings. What is wrong in its configuration file stands on the
+// console (loadSettings writes it there); on a terminal setup waits for Enter before
+// its screen covers it.
+void pcEinstellungen() {
+    if (!dos::loadSettings().shown || !isatty(0) || !isatty(1)) return;
+    ausgeben("Weiter mit <RETURN> ...");
+    for (int c = std::getchar(); c != '\n' && c != EOF; c = std::getchar()) {
+    }
 }
 
 // Option handling. Returns -1 to go on, or the exit code to end with.
@@ -214,11 +228,11 @@ int ohneMenue(const std::string& ladeFehler) {
 // Step 19: the menu run, with the critical-error handler in force.
 void menueLaufen(forms::Menu* menue) {
     forms::setMenuCondition(konfigurationOffen, warumNicht);
-    forms::setMenuStatusLine(statusZeile);
+    forms::setStatusLine(statusZeile);
     dos::CriticalHandler vorher = dos::setCriticalHandler(kritischerFehler);
     forms::runMenu(menue);
     dos::setCriticalHandler(vorher);
-    forms::setMenuStatusLine(nullptr);
+    forms::setStatusLine(nullptr);
 }
 
 // The shutdown after the menu run.
@@ -242,6 +256,8 @@ int programm(int argc, char** argv) {
     // 1. the forms runtime with setup's texts and colours. A file that reaches the
     // host's size limit is a short write, not the end of the program.
     dos::ignoreFileSizeSignal();
+    // 0. the emulated PC's settings
+    pcEinstellungen();
     bildschirmVorbereiten();
     int zeilen = 25;
     // 2. the command line, on the console

@@ -1,9 +1,14 @@
 // setup's own files made hostile, in-process: numbers out of range in the library, a
 // library, a choice-list file or MR40.PAR that is a folder, a FIFO or a device, or far
 // larger than any real one. Nothing may hang, grow without bound or crash; each is
-// refused as the missing or broken file it stands for.
+// refused as the missing or broken file it stands for. Then setup's directory made
+// hostile: links and leftovers planted at its temporary names, and a second setup
+// writing into the same directory.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +25,10 @@
 #include "setup/config/auswahl.h"
 #include "setup/config/parameter.h"
 #include "setup/config/vorgabe.h"
+#include "setup/install/batch.h"
+#include "setup/install/kopieren.h"
+#include "tests/setup/fixture.h"
+#include "tests/setup/installation.h"
 #include "tests/support/support.h"
 
 namespace forms = merida::forms;
@@ -217,3 +226,197 @@ TEST(HostileNames, ANulByteEndsADosName) {
 }
 
 }  // namespace
+
+namespace merida::setup::test {
+namespace {
+
+// The three temporary names setup writes under in C:\MERIDA\, each with the operation
+// that writes it and the file it becomes.
+struct Schreiber {
+    const char* temp;
+    const char* datei;
+    bool (*schreiben)();  // true when the file was written
+};
+const Schreiber kSchreiber[] = {
+    {"00000000.$$$", "MR40.EXE", [] { return kopiereDatei("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE") == kKopiert; }},
+    {"MR40.$$$", "MR40.PAR", [] { return parameterSchreiben("C:\\MERIDA\\MR40.PAR"); }},
+    {"MERIDA.$$$", "MERIDA.BAT", [] { return startBatchSchreiben() == Geschrieben::Beide; }},
+};
+
+class FremdesVerzeichnis : public StoreTest {
+protected:
+    void neuerFall() override {
+        StoreTest::neuerFall();
+        fs::remove_all(host("c/MERIDA"));
+        fs::create_directories(host("c/MERIDA"));
+        installierteKonfiguration();
+        write("a/MR40.EXE", std::string(100000, 'p'));
+    }
+    bool regulaer(const std::string& rel) const {
+        struct stat st{};
+        return ::lstat(host(rel).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+};
+
+// What may stand at a temporary name: a link to another's file (root's 0600 file in
+// the field), a link to nothing, a read-only leftover, a FIFO. The name is removed,
+// never opened: the link's target stays as it was (or is not created), the file
+// written is a regular file of its own.
+TEST_F(FremdesVerzeichnis, NothingIsWrittenThroughWhatStandsAtATemporaryName) {
+    const struct {
+        const char* name;
+        void (*pflanzen)(const std::string& temp, const std::string& opfer);
+        bool opferDa;
+    } faelle[] = {
+        {"link to another's file",
+         [](const std::string& t, const std::string& o) {
+             merida::test::writeFile(o, "VICTIM");
+             ::chmod(o.c_str(), 0600);
+             fs::create_symlink(o, t);
+         },
+         true},
+        {"link to nothing", [](const std::string& t, const std::string& o) { fs::create_symlink(o, t); }, false},
+        {"read-only leftover",
+         [](const std::string& t, const std::string&) {
+             merida::test::writeFile(t, "alt");
+             ::chmod(t.c_str(), 0444);
+         },
+         false},
+        {"FIFO", [](const std::string& t, const std::string&) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }, false},
+    };
+    for (const Schreiber& w : kSchreiber) {
+        for (const auto& f : faelle) {
+            SCOPED_TRACE(std::string(w.temp) + ", " + f.name);
+            neuerFall();
+            fs::remove(host("opfer"));
+            f.pflanzen(host("c/MERIDA/") + w.temp, host("opfer"));
+            ::alarm(10);  // a write into a FIFO nobody reads ends the test program
+            EXPECT_TRUE(w.schreiben());
+            ::alarm(0);
+            EXPECT_EQ(exists("opfer"), f.opferDa);
+            if (f.opferDa) {
+                EXPECT_EQ(read("opfer"), "VICTIM");
+            }
+            EXPECT_TRUE(regulaer(std::string("c/MERIDA/") + w.datei));
+            EXPECT_FALSE(fs::exists(fs::symlink_status(host("c/MERIDA/") + w.temp)));
+            if (std::string(w.datei) == "MR40.EXE") {
+                EXPECT_EQ(read("c/MERIDA/MR40.EXE"), read("a/MR40.EXE"));
+            }
+        }
+    }
+}
+
+// A second setup: a process of its own that holds the lock of C:\MERIDA\ until it is
+// told to let go.
+class ZweitesSetup {
+public:
+    ZweitesSetup() {
+        int bereit[2], los[2];
+        if (::pipe(bereit) != 0 || ::pipe(los) != 0) return;
+        kind_ = ::fork();
+        if (kind_ == 0) {
+            ::close(bereit[0]);
+            ::close(los[1]);
+            dos::Handle h;
+            char c = dos::lockDirectory("C:\\MERIDA\\", h) == 0 ? 'L' : 'F';
+            (void)!::write(bereit[1], &c, 1);
+            (void)!::read(los[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(bereit[1]);
+        ::close(los[0]);
+        char c = 0;
+        gesperrt_ = ::read(bereit[0], &c, 1) == 1 && c == 'L';
+        ::close(bereit[0]);
+        los_ = los[1];
+    }
+    ~ZweitesSetup() { loslassen(); }
+    ZweitesSetup(const ZweitesSetup&) = delete;
+    ZweitesSetup& operator=(const ZweitesSetup&) = delete;
+    bool gesperrt() const { return gesperrt_; }
+    // Lets go of the lock and ends.
+    void loslassen() {
+        if (kind_ <= 0) return;
+        ::close(los_);
+        ::waitpid(kind_, nullptr, 0);
+        kind_ = -1;
+    }
+
+private:
+    pid_t kind_ = -1;
+    int los_ = -1;
+    bool gesperrt_ = false;
+};
+
+// While another setup holds the directory, a copy or a save says so in a box and
+// waits: Esc gives up (the copy with the abort code, the save writes nothing), a key
+// after the other setup is done tries again and writes.
+TEST_F(FremdesVerzeichnis, ASecondSetupWaitsWhileTheDirectoryIsInUse) {
+    for (const Schreiber& w : kSchreiber) {
+        SCOPED_TRACE(w.temp);
+        neuerFall();
+        {
+            ZweitesSetup anderes;
+            ASSERT_TRUE(anderes.gesperrt());
+            keys = {forms::kEsc};
+            EXPECT_FALSE(w.schreiben());
+            EXPECT_TRUE(wasShown("Ein anderes Setup benutzt das Verzeichnis"));
+            EXPECT_TRUE(wasShown("C:\\MERIDA\\"));
+            EXPECT_FALSE(exists(std::string("c/MERIDA/") + w.datei));
+            EXPECT_FALSE(exists(std::string("c/MERIDA/") + w.temp));
+            if (std::string(w.datei) == "MR40.EXE") {  // the copy's code
+                keys = {forms::kEsc};
+                EXPECT_EQ(kopiereDatei("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE"), kAbgebrochen);
+            }
+        }
+        shown.clear();
+        {
+            ZweitesSetup anderes;
+            ASSERT_TRUE(anderes.gesperrt());
+            keys = {forms::kEnter, forms::kEnter};
+            onKey = [&] { anderes.loslassen(); };  // the other one ends while the box is up
+            EXPECT_TRUE(w.schreiben());
+            onKey = nullptr;
+            EXPECT_TRUE(wasShown("Ein anderes Setup benutzt das Verzeichnis"));
+            EXPECT_TRUE(regulaer(std::string("c/MERIDA/") + w.datei));
+        }
+    }
+}
+
+// Two setups copying into one directory at once: every copy holds its own file's
+// bytes, and nothing is left under the temporary name.
+TEST_F(FremdesVerzeichnis, TwoSetupsCopyingAtOnceNeverMixTheirFiles) {
+    constexpr int kDateien = 24;
+    auto name = [](char wer, int i) { return std::string(1, wer) + std::to_string(i) + ".BIN"; };
+    for (int i = 0; i < kDateien; ++i)
+        for (char wer : {'K', 'P'})
+            write("a/" + name(wer, i), std::string(3 * kBlockLaenge + 100 * static_cast<std::size_t>(i), static_cast<char>(wer + i)));
+    // Whoever finds the directory in use tries again a moment later.
+    onKey = [this] {
+        shown.clear();
+        ::usleep(1000);
+    };
+    auto kopierenAlle = [&](char wer) {
+        int fehler = 0;
+        for (int i = 0; i < kDateien; ++i)
+            fehler += kopiereDatei("C:\\MERIDA\\" + name(wer, i), "A:\\" + name(wer, i)) != kKopiert;
+        return fehler;
+    };
+    pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) ::_exit(kopierenAlle('K'));
+    int eigene = kopierenAlle('P');
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    onKey = nullptr;
+    EXPECT_EQ(eigene, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    int falsch = 0;
+    for (int i = 0; i < kDateien; ++i)
+        for (char wer : {'K', 'P'}) falsch += read("c/MERIDA/" + name(wer, i)) != read("a/" + name(wer, i));
+    EXPECT_EQ(falsch, 0) << "copies holding another file's bytes";
+    EXPECT_FALSE(exists("c/MERIDA/00000000.$$$"));
+}
+
+}  // namespace
+}  // namespace merida::setup::test

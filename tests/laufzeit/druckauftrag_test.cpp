@@ -2,7 +2,8 @@
 // a page, of a text page, of a drawing, or the idle time), a failing command reported
 // and the next job starting it again; then the real thing, a CUPS scheduler started on
 // a private port and configuration with a raw queue whose device is a socket this test
-// listens on, fed by pcl300 and psplot through "|lp -d QUEUE -o raw".
+// listens on, fed by pcl300 and psplot through "|lp -d QUEUE -o raw", and by an
+// installed MERIDA.BAT.
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -344,6 +345,34 @@ TEST_F(Cups, AQueueThatRefusesIsReportedAndTheNextJobGoesThrough) {
     std::this_thread::sleep_for(500ms);
     ASSERT_EQ(drucker.auftraege().size(), 1u);
     EXPECT_EQ(drucker.auftraege()[0].size(), 40u + 3392 * 308 + 7);
+}
+
+// The road a new user takes, from a script: MERIDA.BAT with the printer on the queue.
+// While the queue refuses jobs the stand-in says the page was not printed and why,
+// merida ends with 1, and the driver's line (it has no terminal) is in drivers.log;
+// once the queue accepts again the page goes through.
+TEST_F(Cups, AMeridaBatOnAQueueThatRefusesSaysThePageWasNotPrinted) {
+    pc.install("PCL300 LPT1 79", "HPGLFILE DATEI 78");
+    const std::string verloren = "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 1): lp -d merida -o raw";
+    ASSERT_EQ(run("/usr/sbin/cupsreject", {"-h", server, "merida"}).exitCode, 0);
+    RunResult r = run("merida", {"C:\\MERIDA\\MERIDA.BAT"}, env(), pc.dir.path());
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("Drucker an Vektor 79h: Musterseite nicht gedruckt: " + verloren + "\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("gedruckt."), std::string::npos) << r.out;
+    std::string log = readFile(pc.pcFolder() + "/drivers.log");
+    EXPECT_TRUE(log.ends_with(" pcl300 79h: " + verloren + "\n")) << log;
+
+    ASSERT_EQ(run("/usr/sbin/cupsaccept", {"-h", server, "merida"}).exitCode, 0);
+    r = run("merida", {"C:\\MERIDA\\MERIDA.BAT"}, env(), pc.dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Drucker an Vektor 79h: Musterseite mit 2408 x 3392 Punkten gedruckt.\n"), std::string::npos)
+        << r.out;
+    ASSERT_TRUE(drucker.warten(1));
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(drucker.auftraege().size(), 1u);
+    EXPECT_EQ(drucker.auftraege()[0].size(), 40u + 3392 * 308 + 7);
+    EXPECT_EQ(readFile(pc.pcFolder() + "/drivers.log"), log) << "nothing new went wrong";
 }
 
 }  // namespace

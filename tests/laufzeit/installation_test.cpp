@@ -4,8 +4,13 @@
 // installed MERIDA.BAT: the chosen drivers load with their arguments, the CAD stand-in
 // prints its page and plots its drawing through them, and ENTLADE leaves no vector
 // hooked. The page read back from the port is the stand-in's page dot for dot; the
-// drawing in the drawing directory renders in hp2xx or Ghostscript.
+// drawing in the drawing directory renders in hp2xx or Ghostscript. And the road
+// through scripts/run-setup, whose printed command is all the runner needs.
 #include "tests/setup/fixture.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "platform/dos/interrupts.h"
 #include "setup/install/batch.h"
@@ -29,6 +34,7 @@ struct Wahl {
     bool eigenesParameterVerzeichnis;  // setup -N: SET MRD_PARS in MERIDA.BAT
     int port;                          // LPT the printer driver writes to
     int breite, hoehe;                 // the printer's page
+    int hochMm;                        // its dot density (function 4 CX): a row is hochMm / 1000 columns high
     const char* zeichnung;             // the drawing file the plotter driver makes
 };
 
@@ -86,9 +92,9 @@ protected:
     bool gehakt(int vektor) { return dos::vectorOwner(pc.pcFolder(), static_cast<std::uint8_t>(vektor)) > 0; }
 };
 
-// The dots of the page the stand-in prints on a printer of this size.
-std::vector<std::uint8_t> musterPunkte(int breite, int hoehe) {
-    tools::Bitmap b = mr40::samplePage(breite, hoehe);
+// The dots of the page the stand-in prints on a printer of this size and density.
+std::vector<std::uint8_t> musterPunkte(int breite, int hoehe, int hochMm) {
+    tools::Bitmap b = mr40::samplePage(breite, hoehe, hochMm);
     std::vector<std::uint8_t> d(static_cast<std::size_t>(breite) * hoehe);
     for (int y = 0; y < hoehe; ++y)
         for (int x = 0; x < breite; ++x) d[static_cast<std::size_t>(y) * breite + x] = b.black(x, y);
@@ -98,9 +104,11 @@ std::vector<std::uint8_t> musterPunkte(int breite, int hoehe) {
 TEST_F(Installation, MeridaBatPrintsThePageAndPlotsTheDrawing) {
     const Wahl faelle[] = {
         {"laser and HPGL file", "PCL300.EXE", "LPT1 79", "HPGLFILE.EXE", "DATEI 78", false, false, 1, 2408, 3392,
-         "c/MERIDA/ZEICH/MUSTER.HP"},
+         1000, "c/MERIDA/ZEICH/MUSTER.HP"},
         {"24-pin and PostScript file, EMS, -N", "PIN24B.EXE", "LPT2 79", "PSPLOT.EXE", "DATEI 78", true, true, 2,
-         1440, 2040, "c/MERIDA/ZEICH/MUSTER.PS"},
+         1440, 2040, 1000, "c/MERIDA/ZEICH/MUSTER.PS"},
+        {"9-pin, its dots higher than wide, and HPGL file", "PIN9.EXE", "LPT1 79", "HPGLFILE.EXE", "DATEI 78", false,
+         false, 1, 960, 800, 1667, "c/MERIDA/ZEICH/MUSTER.HP"},
     };
     for (const Wahl& w : faelle) {
         SCOPED_TRACE(w.name);
@@ -128,7 +136,7 @@ TEST_F(Installation, MeridaBatPrintsThePageAndPlotsTheDrawing) {
         ASSERT_TRUE(druckbild::seitenLesen(merida::test::readFile(pc.lpt(w.port)), seiten, warum)) << warum;
         ASSERT_EQ(seiten.size(), 1u);
         EXPECT_EQ(seiten[0].breite, w.breite);
-        EXPECT_TRUE(seiten[0].punkte == musterPunkte(w.breite, w.hoehe)) << "the stand-in's page, dot for dot";
+        EXPECT_TRUE(seiten[0].punkte == musterPunkte(w.breite, w.hoehe, w.hochMm)) << "the stand-in's page, dot for dot";
 
         ASSERT_TRUE(exists(w.zeichnung));
         const std::string bild = host("zeichnung.png");
@@ -150,14 +158,84 @@ TEST_F(Installation, MeridaBatPrintsThePageAndPlotsTheDrawing) {
 
 TEST_F(Installation, TheStandInSaysWhichVectorHasNoDriver) {
     // The printer driver was given vector 7A, MR40.PAR names 79h: nothing answers there.
-    installieren({"printer elsewhere", "PCL150.EXE", "LPT1 7A", "HI80.EXE", "DATEI 78", false, false, 1, 0, 0, ""});
+    installieren({"printer elsewhere", "PCL150.EXE", "LPT1 7A", "HI80.EXE", "DATEI 78", false, false, 1, 0, 0, 0, ""});
     RunResult r = merida("C:\\MERIDA\\MERIDA.BAT");
     EXPECT_NE(r.out.find("Drucker: an Vektor 79h ist kein Treiber geladen."), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Plotter an Vektor 78h: Musterzeichnung geplottet"), std::string::npos) << r.out;
     EXPECT_TRUE(exists("c/MERIDA/ZEICH/MUSTER.PLT"));
-    EXPECT_EQ(r.exitCode, 0) << "the last line, ENTLADE, went well";
+    EXPECT_EQ(r.exitCode, 1) << "the stand-in's, the highest exit code, not ENTLADE's of the last line";
     EXPECT_FALSE(gehakt(0x7A) || gehakt(0x78));
     EXPECT_FALSE(exists("LPT1.PRN"));
+}
+
+// The road of a new user: scripts/run-setup (on the programs already built) writes the
+// configuration of its PC and starts setup on it; the installation lands on its drive
+// C:; when setup ends, run-setup prints the command that runs the installed MERIDA.BAT,
+// and that command alone, in a shell without any other MERIDA_ variable, prints the
+// page into the PC's LPT1.
+TEST_F(Installation, RunSetupsConfigurationIsAllMeridaNeeds) {
+    namespace fs = std::filesystem;
+    // run-setup's tree: the scripts and data of the source, the programs of this build;
+    // its PC (build/run-setup) is this case's folder, whose c/ the installation fills.
+    const fs::path baum = host("baum");
+    fs::create_directories(baum / "build");
+    fs::create_directories(baum / "data");
+    fs::create_directory_symlink(MERIDA_SOURCE_DIR "/scripts", baum / "scripts");
+    for (const char* d : {"bin", "dist", "disketten"})
+        fs::create_directory_symlink(fs::path(MERIDA_BUILD_DIR) / d, baum / "build" / d);
+    for (const auto& e : fs::directory_iterator(MERIDA_SOURCE_DIR "/data"))
+        fs::create_symlink(e.path(), baum / "data" / e.path().filename());
+    fs::create_directory_symlink(host(""), baum / "build" / "run-setup");
+    installieren({"laser and HPGL file", "PCL300.EXE", "LPT1 79", "HPGLFILE.EXE", "DATEI 78", false, false, 1, 2408,
+                  3392, 1000, ""});
+
+    // run-setup in a terminal; setup is left at once (End, Enter, J)
+    const std::string sock = "merida-runsetup-" + std::to_string(getpid());
+    const std::string sauber = "env -i PATH=/usr/local/bin:/usr/bin:/bin HOME='" + host("home") +
+                               "' LANG=C.UTF-8 TERM=xterm-256color ";
+    merida::test::writeFile(host("lauf.sh"), "cd '" + baum.string() + "' && " + sauber +
+                                                 "scripts/run-setup --no-build; echo $? > '" + host("rc") +
+                                                 "'; sleep 60\n");
+    auto tmux = [&](const std::string& was) { return std::system(("tmux -L " + sock + " " + was).c_str()); };
+    auto bild = [&] {
+        tmux("capture-pane -p -J > '" + host("bild") + "'");
+        return merida::test::readFile(host("bild"));
+    };
+    auto warten = [&](const std::function<bool()>& fertig) {
+        for (int i = 0; i < 200 && !fertig(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return fertig();
+    };
+    ASSERT_EQ(tmux("-f /dev/null new-session -d -x 80 -y 25 'sh " + host("lauf.sh") + "'"), 0);
+    bool menue = warten([&] { return bild().find("Installationsprogramm MERIDA 4.0") != std::string::npos; });
+    if (menue)
+        for (const char* k : {"End", "Enter", "J"}) {
+            tmux(std::string("send-keys ") + k);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    bool geendet = warten([&] { return exists("rc"); });
+    std::string schluss = bild();
+    tmux("kill-server");
+    ASSERT_TRUE(menue) << schluss;
+    ASSERT_TRUE(geendet) << schluss;
+    EXPECT_EQ(merida::test::readFile(host("rc")), "0\n") << schluss;
+
+    // the command it printed, in a shell of its own
+    const std::string kopf = "Das installierte MERIDA.BAT läuft auf diesem PC mit:\n  ";
+    std::size_t p = schluss.find(kopf);
+    ASSERT_NE(p, std::string::npos) << schluss;
+    std::string befehl = schluss.substr(p + kopf.size(), schluss.find('\n', p + kopf.size()) - p - kopf.size());
+    EXPECT_EQ(befehl, "MERIDA_CONF=build/run-setup/pc.conf build/bin/merida 'C:\\MERIDA\\MERIDA.BAT'");
+    RunResult r = merida::test::run("/bin/sh", {"-c", sauber + befehl}, {}, baum.string());
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("Drucker an Vektor 79h: Musterseite mit 2408 x 3392 Punkten gedruckt."), std::string::npos)
+        << r.out;
+    std::vector<druckbild::Seite> seiten;
+    std::string warum;
+    ASSERT_TRUE(druckbild::seitenLesen(merida::test::readFile(host("LPT1.PRN")), seiten, warum)) << warum;
+    ASSERT_EQ(seiten.size(), 1u);
+    EXPECT_TRUE(seiten[0].punkte == musterPunkte(2408, 3392, 1000)) << "the stand-in's page, dot for dot";
+    EXPECT_FALSE(gehakt(0x78) || gehakt(0x79));
 }
 
 }  // namespace

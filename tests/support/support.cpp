@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -86,8 +87,9 @@ Pc::Pc() {
 Pc::~Pc() { test::run("entlade", {}, env()); }
 
 std::vector<std::string> Pc::env() const {
-    return {"MERIDA_PC=" + pcFolder(), "MERIDA_DRIVE_C=" + (dir / "c"), "MERIDA_LPT1=" + lpt(1),
-            "MERIDA_LPT2=" + lpt(2), "MERIDA_LPT3=" + lpt(3)};
+    // never the configuration file of the user who runs the tests
+    return {"MERIDA_CONF=/dev/null", "MERIDA_PC=" + pcFolder(), "MERIDA_DRIVE_C=" + (dir / "c"),
+            "MERIDA_LPT1=" + lpt(1), "MERIDA_LPT2=" + lpt(2), "MERIDA_LPT3=" + lpt(3)};
 }
 
 void Pc::exportToThisProcess() const {
@@ -105,6 +107,36 @@ RunResult Pc::run(const std::string& program, const std::vector<std::string>& ar
 std::string Pc::plot(const std::string& vector, const std::string& lines) const {
     writeFile(file("calls.txt"), lines);
     return run("int86", {vector, "--plot", file("calls.txt")}).out;
+}
+
+void Pc::install(const std::string& printer, const std::string& plotter) const {
+    const std::string m = c("MERIDA");
+    std::filesystem::create_directories(m + "/ZEICH");
+    std::string bat = "@ECHO OFF\r\n";
+    for (const std::string& line : {printer, plotter}) {
+        std::string program = line.substr(0, line.find(' '));
+        bat += "C:\\MERIDA\\" + program + ".EXE" + line.substr(program.size()) + "\r\n";
+    }
+    bat += "C:\\MERIDA\\MR40.EXE\r\nC:\\MERIDA\\ENTLADE.EXE\r\n";
+    writeFile(m + "/MERIDA.BAT", bat);
+    std::string par;
+    for (int n = 1; n <= 79; ++n)
+        par += (n <= 2 ? "C:\\MERIDA\\" : n == 4 ? "C:\\MERIDA\\ZEICH\\" : n == 26 ? "121" : n == 27 ? "120" : "") +
+               std::string("\r\n");
+    writeFile(m + "/MR40.PAR", par);
+    for (std::string line : {printer, plotter, std::string("MR40"), std::string("ENTLADE")}) {
+        std::string program = line.substr(0, line.find(' '));
+        std::string built = program;
+        for (char& ch : built) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        std::filesystem::copy_file(binDir() + "/" + built, m + "/" + program + ".EXE",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+RunResult Pc::merida(const std::vector<std::string>& more) const {
+    std::vector<std::string> e = env();
+    e.insert(e.end(), more.begin(), more.end());
+    return test::run("merida", {"C:\\MERIDA\\MERIDA.BAT"}, e, dir.path());
 }
 
 std::string readFile(const std::filesystem::path& path) {

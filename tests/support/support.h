@@ -42,7 +42,7 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
               const std::vector<std::string>& env = {}, const std::string& cwd = "", int outFd = -1);
 
 // A private emulated PC: MERIDA_PC, drive C: and the three printer ports inside a
-// TempDir. env() is the environment to pass to run(); exportToThisProcess() sets it in
+// TempDir, and no configuration file. env() is the environment to pass to run(); exportToThisProcess() sets it in
 // this process, for in-process callers and for what they start. The destructor unloads
 // every driver.
 class Pc {
@@ -64,6 +64,15 @@ public:
     // The plotter calls of `lines` (one per line) through int86 --plot, as run() runs
     // it; what int86 printed.
     std::string plot(const std::string& vector, const std::string& lines) const;
+
+    // An installation in C:\MERIDA\ (drawings in C:\MERIDA\ZEICH\) as the first
+    // installation leaves it, from the built programs: the printer and the plotter
+    // driver ("PCL300 LPT1 79", "HPGLFILE DATEI 78"), MR40.EXE and ENTLADE.EXE, a
+    // MERIDA.BAT that loads the two drivers, runs MR40.EXE and unloads them, and an
+    // MR40.PAR with the vectors 121 and 120.
+    void install(const std::string& printer, const std::string& plotter) const;
+    // merida on C:\MERIDA\MERIDA.BAT in the PC's folder, with env() and `more`.
+    RunResult merida(const std::vector<std::string>& more = {}) const;
 
     TempDir dir;
 };

@@ -1,6 +1,8 @@
 // The batch-file runner over a table of batch files: every statement kind, arguments
 // given and missing, lower-case names with and without .EXE, a missing program, a
-// placeholder, a statement it does not carry out, CR LF and LF lines, no last line end.
+// placeholder, a statement it does not carry out, CR LF and LF lines, no last line end;
+// files that are no batch files, SET's bound, a driver line on a busy vector; and
+// entlade's list of what is loaded.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -74,9 +76,9 @@ TEST_F(MeridaLauf, TableOfBatchFiles) {
         {"statement not carried out", "@ECHO OFF\r\nGOTO ENDE\r\nECHO nach goto\r\n:ENDE\r\n", {}, "nach goto\n",
          fehlt + "2: die Anweisung GOTO wird hier nicht ausgeführt: GOTO ENDE\n", 0},
         {"SET without =", "@ECHO OFF\r\nSET NUR\r\n", {}, "", fehlt + "2: Syntaxfehler in SET: NUR\n", 0},
-        {"exit code of the last program, no last line end", "@ECHO OFF\r\nC:\\BIN\\KODE.EXE", {}, "", "", 3},
-        {"a later program sets it again", "@ECHO OFF\r\nC:\\BIN\\KODE.EXE\r\nC:\\BIN\\ZEIGE.EXE\r\n", {},
-         "ZEIGE 0 [] [] MRD_PARS=\n", "", 0},
+        {"exit code of a program, no last line end", "@ECHO OFF\r\nC:\\BIN\\KODE.EXE", {}, "", "", 3},
+        {"the highest exit code, not the last one", "@ECHO OFF\r\nC:\\BIN\\KODE.EXE\r\nC:\\BIN\\ZEIGE.EXE\r\n", {},
+         "ZEIGE 0 [] [] MRD_PARS=\n", "", 3},
         {"end-of-file mark", "@ECHO OFF\r\nECHO a\r\n\x1A" "ECHO b\r\n", {}, "a\n", "", 0},
     };
     for (const auto& f : faelle) {
@@ -88,16 +90,102 @@ TEST_F(MeridaLauf, TableOfBatchFiles) {
     }
 }
 
-TEST_F(MeridaLauf, HostPathsAndAnUnreadableFile) {
+TEST_F(MeridaLauf, HostPathsAndUnreadableFiles) {
     writeFile(c + "/HOST.BAT", "@ECHO OFF\r\nC:\\BIN\\ZEIGE %1\r\n");
     std::vector<std::string> env = pc.env();
     env.push_back("MERIDA_DRIVE_C=" + c);
     RunResult r = run("merida", {c + "/HOST.BAT", "h"}, env, c);
     EXPECT_EQ(r.out, "ZEIGE 1 [h] [] MRD_PARS=\n");
-    r = run("merida", {"C:\\FEHLT.BAT"}, env, c);
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "merida: die Stapeldatei C:\\FEHLT.BAT kann nicht gelesen werden.\n");
     EXPECT_EQ(run("merida", {}, env, c).exitCode, 1);
+
+    // Never waited for, never read without end: only a regular file is a batch file.
+    std::filesystem::create_directory(c + "/ORDNER.BAT");
+    mkfifo((c + "/FIFO.BAT").c_str(), 0600);
+    writeFile(c + "/GROSS.BAT", std::string((1 << 20) + 1, 'x'));
+    const std::string nicht = "merida: die Stapeldatei ";
+    const struct {
+        const char* name;
+        std::vector<std::string> env;
+        std::string err;
+    } faelle[] = {
+        {"C:\\FEHLT.BAT", {},
+         "C:\\FEHLT.BAT kann nicht gelesen werden: " + c + "/FEHLT.BAT fehlt; Laufwerk C: ist " + c +
+             " (aus MERIDA_DRIVE_C).\n"},
+        {"C:\\FEHLT.BAT", {"MERIDA_DRIVE_C=" + c + "/nirgends"},
+         "C:\\FEHLT.BAT kann nicht gelesen werden: Laufwerk C: ist " + c +
+             "/nirgends (aus MERIDA_DRIVE_C), dieser Ordner fehlt.\n"},
+        {"Q:\\X.BAT", {}, "Q:\\X.BAT kann nicht gelesen werden: Laufwerk Q: ist keinem Ordner zugeordnet (DRIVE_Q in pc.conf oder MERIDA_DRIVE_Q).\n"},
+        {"c:\\ordner.bat", {}, "c:\\ordner.bat kann nicht gelesen werden: " + c + "/ORDNER.BAT ist ein Ordner, keine Datei; Laufwerk C: ist " + c + " (aus MERIDA_DRIVE_C).\n"},
+        {"/tmp", {}, "/tmp kann nicht gelesen werden: /tmp ist ein Ordner, keine Datei.\n"},
+        {"FIFO.BAT", {}, "FIFO.BAT kann nicht gelesen werden: FIFO.BAT ist keine Datei (eine FIFO oder ein Gerät).\n"},
+        {"/dev/zero", {}, "/dev/zero kann nicht gelesen werden: /dev/zero ist keine Datei (eine FIFO oder ein Gerät).\n"},
+        {"GROSS.BAT", {}, "GROSS.BAT kann nicht gelesen werden: GROSS.BAT ist größer als 1 MiB.\n"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::string> e = env;
+        e.insert(e.end(), f.env.begin(), f.env.end());
+        r = run("merida", {f.name}, e, c);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, nicht + f.err);
+    }
+}
+
+// SET has the room of a DOS environment: a value that does not fit is refused with a
+// message, the variable keeps its value, and the lines after it run (the last line,
+// ENTLADE, still unloads the drivers).
+TEST_F(MeridaLauf, SetIsBoundLikeADosEnvironment) {
+    std::string bat = "@ECHO OFF\r\nSET A=x\r\n";
+    for (int k = 0; k < 22; ++k) bat += "SET A=%A%%A%\r\n";  // 2^22 characters, were there room
+    bat += "ECHO %A%\r\nC:\\BIN\\ZEIGE.EXE\r\n";
+    RunResult r = lauf(bat);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, std::string(1 << 14, 'x') + "\nZEIGE 0 [] [] MRD_PARS=\n");
+    // 2^15 characters do not fit in 32 KiB with "A=" and the NUL: doublings 15 to 22 are refused.
+    std::string erwartet;
+    for (int zeile = 17; zeile <= 24; ++zeile)  // doubling k is line 2 + k
+        erwartet += "merida: C:\\TEST.BAT, Zeile " + std::to_string(zeile) +
+                    ": Kein Platz mehr im Umgebungsbereich: A bleibt, wie es war.\n";
+    EXPECT_EQ(r.err, erwartet);
+}
+
+// A driver line whose vector a driver loaded earlier still holds: the new driver would
+// end silently and the old one take the page into its own sink, so merida says who
+// holds the vector and where it prints, skips the line and ends with 1.
+TEST(MeridaVektor, ABusyVectorIsNamedBeforeTheDriverStarts) {
+    Pc pc;
+    pc.install("PCL300 LPT1 79", "HPGLFILE DATEI 78");
+    std::vector<std::string> alt = pc.env();
+    alt.push_back("MERIDA_LPT1=" + pc.file("alt.prn"));
+    ASSERT_EQ(run("pcl300", {"LPT1", "79"}, alt).exitCode, 0);
+    RunResult r = pc.merida({"MERIDA_LPT1=|cat > " + pc.file("auftrag")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "merida: C:\\MERIDA\\MERIDA.BAT, Zeile 2: Vektor 79h ist schon belegt: PCL300 auf LPT1 → " +
+                         pc.file("alt.prn") + " (entlade -l zeigt die geladenen Treiber)\n");
+    EXPECT_EQ(r.out.find("Drucker-Interrupt"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("*** Plotter-Interrupt auf 78H installiert ***"), std::string::npos) << r.out;
+    EXPECT_FALSE(exists(pc.file("auftrag")));
+}
+
+// entlade -l lists what is loaded, each driver with its channel and where that prints,
+// and ends nothing.
+TEST(Entlade, ListsTheResidentDrivers) {
+    Pc pc;
+    std::vector<std::string> env = pc.env();
+    env.push_back("MERIDA_COM2=/dev/null");
+    ASSERT_EQ(run("pcl300", {"LPT2", "79"}, env).exitCode, 0);
+    ASSERT_EQ(run("hpglfile", {}, env).exitCode, 0);
+    ASSERT_EQ(run("hpglplot", {"COM2", "7B"}, env).exitCode, 0);
+    RunResult r = run("entlade", {"-l"}, env);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Vektor 78h: HPGLFILE auf DATEI → die Dateien, die der Befehl d nennt\n"
+                     "Vektor 79h: PCL300 auf LPT2 → " + pc.lpt(2) + "\n"
+                     "Vektor 7Bh: HPGLPLOT auf COM2 → /dev/null\n");
+    EXPECT_EQ(run("entlade", {"-l"}, env).out, r.out) << "nothing was unloaded";
+    EXPECT_EQ(run("entlade", {}, env).out, "");
+    EXPECT_EQ(run("entlade", {"-l"}, env).out, "Kein Treiber geladen.\n");
+    EXPECT_FALSE(exists(pc.pcFolder() + "/vectors/79.info"));
+    EXPECT_EQ(run("entlade", {"-x"}, env).exitCode, 1);
 }
 
 }  // namespace

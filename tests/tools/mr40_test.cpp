@@ -1,10 +1,15 @@
-// The CAD stand-in (mr40): where it finds its parameter file, and the drawing's file
-// name it gives a plotter driver that writes files (at most the driver's 40 characters).
+// The CAD stand-in (mr40): what it makes of its parameter file when that is no file,
+// where it finds it, the drawing's file name it gives a plotter driver that writes files
+// (at most the driver's 40 characters), how it tells a page or a drawing that did not
+// reach the device, and its sample page on printers whose dots are not square.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "tests/support/support.h"
+#include "tools/mr40/muster.h"
 
 namespace merida::test {
 namespace {
@@ -21,6 +26,32 @@ protected:
         return run("mr40", {}, e, pc.dir.path());
     }
 };
+
+// Never waited for, never read without end: a folder, a FIFO and a device named
+// MR40.PAR are no parameter file.
+TEST_F(Mr40, OnlyARegularFileIsItsParameterFile) {
+    const std::string datei = par + "/MR40.PAR";
+    const struct {
+        const char* name;
+        void (*machen)(const std::string&);
+        const char* meldung;
+    } faelle[] = {
+        {"missing", [](const std::string&) {}, "fehlt"},
+        {"a folder", [](const std::string& d) { std::filesystem::create_directory(d); }, "ist ein Ordner, keine Datei"},
+        {"a FIFO", [](const std::string& d) { mkfifo(d.c_str(), 0600); }, "ist keine Datei (eine FIFO oder ein Gerät)"},
+        {"/dev/zero", [](const std::string& d) { std::filesystem::create_symlink("/dev/zero", d); },
+         "ist keine Datei (eine FIFO oder ein Gerät)"},
+        {"three lines", [](const std::string& d) { writeFile(d, "C:\\\r\nC:\\\r\n\r\n"); }, "ist unvollständig"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::filesystem::remove_all(datei);
+        f.machen(datei);
+        RunResult r = mr40();
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, std::string("MR40: die Parameterdatei C:\\PAR\\MR40.PAR ") + f.meldung + ".\n");
+    }
+}
 
 // MR40.PAR with the drawing directory in line 4 and the plotter on vector 78h (line 27).
 std::string parameter(const std::string& zeichnung) {
@@ -62,6 +93,83 @@ TEST_F(Mr40, TheParameterDirectoryAndTheDrawingsName) {
         EXPECT_NE(r.out.find(f.says), std::string::npos) << r.out;
         EXPECT_TRUE(f.datei.empty() || exists(pc.c(f.datei))) << f.datei;
         EXPECT_FALSE(exists(pc.c("AAAAAAAA/BBBBBBBB/CCCCCCC/D/MUSTER.HP")));
+    }
+}
+
+// A page or a drawing that did not reach the device is never reported as done: the
+// stand-in asks the port after it and says why it did not print, the driver's failure
+// line is in drivers.log (a driver started from a script has no terminal), and merida
+// ends with the stand-in's exit code, not ENTLADE's.
+TEST(Mr40Verloren, APageOrADrawingThatWasLostIsSaidSo) {
+    const struct {
+        const char* name;
+        const char* plotter;
+        std::vector<std::string> ports;  // MERIDA_LPTn of this case
+        std::string says;                // the stand-in's line
+        std::string logged;              // the line in drivers.log ("" none)
+    } faelle[] = {
+        {"a print command that fails", "HPGLFILE DATEI 78", {"MERIDA_LPT1=|false"},
+         "Drucker an Vektor 79h: Musterseite nicht gedruckt: LPT1: Der Druckbefehl hat den Auftrag nicht angenommen "
+         "(Code 1): false\n",
+         "pcl300 79h: LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 1): false\n"},
+        {"a printer that is off", "HPGLFILE DATEI 78", {"MERIDA_LPT1=/nirgends/LPT1"},
+         "Drucker an Vektor 79h: Musterseite nicht gedruckt: LPT1 ist nicht bereit (Status 01h)\n", ""},
+        {"a plotter's print command that fails", "HPGLLJ LPT2 78", {"MERIDA_LPT2=|exit 3"},
+         "Plotter an Vektor 78h: Musterzeichnung nicht geplottet: LPT2: Der Druckbefehl hat den Auftrag nicht "
+         "angenommen (Code 3): exit 3\n",
+         "hpgllj 78h: LPT2: Der Druckbefehl hat den Auftrag nicht angenommen (Code 3): exit 3\n"},
+        {"a plotter's printer that is off", "HPGLLJ LPT2 78", {"MERIDA_LPT2=/nirgends/LPT2"},
+         "Plotter an Vektor 78h: Musterzeichnung nicht geplottet: LPT2 ist nicht bereit (Status 01h)\n",
+         "hpgllj 78h: LPT2 ist nicht bereit (Status 01h), die Zeichnung wird verworfen\n"},
+        {"both went out", "HPGLLJ LPT2 78", {}, "Drucker an Vektor 79h: Musterseite mit 2408 x 3392 Punkten gedruckt.\n", ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Pc pc;
+        pc.install("PCL300 LPT1 79", f.plotter);
+        RunResult r = pc.merida(f.ports);
+        EXPECT_NE(r.out.find(f.says), std::string::npos) << r.out;
+        EXPECT_EQ(r.exitCode, f.logged.empty() && f.ports.empty() ? 0 : 1) << r.out << r.err;
+        std::string log = readFile(pc.pcFolder() + "/drivers.log");
+        if (f.logged.empty()) {
+            EXPECT_EQ(log, "");
+        } else {
+            // "2026-12-31 12:00:00 " and the line
+            ASSERT_EQ(log.size(), 20 + f.logged.size()) << log;
+            EXPECT_EQ(log.substr(20), f.logged);
+            EXPECT_EQ(log[4], '-');
+            EXPECT_EQ(log[13], ':');
+        }
+    }
+}
+
+// The sample page is drawn in the printer's dots: on the 9-pin printers a dot row is
+// 1.667 times as high as a column is wide, and the circles must still be round, and
+// the frame and the diagonals meet the page's corners.
+TEST(Mr40Muster, TheCirclesAreRoundOnEveryPrinter) {
+    const struct {
+        const char* printer;
+        int breite, hoehe, hochMm, dichte;  // functions 5 and 4
+    } drucker[] = {
+        {"pcl300", 2408, 3392, 1000, 11812}, {"pcl150", 1208, 1648, 1000, 5906}, {"pin24a", 2448, 2040, 1000, 7086},
+        {"pin24b", 1440, 2040, 1000, 7086},  {"pin9wide", 1632, 800, 1667, 4724}, {"pin9", 960, 800, 1667, 4724},
+    };
+    for (const auto& d : drucker) {
+        SCOPED_TRACE(d.printer);
+        tools::Bitmap b = mr40::samplePage(d.breite, d.hoehe, d.hochMm);
+        // The outer circle across the middle row and down the middle column, inside the
+        // frame (4 dots); the diagonals cross them only at the centre.
+        int links = 4, oben = 4, rechts = d.breite - 5, unten = d.hoehe - 5;
+        while (!b.black(links, d.hoehe / 2)) ++links;
+        while (!b.black(rechts, d.hoehe / 2)) --rechts;
+        while (!b.black(d.breite / 2, oben)) ++oben;
+        while (!b.black(d.breite / 2, unten)) --unten;
+        double breitMm = (rechts - links + 1) * 1000.0 / d.dichte;
+        double hochMm = (unten - oben + 1) * static_cast<double>(d.hochMm) / d.dichte;
+        EXPECT_NEAR(breitMm / hochMm, 1.0, 0.01) << breitMm << " mm wide, " << hochMm << " mm high";
+        EXPECT_GT(breitMm, 100.0);
+        for (int x : {0, d.breite - 1})
+            for (int y : {0, d.hoehe - 1}) EXPECT_TRUE(b.black(x, y));
     }
 }
 

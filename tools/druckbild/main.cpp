@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "tools/druckbild/seite.h"
+#include "tools/input.h"
 
 namespace {
 
@@ -104,10 +106,9 @@ int main(int argc, char** argv) {
     std::string bytes;
     if (eingabe == "-") {
         bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        std::ifstream in(eingabe, std::ios::binary);
-        if (!in) return fehler(eingabe + ": kann nicht gelesen werden");
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } else if (std::string warum; !merida::tools::readInput(eingabe, SIZE_MAX, bytes, warum)) {
+        // a FIFO or a device is read through standard input ("-"), where the user sees it wait
+        return fehler(eingabe + ": " + warum);
     }
     std::vector<Seite> seiten;
     std::string warum;

@@ -11,11 +11,19 @@
 // and %%, and program lines: a DOS path, case-insensitive, with or without .EXE or
 // .COM, resolved through the drive mapping and run with its arguments until it exits
 // (a driver goes resident and ends its foreground process, so the next line runs).
-// A statement we do not carry out, a missing program, or a file that is no program of
+// Before a driver line runs, its vector is looked at: when a driver already holds it,
+// merida says which one and where it prints, and skips the line (counted as exit code
+// 1). A statement we do not carry out, a missing program, or a file that is no program of
 // this host (the placeholders of the sample distribution) gives one German line naming
 // the line, and the next line runs, as on DOS, so the last line still unloads the
-// drivers. Exit code: that of the last program that ran (0 when none did), 1 when the
-// batch file cannot be read.
+// drivers. SET has the room of a DOS environment (32 KiB beyond the host's own
+// variables); a value that does not fit is refused and its line skipped. Exit code: the
+// highest of the programs that ran (0 when none did; the last line, ENTLADE, always
+// ends with 0), 1 when the batch file cannot be read (a regular file of at most 1 MiB;
+// the message names the host file and where its drive lives).
+//
+//   merida --pc                                   the emulated PC as the programs see it:
+//                                                 every setting, its value and its origin
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,15 +33,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "drivers/plotter/programs.h"
+#include "drivers/printer/printers.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "platform/dos/resident.h"
+#include "platform/dos/settings.h"
+#include "platform/forms/hostfile.h"
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
+#include "tools/input.h"
 
 extern char** environ;
 
@@ -48,31 +61,55 @@ std::string toUpper(std::string s) {
     return s;
 }
 
-// A German line about line n of the batch file (the text is CP437).
-void report(int n, const std::string& cp437) {
+// A German line about line n of the batch file (the text is UTF-8, or CP437 for report).
+void reportUtf8(int n, const std::string& utf8) {
     std::fflush(stdout);
-    std::fprintf(stderr, "merida: %s, Zeile %d: %s\n", gBatchName.c_str(), n, text::toUtf8(cp437).c_str());
+    std::fprintf(stderr, "merida: %s, Zeile %d: %s\n", gBatchName.c_str(), n, utf8.c_str());
 }
+void report(int n, const std::string& cp437) { reportUtf8(n, text::toUtf8(cp437)); }
 
 bool isDosPath(const std::string& s) {
     return s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':';
 }
 
-bool readBatchFile(const std::string& name, std::string& bytes) {
-    if (isDosPath(name)) {
-        merida::dos::Handle h;
-        if (merida::dos::openFile(text::fromUtf8(name), merida::dos::kRead, h) != 0) return false;
-        char buffer[4096];
-        std::size_t n = 0;
-        int e = 0;
-        while ((e = merida::dos::readFile(h, buffer, sizeof buffer, n)) == 0 && n > 0) bytes.append(buffer, n);
-        merida::dos::closeFile(h);
-        return e == 0;
+// Where a drive lives on this host, for a message: "Laufwerk C: ist /x/c (aus
+// MERIDA_DRIVE_C)", "(aus /home/u/.config/merida/pc.conf:2)", or the default.
+std::string driveText(char l) {
+    std::string_view folder;
+    std::string setting = std::string("DRIVE_") + text::asciiUpper(l);
+    std::string variable = "MERIDA_" + setting;
+    std::string name = std::string("Laufwerk ") + text::asciiUpper(l) + ":";
+    if (merida::dos::driveFolder(l, folder) != 0)
+        return name + " ist keinem Ordner zugeordnet (" + setting + " in pc.conf oder " + variable + ")";
+    std::string origin = " (die Vorgabe; " + setting + " in pc.conf oder " + variable + " legt es fest)";
+    for (const merida::dos::SettingReport& r : merida::dos::reportSettings()) {
+        if (r.name != setting || r.origin == "Vorgabe") continue;
+        origin = " (aus " + (r.origin.starts_with("Umgebung") ? variable : r.origin) + ")";
     }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return name + " ist " + std::string(folder) + origin;
+}
+
+// The batch file, a regular file of at most 1 MiB (a DOS path through the drive
+// mapping). False with the reason, naming the host file and where its drive lives.
+bool readBatchFile(const std::string& name, std::string& bytes, std::string& why) {
+    std::string host = name;
+    std::string where;
+    if (isDosPath(name)) {
+        merida::dos::ResolvedPath r;
+        int e = merida::dos::resolvePath(text::fromUtf8(name), r);
+        where = "; " + driveText(name[0]);
+        if (e != 0) {
+            why = e == merida::dos::kInvalidDrive ? driveText(name[0])
+                    : e == merida::dos::criticalErrorValue(merida::dos::kDriveNotReady)
+                        ? driveText(name[0]) + ", dieser Ordner fehlt"
+                        : "der Pfad ist ungültig";
+            return false;
+        }
+        host = std::string(r.host.view());
+    }
+    if (merida::tools::readInput(host, merida::forms::kMaxFileBytes, bytes, why)) return true;
+    why = host + " " + why + where;
+    return false;
 }
 
 // The lines of the file: up to an end-of-file mark, LF or CR LF ends, a last line
@@ -159,10 +196,54 @@ std::string findProgram(const std::string& name, std::string& dosName) {
     return "";
 }
 
+// The twelve driver programs, found by their file name (PCL300.EXE is pcl300).
+const merida::driver::DriverTable* const kDrivers[] = {
+    &merida::printer::kPcl300Driver,   &merida::printer::kPcl150Driver,  &merida::printer::kPin24aDriver,
+    &merida::printer::kPin24bDriver,   &merida::printer::kPin9wideDriver, &merida::printer::kPin9Driver,
+    &merida::plotter::kHpglFileDriver, &merida::plotter::kHpglLjDriver,  &merida::plotter::kHpglPlotDriver,
+    &merida::plotter::kHpglHl8Driver,  &merida::plotter::kPsPlotDriver,  &merida::plotter::kHi80Driver};
+
+const merida::driver::DriverTable* driverOf(const std::string& dosName) {
+    std::size_t a = dosName.find_last_of("\\:") + 1, dot = dosName.find('.', a);
+    std::string name = dosName.substr(a, dot == std::string::npos ? std::string::npos : dot - a);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const merida::driver::DriverTable* t : kDrivers)
+        if (t->name == name) return t;
+    return nullptr;
+}
+
+// A driver line whose vector is already hooked: a second driver there would end
+// silently (as on DOS) and the old one would take its pages. True after saying who
+// holds the vector and where that one prints.
+bool vectorTaken(int n, const merida::driver::DriverTable& t, const std::vector<std::string>& arguments) {
+    std::vector<const char*> params;
+    for (std::size_t k = 1; k < arguments.size(); ++k) params.push_back(arguments[k].c_str());
+    merida::driver::StartResult start = merida::driver::parseCommandLine(t, static_cast<int>(params.size()), params.data());
+    std::string error, pc = merida::dos::pcFolder(error);
+    merida::dos::Resident r;
+    if (!start.ok || pc.empty() || !merida::dos::residentOn(pc, start.settings.vectorNumber, r)) return false;
+    char vectorText[8];
+    std::snprintf(vectorText, sizeof vectorText, "%02Xh", start.settings.vectorNumber);
+    reportUtf8(n, std::string("Vektor ") + vectorText + " ist schon belegt: " + merida::dos::residentText(r) +
+                     " (entlade -l zeigt die geladenen Treiber)");
+    return true;
+}
+
 struct Run {
     bool echo = true;
-    int lastCode = 0;
+    int highestCode = 0;  // the highest exit code of the programs that ran
 };
+
+// The room of the environment, as COMMAND.COM kept it: at most 32 KiB (its largest
+// /E:32768) beyond what we were started with, counted as DOS counts, every NAME=VALUE
+// with its closing NUL.
+std::size_t gEnvironmentLimit = 0;
+
+std::size_t environmentSize() {
+    std::size_t n = 0;
+    for (char** e = environ; *e; ++e) n += std::strlen(*e) + 1;
+    return n;
+}
 
 void setVariable(int n, const std::string& rest) {
     std::string r = trimmed(rest);
@@ -177,6 +258,13 @@ void setVariable(int n, const std::string& rest) {
     }
     std::string name = text::toUtf8(toUpper(trimmed(r.substr(0, equals))));
     std::string value = text::toUtf8(r.substr(equals + 1));
+    const char* old = std::getenv(name.c_str());
+    std::size_t after = environmentSize() - (old ? name.size() + std::strlen(old) + 2 : 0) +
+                         (value.empty() ? 0 : name.size() + value.size() + 2);
+    if (!value.empty() && after > gEnvironmentLimit) {
+        report(n, "Kein Platz mehr im Umgebungsbereich: " + text::fromUtf8(name) + " bleibt, wie es war.");
+        return;
+    }
     if (value.empty()) unsetenv(name.c_str());
     else setenv(name.c_str(), value.c_str(), 1);
 }
@@ -195,6 +283,10 @@ void startProgram(Run& run, int n, const std::vector<std::string>& w) {
     }
     std::vector<std::string> arguments{host};
     for (std::size_t k = 1; k < w.size(); ++k) arguments.push_back(text::toUtf8(w[k]));
+    if (const merida::driver::DriverTable* t = driverOf(dosName); t && vectorTaken(n, *t, arguments)) {
+        if (run.highestCode < 1) run.highestCode = 1;
+        return;
+    }
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -213,7 +305,8 @@ void startProgram(Run& run, int n, const std::vector<std::string>& w) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    run.lastCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    if (code > run.highestCode) run.highestCode = code;
 }
 
 void runLine(Run& run, int n, std::string z, const std::vector<std::string>& args) {
@@ -249,25 +342,42 @@ void runLine(Run& run, int n, std::string z, const std::vector<std::string>& arg
     startProgram(run, n, words(z));
 }
 
+// merida --pc: the configuration file, then one line per setting: name, value, origin.
+int showPc() {
+    const merida::dos::SettingsFile& file = merida::dos::loadSettings();
+    bool present = access(file.path.c_str(), F_OK) == 0;
+    std::printf("Konfigurationsdatei: %s%s\n", file.path.c_str(),
+                file.read ? "" : present ? " (nicht gelesen)" : " (nicht vorhanden)");
+    for (const merida::dos::SettingReport& s : merida::dos::reportSettings())
+        std::printf("%-13s %-*s %s\n", s.name.c_str(), s.value.size() < 40 ? 40 : static_cast<int>(s.value.size()) + 1,
+                    s.value.c_str(), s.origin.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    merida::dos::loadSettings();
+    if (argc == 2 && std::string(argv[1]) == "--pc") return showPc();
     if (argc < 2 || argc > 11) {
         std::fprintf(stderr, "Aufruf: merida STAPELDATEI [ARG1 ... ARG9]  (ein DOS-Pfad wie C:\\MERIDA\\MERIDA.BAT "
-                             "oder ein Pfad dieses Rechners)\n");
+                             "oder ein Pfad dieses Rechners)\n"
+                             "       merida --pc  (jede Einstellung des PCs mit Wert und Herkunft)\n");
         return 1;
     }
     gBatchName = argv[1];
-    std::string bytes;
-    if (!readBatchFile(gBatchName, bytes)) {
-        std::fprintf(stderr, "merida: die Stapeldatei %s kann nicht gelesen werden.\n", gBatchName.c_str());
+    std::string bytes, why;
+    if (!readBatchFile(gBatchName, bytes, why)) {
+        std::fprintf(stderr, "merida: die Stapeldatei %s kann nicht gelesen werden: %s.\n", gBatchName.c_str(),
+                     why.c_str());
         return 1;
     }
+    gEnvironmentLimit = environmentSize() + 32768;
     std::vector<std::string> args;
     for (int k = 1; k < argc; ++k) args.push_back(text::fromUtf8(argv[k]));
     Run run;
     std::vector<std::string> z = batchLines(bytes);
     for (std::size_t k = 0; k < z.size(); ++k) runLine(run, static_cast<int>(k + 1), z[k], args);
     std::fflush(stdout);
-    return run.lastCode;
+    return run.highestCode;
 }

@@ -3,7 +3,9 @@
 // MR40.PAR (from the directory in MRD_PARS, else its own), takes the printer and
 // plotter vectors from lines 26 and 27 and, through those vectors only, prints the
 // sample page and plots the sample drawing (into MUSTER.DWG of the drawing directory,
-// line 4, when the plotter driver writes files). It says in German what it did.
+// line 4, when the plotter driver writes files). After the page, and after a drawing on
+// a parallel port, it asks the port's status, as the CAD program does, and says "nicht
+// printed" with the reason when the job was lost. It says in German what it did.
 // Exit code 0 when both went out, 1 otherwise. It is a caller for demonstrations and
 // tests, not a CAD program.
 #include <unistd.h>
@@ -11,15 +13,18 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/bios/printer_port.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "platform/dos/settings.h"
 #include "platform/dos/interrupts.h"
+#include "platform/forms/hostfile.h"
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
+#include "tools/input.h"
 #include "tools/mr40/muster.h"
 
 namespace {
@@ -35,37 +40,36 @@ std::string hex(int v) {
     return t;
 }
 
-// The file's lines without their ends, read through the DOS layer for a DOS path.
-bool readDos(const std::string& path, std::string& bytes) {
-    merida::dos::Handle h;
-    if (merida::dos::openFile(path, merida::dos::kRead, h) != 0) return false;
-    char buffer[4096];
-    std::size_t got = 0;
-    while (merida::dos::readFile(h, buffer, sizeof buffer, got) == 0 && got > 0) bytes.append(buffer, got);
-    merida::dos::closeFile(h);
-    return true;
-}
-
-// Where MR40.PAR is: the DOS directory of MRD_PARS, else the program's own folder.
-bool readParameters(std::vector<std::string>& lines, std::string& where) {
-    std::string bytes;
+// MR40.PAR: the DOS directory of MRD_PARS, else the program's own folder. Only a
+// regular file is read, and of a longer one only its first 1 MiB, as setup reads it.
+// False with `why` (CP437) when it cannot be read or has fewer than 27 lines.
+bool readParameters(std::vector<std::string>& lines, std::string& where, std::string& why) {
+    std::string host;
     if (const char* e = std::getenv("MRD_PARS"); e && *e) {
         std::string path = merida::text::fromUtf8(e);
         if (path.back() != '\\') path += '\\';
         where = path + "MR40.PAR";
-        if (!readDos(where, bytes)) return false;
+        if (merida::dos::hostPath(where, host) != 0) {
+            why = "ist auf diesem Rechner nicht zu finden (MERIDA_DRIVE_";
+            why += merida::text::asciiUpper(where[0]);
+            why += ")";
+            return false;
+        }
     } else {
         char exe[PATH_MAX];
         ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
         if (n <= 0) return false;
         std::string folder(exe, static_cast<std::size_t>(n));
-        where = folder.substr(0, folder.rfind('/') + 1) + "MR40.PAR";
-        std::ifstream in(where, std::ios::binary);
-        if (!in) return false;
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        where = merida::text::fromUtf8(where);
+        host = folder.substr(0, folder.rfind('/') + 1) + "MR40.PAR";
+        where = merida::text::fromUtf8(host);
+    }
+    std::string bytes;
+    if (!merida::tools::readInput(host, merida::forms::kMaxFileBytes, bytes, why, true)) {
+        why = merida::text::fromUtf8(why);
+        return false;
     }
     lines = merida::text::splitLines(bytes);
+    why = "ist unvollständig"_cp;
     return lines.size() >= 27;
 }
 
@@ -78,6 +82,17 @@ int vectorOf(const std::string& line) {
         v = v * 10 + (c - '0');
     }
     return v <= 255 ? v : -1;
+}
+
+// After a page or a drawing: the printer status of the port (BIOS function 02h), as a
+// CAD program asks it. Empty when the port is ready; else why the job did not print
+// (CP437): the port's failure line when it lost the job, or its status.
+std::string lost(int port) {
+    char why[4300];
+    std::uint8_t status = merida::bios::printerStatus(static_cast<std::uint8_t>(port), why, sizeof why);
+    if (merida::bios::printerReady(status)) return "";
+    if (why[0]) return merida::text::fromUtf8(why);
+    return "LPT" + std::to_string(port + 1) + " ist nicht bereit (Status " + hex(status) + ")";
 }
 
 bool openVector(InterruptLine& line, int v, const char* device) {
@@ -104,13 +119,14 @@ bool printPage(int v) {
         r.cx = static_cast<std::uint16_t>(n);
         return line.call(r, data, n, error);
     };
-    RegisterFrame r, geometry;
-    if (!call(4, r) || !call(5, geometry)) {
+    RegisterFrame r, density, geometry;
+    if (!call(4, density) || !call(5, geometry)) {
         say("Drucker: der Treiber an Vektor " + hex(v) + " antwortet nicht.");
         return false;
     }
     int width = geometry.dx + 1, height = geometry.cx;
-    merida::tools::Bitmap page = merida::mr40::samplePage(width, height);
+    // DX dots per 1000 mm across, DX dots per CX mm down: the dots' aspect.
+    merida::tools::Bitmap page = merida::mr40::samplePage(width, height, density.cx);
     std::vector<std::uint8_t> band(static_cast<std::size_t>(width));
     bool ok = call(1, r);
     for (int b = 0; ok && b < height / 8; ++b) {
@@ -118,8 +134,13 @@ bool printPage(int v) {
         ok = call(6, r) && call(2, r, band.data(), band.size());
     }
     ok = ok && call(3, r);
-    if (!ok) {
+    RegisterFrame port;
+    if (!ok || !call(0, port)) {
         say("Drucker: der Treiber an Vektor " + hex(v) + " antwortet nicht mehr.");
+        return false;
+    }
+    if (std::string why = lost(port.cx); !why.empty()) {
+        say("Drucker an Vektor " + hex(v) + ": Musterseite nicht gedruckt: " + why);
         return false;
     }
     say("Drucker an Vektor " + hex(v) + ": Musterseite mit " + std::to_string(width) + " x " +
@@ -165,6 +186,11 @@ bool plotDrawing(int v, const std::string& drawingDir) {
         say("Plotter: der Treiber an Vektor " + hex(v) + " antwortet nicht mehr.");
         return false;
     }
+    // A plotter on a parallel port answers through the port's status; a file has its 'd'.
+    if (std::string why = port > 0 ? lost(port - 1) : ""; !why.empty()) {
+        say("Plotter an Vektor " + hex(v) + ": Musterzeichnung nicht geplottet: " + why);
+        return false;
+    }
     if (toFile)
         say("Plotter an Vektor " + hex(v) + ": Musterzeichnung geplottet, Dateiname an den Treiber " + target +
             " (die Endung gibt der Treiber).");
@@ -178,13 +204,16 @@ bool plotDrawing(int v, const std::string& drawingDir) {
 }  // namespace
 
 int main() {
+    merida::dos::loadSettings();
     std::vector<std::string> lines;
-    std::string where;
-    if (!readParameters(lines, where)) {
-        say("MR40: die Parameterdatei " + where + std::string(" fehlt oder ist unvollständig."_cp));
+    std::string where, why;
+    if (!readParameters(lines, where, why)) {
+        say("MR40: die Parameterdatei " + where + " " + why + ".");
         return 1;
     }
     say("MR40 (Stellvertreter des CAD-Programms): Parameter aus " + where);
+    std::string error;
+    if (std::string pc = merida::dos::pcFolder(error); !pc.empty()) merida::bios::printerUsePc(pc);
     bool printed = printPage(vectorOf(lines[25]));
     bool plotted = plotDrawing(vectorOf(lines[26]), lines[3]);
     return printed && plotted ? 0 : 1;

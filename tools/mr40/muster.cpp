@@ -13,13 +13,16 @@ void dot(tools::Bitmap& b, int x, int y) {
         static_cast<std::uint8_t>(0x80 >> (x % 8));
 }
 
-// A ring of the given thickness: every dot whose distance from the centre lies
-// between r - thickness and r (squared distances, so no rounding question arises).
-void ring(tools::Bitmap& b, int cx, int cy, int r, int thickness) {
-    long outer = static_cast<long>(r) * r, inner = static_cast<long>(r - thickness) * (r - thickness);
-    for (int y = cy - r; y <= cy + r; ++y)
+// A ring of the given thickness, both in column widths: every dot whose distance from
+// the centre on paper lies between r - thickness and r. Distances are in thousandths of a
+// column width (a row is dotHeight of them), squared, so no rounding question arises.
+void ring(tools::Bitmap& b, int cx, int cy, int r, int thickness, int dotHeight) {
+    long long outer = 1000LL * r * 1000LL * r, inner = 1000LL * (r - thickness) * 1000LL * (r - thickness);
+    int ry = static_cast<int>(1000LL * r / dotHeight) + 1;
+    for (int y = cy - ry; y <= cy + ry; ++y)
         for (int x = cx - r; x <= cx + r; ++x) {
-            long d = static_cast<long>(x - cx) * (x - cx) + static_cast<long>(y - cy) * (y - cy);
+            long long dx = 1000LL * (x - cx), dy = static_cast<long long>(dotHeight) * (y - cy);
+            long long d = dx * dx + dy * dy;
             if (d <= outer && d > inner) dot(b, x, y);
         }
 }
@@ -28,7 +31,8 @@ std::string number(long v) { return std::to_string(v); }
 
 }  // namespace
 
-tools::Bitmap samplePage(int width, int height) {
+tools::Bitmap samplePage(int width, int height, int dotHeight) {
+    if (dotHeight <= 0) dotHeight = 1000;
     tools::Bitmap b;
     b.width = width;
     b.height = height;
@@ -45,13 +49,17 @@ tools::Bitmap samplePage(int width, int height) {
             dot(b, x, height - 1 - y - d);
         }
     }
-    int m = (width < height ? width : height) / 2;
-    ring(b, width / 2, height / 2, m * 3 / 4, 3);
-    ring(b, width / 2, height / 2, m / 3, 6);
+    // The page's height in column widths decides the size of the circles.
+    const int heightInColumns = static_cast<int>(static_cast<long long>(height) * dotHeight / 1000);
+    int m = (width < heightInColumns ? width : heightInColumns) / 2;
+    ring(b, width / 2, height / 2, m * 3 / 4, 3, dotHeight);
+    ring(b, width / 2, height / 2, m / 3, 6, dotHeight);
     const int field = width / 8, tile = field / 8 > 0 ? field / 8 : 1;
-    for (int y = 0; y < field; ++y)
+    const auto rows = [&](int columns) { return static_cast<int>(static_cast<long long>(columns) * 1000 / dotHeight); };
+    const int fieldHigh = rows(field), tileHigh = rows(tile) > 0 ? rows(tile) : 1;
+    for (int y = 0; y < fieldHigh; ++y)
         for (int x = 0; x < field; ++x)
-            if ((x / tile + y / tile) % 2 == 0) dot(b, 2 * margin + x, 2 * margin + y);
+            if ((x / tile + y / tileHigh) % 2 == 0) dot(b, 2 * margin + x, 2 * margin + y);
     return b;
 }
 

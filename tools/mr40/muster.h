@@ -11,8 +11,11 @@
 namespace merida::mr40 {
 
 // The sample page at the printer's size: a frame, the two diagonals, two circles
-// about the middle and a chequered field in the top left corner.
-tools::Bitmap samplePage(int width, int height);
+// about the middle and a chequered field in the top left corner. `dotHeight` is the CX of
+// the printer's dot density (function 4): a dot row is dotHeight / 1000 times as high as a
+// dot column is wide (1000 on square dots, 1667 on the 9-pin printers), so the circles
+// and the squares of the field come out round and square on paper.
+tools::Bitmap samplePage(int width, int height, int dotHeight = 1000);
 
 // The plotter commands of the sample drawing after 'i' and before 'h', in plotter
 // steps of `step` hundred-thousandths of a millimetre (the CX of 'z'): a frame of

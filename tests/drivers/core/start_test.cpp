@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{&kHpgllj, {"DATEI"}, false, kNoFile, "", 0, 0, ""},
         Case{&kPsplot, {"DATEIEN"}, true, "", "DATEI", 0, 0x78, "78"},
         Case{&kPsplot, {"com2"}, false, kSerial, "", 0, 0, ""},
-        Case{&kHpglplot, {}, true, "", "COM1", 0, 0x78, "78"},
+        Case{&kHpglplot, {}, true, "", "COM1", 1, 0x78, "78"},
         Case{&kHpglplot, {"com2"}, true, "", "COM2", 2, 0x78, "78"},
         Case{&kHpglplot, {"COM1X", "7F"}, true, "", "COM1", 1, 0x7F, "7F"},
         Case{&kHpglplot, {"COM3"}, false, "", "", 0, 0, ""},

@@ -146,6 +146,31 @@ TEST_F(PlotterChannel, HpglljSendsNothingBeforeItsFirstI) {
     EXPECT_EQ(readFile(pc.lpt(1)), "\033E\033&l1O\033%0BIN;SC;IP 603,521,10603,7721;SP1;LA1,4,2,4;PW.1;pu 1,2;");
 }
 
+// The port the banner names is the port that gets the bytes; without parameters that
+// is COM1.
+TEST_F(PlotterChannel, HpglplotWritesToThePortItsBannerNames) {
+    const struct {
+        std::vector<const char*> params;
+        int com;  // the port that must receive the drawing
+    } faelle[] = {{{}, 1}, {{"COM1"}, 1}, {{"COM2"}, 2}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.com);
+        bios::uartReset();
+        merida::test::Pty com1, com2;
+        setenv("MERIDA_COM1", com1.slaveName.c_str(), 1);
+        setenv("MERIDA_COM2", com2.slaveName.c_str(), 1);
+        start(kHpglPlotDriver, f.params);
+        auto r = driver::parseCommandLine(kHpglPlotDriver, static_cast<int>(f.params.size()), f.params.data());
+        EXPECT_EQ(driver::bannerLines(kHpglPlotDriver, r.settings)[5],
+                  "*** Ausgabe erfolgt auf: COM" + std::to_string(f.com) + " ***");
+        call("i");
+        std::string an1 = com1.readFor(200), an2 = com2.readFor(200);
+        EXPECT_EQ((f.com == 1 ? an1 : an2).substr(0, 3), "\033.(");
+        EXPECT_EQ(f.com == 1 ? an2 : an1, "");
+    }
+    unsetenv("MERIDA_COM2");
+}
+
 TEST_F(PlotterChannel, HpglplotProgramsItsPortAndWaitsForXon) {
     merida::test::Pty pty;
     setenv("MERIDA_COM2", pty.slaveName.c_str(), 1);

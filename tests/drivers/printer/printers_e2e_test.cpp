@@ -246,6 +246,23 @@ TEST(Druckbild, BadInputGetsAMessageNeverACrash) {
     EXPECT_EQ(run("druckbild", {pc.file("out.prn"), "-o", pc.file("bild.jpg")}).exitCode, 1);
 }
 
+// Only a regular file is read: a folder, a FIFO (nobody writes it) or a device (that
+// never ends) gets a message and exit code 1 at once; standard input is for those.
+TEST(Druckbild, ReadsOnlyRegularFiles) {
+    Pc pc;
+    mkfifo(pc.file("fifo").c_str(), 0600);
+    const struct {
+        std::string input;
+        const char* says;
+    } cases[] = {{pc.dir.path(), "ist ein Ordner"}, {pc.file("fifo"), "ist keine Datei"}, {"/dev/zero", "ist keine Datei"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        RunResult r = run("druckbild", {c.input, "-o", pc.file("bild.png")});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "druckbild: " + c.input + ": " + c.says + (c.input == pc.dir.path() ? ", keine Datei\n" : " (eine FIFO oder ein Gerät)\n"));
+    }
+}
+
 TEST(PrinterPrograms, FullPageThroughTheVector) {
     for (const Program& p : kPrograms) {
         Pc pc;
@@ -334,6 +351,38 @@ TEST(Int86, RegistersAndErrors) {
     }
     EXPECT_EQ(run("int86", {"797"}, pc.env()).exitCode, 1);
     EXPECT_EQ(run("int86", {"79", "--print", pc.file("missing.pbm")}, pc.env()).exitCode, 1);
+}
+
+// What int86 reads is checked before it is used: an image whose header promises more
+// than the file holds is refused before room is made for it (under a 400 MB address
+// space, which the 1.25 GB the header asks for would exceed), and a folder or a FIFO
+// as the file of calls gets a message instead of a crash or a wait.
+TEST(Int86, FilesAreCheckedBeforeUse) {
+    Pc pc;
+    ASSERT_EQ(run("pcl300", {}, pc.env()).exitCode, 0);
+    writeFile(pc.file("gross.pbm"), "P4\n100000 100000\n");
+    writeFile(pc.file("kurz.pbm"), "P1\n3 3\n1 0 1\n0 1");
+#ifdef __SANITIZE_ADDRESS__
+    const char* limit = "";  // the sanitizer reserves more address space than any limit allows
+#else
+    const char* limit = "ulimit -v 400000 && ";
+#endif
+    for (const char* image : {"gross.pbm", "kurz.pbm"}) {
+        SCOPED_TRACE(image);
+        RunResult r = run("/bin/sh", {"-c", std::string(limit) + "exec \"$0\" 79 --print \"$1\"", binDir() + "/int86",
+                                      pc.file(image)}, pc.env());
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "int86: " + pc.file(image) + ": Bilddaten zu kurz\n");
+    }
+    mkfifo(pc.file("fifo").c_str(), 0600);
+    for (const std::string& calls : {pc.dir.path(), pc.file("fifo")}) {
+        for (const char* mode : {"--plot", "--text", "--print"}) {
+            SCOPED_TRACE(calls + " " + mode);
+            RunResult r = run("int86", {"79", mode, calls}, pc.env());
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_TRUE(r.err.starts_with("int86: " + calls + ": ist ")) << r.err;
+        }
+    }
 }
 
 TEST(ResidentDriver, KilledDriversVectorCanBeHookedAgain) {

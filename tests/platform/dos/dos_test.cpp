@@ -2,6 +2,7 @@
 // fresh temporary folder and works in it.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -336,6 +337,92 @@ TEST_F(DosTest, OperationsReportDosErrors) {
     EXPECT_FALSE(fs::exists(root + "/c/Dir/Full.txt"));
     ASSERT_EQ(changeDirectory("C:\\DIR\\SUB"), 0);
     EXPECT_EQ(removeDirectory("C:\\DIR\\SUB"), kCurrentDirectory);
+}
+
+// A log is appended to: a missing file is created, an existing one grows at its end;
+// a link, a FIFO (without waiting for a reader) and a directory are refused, and the
+// link's target is untouched.
+TEST_F(DosTest, AppendFileWritesOnlyAtTheEndOfARegularFile) {
+    auto anhaengen = [](std::string_view pfad, const std::string& text) {
+        Handle h;
+        if (int e = appendFile(pfad, h)) return e;
+        std::size_t n = 0;
+        int e = writeFile(h, text.data(), text.size(), n);
+        closeFile(h);
+        return e;
+    };
+    EXPECT_EQ(anhaengen("C:\\SETUP.LOG", "eins\r\n"), 0);
+    EXPECT_EQ(anhaengen("c:\\setup.log", "zwei\r\n"), 0);
+    EXPECT_EQ(readHost("c/SETUP.LOG"), "eins\r\nzwei\r\n");
+
+    writeHost("c/opfer", "bleibt");
+    fs::create_symlink(root + "/c/opfer", root + "/c/LINK.LOG");
+    ASSERT_EQ(mkfifo((root + "/c/FIFO.LOG").c_str(), 0600), 0);
+    fs::create_directories(root + "/c/ORDNER.LOG");
+    for (const char* pfad : {"C:\\LINK.LOG", "C:\\FIFO.LOG", "C:\\ORDNER.LOG"})
+        EXPECT_EQ(anhaengen(pfad, "x"), kAccessDenied) << pfad;
+    EXPECT_EQ(readHost("c/opfer"), "bleibt");
+    EXPECT_EQ(anhaengen("C:\\FEHLT\\SETUP.LOG", "x"), kPathNotFound);
+}
+
+// A DOS file position has 32 bits: a host file of 4 GiB or more has no end a seek can
+// give (a sparse file, so no disk space is needed), and a seek past 4 GiB - 1 is
+// refused with the position left where it was.
+TEST_F(DosTest, APositionBeyond32BitsIsRefused) {
+    writeHost("c/GROSS.BIN", "");
+    ASSERT_EQ(::truncate((root + "/c/GROSS.BIN").c_str(), off_t{1} << 32), 0);
+    Handle h;
+    ASSERT_EQ(openFile("C:\\GROSS.BIN", kRead, h), 0);
+    std::uint32_t pos = 7;
+    EXPECT_EQ(seekFile(h, 0, 2, pos), kFileTooLarge);
+    EXPECT_EQ(pos, 7u);
+    ASSERT_EQ(seekFile(h, 0xFFFFFFFF, 0, pos), 0);
+    EXPECT_EQ(pos, 0xFFFFFFFFu);
+    EXPECT_EQ(seekFile(h, 1, 1, pos), kFileTooLarge);
+    ASSERT_EQ(seekFile(h, 0, 1, pos), 0);
+    EXPECT_EQ(pos, 0xFFFFFFFFu);
+    EXPECT_EQ(closeFile(h), 0);
+}
+
+// A temporary file is created new in place of whatever had its name, and it is the
+// process's to remove until replaceFile or deleteFile has taken it; a directory lock
+// is shared within the process and refused while another holder has it.
+TEST_F(DosTest, TemporaryFilesAndDirectoryLocks) {
+    writeHost("c/ZIEL.DAT", "alt");
+    fs::create_symlink(root + "/c/ZIEL.DAT", root + "/c/T.$$$");
+    Handle h;
+    ASSERT_EQ(createTemporaryFile("C:\\T.$$$", h), 0);
+    std::size_t n = 0;
+    ASSERT_EQ(writeFile(h, "neu", 3, n), 0);
+    ASSERT_EQ(closeFile(h), 0);
+    EXPECT_EQ(readHost("c/ZIEL.DAT"), "alt");  // the link went, its target stayed
+    removeTemporaryFiles();
+    EXPECT_FALSE(fs::exists(root + "/c/T.$$$"));
+    ASSERT_EQ(createTemporaryFile("C:\\T.$$$", h), 0);
+    ASSERT_EQ(writeFile(h, "neu", 3, n), 0);
+    ASSERT_EQ(closeFile(h), 0);
+    ASSERT_EQ(replaceFile("C:\\T.$$$", "C:\\ZIEL.DAT"), 0);
+    writeHost("c/T.$$$", "fremd");  // no longer ours
+    removeTemporaryFiles();
+    EXPECT_EQ(readHost("c/ZIEL.DAT"), "neu");
+    EXPECT_EQ(readHost("c/T.$$$"), "fremd");
+
+    Handle a, b;
+    ASSERT_EQ(lockDirectory("C:\\DIR\\", a), kPathNotFound);
+    ASSERT_EQ(lockDirectory("C:\\", a), 0);
+    ASSERT_EQ(lockDirectory("c:\\", b), 0);  // shared, not fought over
+    int fremd = ::open((root + "/c").c_str(), O_RDONLY | O_DIRECTORY);  // another holder's open
+    ASSERT_GE(fremd, 0);
+    EXPECT_NE(::flock(fremd, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(unlockDirectory(a), 0);
+    EXPECT_NE(::flock(fremd, LOCK_EX | LOCK_NB), 0);  // b still holds it
+    EXPECT_EQ(unlockDirectory(b), 0);
+    ASSERT_EQ(::flock(fremd, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(lockDirectory("C:\\", a), kLockViolation);
+    ::close(fremd);
+    EXPECT_EQ(lockDirectory("C:\\", a), 0);
+    EXPECT_EQ(unlockDirectory(a), 0);
+    EXPECT_EQ(unlockDirectory(a), kInvalidHandle);
 }
 
 TEST_F(DosTest, TooManyOpenFiles) {

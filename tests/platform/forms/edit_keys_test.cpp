@@ -23,26 +23,37 @@ struct Fall {
     const char* drittes;
 };
 
-// Three text fields of 10 characters; the cursor starts at the front of the first.
+// Three text fields of 10 characters; the cursor starts at the front of the first, whose
+// text is marked: the first character typed replaces it, a cursor or editing key keeps
+// it. Every field entered has its text marked again.
 TEST(EditKeys, EachKeyDoesItsEdit) {
     using namespace forms;
     const Fall faelle[] = {
+        {"typing replaces the marked text", {'X', 'Y'}, "XY", "klm", "xyz"},
+        {"a cursor key keeps the text", {kRight, 'X'}, "aXbcdef", "klm", "xyz"},
+        {"Home keeps the text", {kHome, 'X'}, "Xabcdef", "klm", "xyz"},
+        {"Backspace at the front keeps it whole", {kBackspace, 'X'}, "Xabcdef", "klm", "xyz"},
+        {"a field entered with Tab is marked", {kTab, 'X'}, "abcdef", "X", "xyz"},
+        {"and so is one entered backwards", {kShiftTab, 'X'}, "abcdef", "klm", "X"},
+        {"Ctrl-Y empties the field", {kCtrlY}, "", "klm", "xyz"},
+        {"Ctrl-Y after an edit, then typing", {kEnd, 'X', kCtrlY, 'Y'}, "Y", "klm", "xyz"},
+        {"Ctrl-Y on the second field only", {kTab, kCtrlY}, "abcdef", "", "xyz"},
         {"Backspace at the end", {kEnd, kBackspace}, "abcde", "klm", "xyz"},
         {"Delete takes the character under the cursor", {kDelete}, "bcdef", "klm", "xyz"},
         {"Delete after Right", {kRight, kDelete}, "acdef", "klm", "xyz"},
         {"Delete at the end does nothing", {kEnd, kDelete}, "abcdef", "klm", "xyz"},
-        {"typing inserts", {'X'}, "Xabcdef", "klm", "xyz"},
+        {"typing after Home inserts", {kHome, 'X', 'Y'}, "XYabcdef", "klm", "xyz"},
         {"Insert switches to overwriting", {kInsert, 'X', 'Y'}, "XYcdef", "klm", "xyz"},
         {"Insert twice inserts again", {kInsert, kInsert, 'X'}, "Xabcdef", "klm", "xyz"},
         {"overwriting past the end appends", {kInsert, kEnd, 'X'}, "abcdefX", "klm", "xyz"},
         {"Home after End", {kEnd, kHome, 'X'}, "Xabcdef", "klm", "xyz"},
         {"Left from the end", {kEnd, kLeft, 'X'}, "abcdeXf", "klm", "xyz"},
         {"a full field takes no more", {kEnd, '1', '2', '3', '4', '5'}, "abcdef1234", "klm", "xyz"},
-        {"Tab moves on", {kTab, 'X'}, "abcdef", "Xklm", "xyz"},
-        {"Shift-Tab moves back", {kTab, kTab, kShiftTab, 'X'}, "abcdef", "Xklm", "xyz"},
-        {"Up moves back, Down on", {kDown, kDown, kUp, 'X'}, "abcdef", "Xklm", "xyz"},
-        {"Shift-Tab from the first wraps to the last", {kShiftTab, 'X'}, "abcdef", "klm", "Xxyz"},
-        {"the mode stays from field to field", {kInsert, kTab, 'X'}, "abcdef", "Xlm", "xyz"},
+        {"Tab moves on", {kTab, kHome, 'X'}, "abcdef", "Xklm", "xyz"},
+        {"Shift-Tab moves back", {kTab, kTab, kShiftTab, kHome, 'X'}, "abcdef", "Xklm", "xyz"},
+        {"Up moves back, Down on", {kDown, kDown, kUp, kHome, 'X'}, "abcdef", "Xklm", "xyz"},
+        {"Shift-Tab from the first wraps to the last", {kShiftTab, kHome, 'X'}, "abcdef", "klm", "Xxyz"},
+        {"the mode stays from field to field", {kInsert, kTab, kHome, 'X'}, "abcdef", "Xlm", "xyz"},
     };
     for (const Fall& f : faelle) {
         hl::start(25);

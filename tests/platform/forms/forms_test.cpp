@@ -7,6 +7,7 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/headless.h"
 #include "platform/forms/library.h"
+#include "platform/forms/status.h"
 #include "platform/forms/texts.h"
 #include "platform/text/cp437.h"
 
@@ -43,6 +44,12 @@ int efmTest(Form* f) {
     return 1;
 }
 int eflTest(Form*) { ++fieldEnds; return 1; }
+int keepOnce = 0;
+int eflKeepOnce(Form* f) {
+    ++fieldEnds;
+    if (keepOnce-- > 0) forms::keepField(f);
+    return 1;
+}
 int eflAbort(Form* f) {
     if (forms::exitCode(f) != forms::kAborted) forms::setExitCode(f, forms::kAborted);
     return 1;
@@ -54,7 +61,7 @@ int actClose(Form*) { ++actions; return 1; }
 // sorted by name in byte order
 const forms::FunctionEntry kFunctions[] = {
     {"actClose", actClose}, {"actCount", actCount}, {"actEnd", actEnd},
-    {"bfmTest", bfmTest}, {"eflAbort", eflAbort},           {"eflTest", eflTest},
+    {"bfmTest", bfmTest}, {"eflAbort", eflAbort},           {"eflKeepOnce", eflKeepOnce}, {"eflTest", eflTest},
     {"efmTest", efmTest}, {nullptr, nullptr},
 };
 
@@ -180,7 +187,7 @@ TEST_F(FormsTest, FieldsShowTheBufferAndF10StoresTheEdits) {
         EXPECT_EQ(forms::screenText(6, 20, 10), "neu       ");
         EXPECT_EQ(forms::screenCell(6, 20).attr, 29);
         EXPECT_EQ(forms::screenText(7, 20, 1), "n");
-        EXPECT_EQ(forms::screenText(8, 20, 5), "712  ");  // 'x' is refused; typing starts at the front
+        EXPECT_EQ(forms::screenText(8, 20, 5), "7    ");  // 'x' is refused and keeps the mark; '7' replaces
         EXPECT_EQ(forms::screenCell(8, 20).attr, 30);
         EXPECT_NE(forms::screenText(12, 10, 50).find("F10/^S"), std::string::npos);
         looked = true;
@@ -195,7 +202,7 @@ TEST_F(FormsTest, FieldsShowTheBufferAndF10StoresTheEdits) {
     EXPECT_EQ(fieldEnds, 1);  // the name field was left once
     EXPECT_STREQ(buffer.name, "neu");
     EXPECT_EQ(buffer.yes, 0);
-    EXPECT_STREQ(buffer.number, "712");
+    EXPECT_STREQ(buffer.number, "7");
     EXPECT_EQ(forms::findForm("Test"), nullptr);
     EXPECT_TRUE(forms::windowStack().empty());
 }
@@ -216,7 +223,7 @@ TEST_F(FormsTest, EscOnAChangedFormAsksAndAbortsWithoutStoring) {
     EXPECT_EQ(asked, 3);
     EXPECT_EQ(lastEndCode, forms::kAborted);
     EXPECT_STREQ(buffer.name, "alt");
-    EXPECT_EQ(seenField, "Xalt");
+    EXPECT_EQ(seenField, "X");
 }
 
 TEST_F(FormsTest, EscOnAnUntouchedFormLeavesAtOnce) {
@@ -258,6 +265,146 @@ TEST_F(FormsTest, KeepOpenRunsTheBeginHandlerAgain) {
     EXPECT_EQ(forms::runForm(test()), forms::kAccepted);
     EXPECT_EQ(begins, 2);
     EXPECT_EQ(ends, 2);
+}
+
+// The text of the field just entered stands out as marked (35) while the rest of the
+// field keeps the attribute of the field being edited; a cursor key ends the mark.
+TEST_F(FormsTest, TheTextOfAFieldEnteredIsMarked) {
+    hl::onWait([n = 0]() mutable {
+        switch (++n) {
+        case 1:
+            EXPECT_EQ(forms::screenCell(6, 20), (forms::Cell{'a', 35}));
+            EXPECT_EQ(forms::screenCell(6, 22), (forms::Cell{'t', 35}));
+            EXPECT_EQ(forms::screenCell(6, 23), (forms::Cell{' ', 30}));
+            return int{forms::kRight};
+        case 2:
+            EXPECT_EQ(forms::screenCell(6, 20), (forms::Cell{'a', 30}));
+            return int{forms::kTab};
+        case 3:  // a yes/no field has nothing to mark
+            EXPECT_EQ(forms::screenCell(7, 20), (forms::Cell{'j', 30}));
+            return int{forms::kTab};
+        case 4:
+            EXPECT_EQ(forms::screenCell(8, 20), (forms::Cell{'1', 35}));
+            return int{forms::kF10};
+        default: ADD_FAILURE() << "form still running"; return int{forms::kEsc};
+        }
+    });
+    EXPECT_EQ(forms::runForm(test()), forms::kAccepted);
+}
+
+// The end-of-field check runs when a field is left with a text it has not checked:
+// leaving the field again unchanged, or F10 on it, checks nothing; a change does.
+TEST_F(FormsTest, EndOfFieldCheckRunsOnlyForATextNotCheckedYet) {
+    struct Case { const char* name; std::vector<int> keys; int checks; };
+    const Case cases[] = {
+        {"left, back, left again, F10", {forms::kTab, forms::kShiftTab, forms::kTab, forms::kShiftTab, forms::kF10}, 1},
+        {"left, back, changed, F10", {forms::kTab, forms::kShiftTab, 'Q', forms::kF10}, 2},
+        {"changed back to the checked text", {forms::kTab, forms::kShiftTab, 'Q', forms::kCtrlY, 'a', 'l', 't',
+                                              forms::kF10}, 1},
+        {"F10 at once", {forms::kF10}, 1},
+    };
+    for (const Case& f : cases) {
+        SCOPED_TRACE(f.name);
+        fieldEnds = 0;
+        std::strcpy(buffer.name, "alt");
+        for (int k : f.keys) hl::feedKeys({k});
+        EXPECT_EQ(forms::runForm(test()), forms::kAccepted);
+        EXPECT_EQ(fieldEnds, f.checks);
+    }
+    fieldEnds = 0;  // every run of the form checks afresh
+    hl::feedKeys({forms::kF10});
+    forms::runForm(test());
+    EXPECT_EQ(fieldEnds, 1);
+}
+
+// A handler that keeps its field: the cursor stays there with the text marked again, a
+// save waits, and leaving again checks again.
+TEST_F(FormsTest, AHandlerKeepsItsField) {
+    test()->fields[0].efl = eflKeepOnce;
+    for (int key : {int{forms::kTab}, int{forms::kF10}}) {
+        fieldEnds = 0;
+        keepOnce = 1;
+        hl::feedKeys({key, 'Z', forms::kF10});
+        EXPECT_EQ(forms::runForm(test()), forms::kAccepted);
+        EXPECT_EQ(fieldEnds, 2);
+        EXPECT_STREQ(buffer.name, "Z");
+    }
+}
+
+// Enter saves a form whose one question it answers (the path forms); elsewhere it
+// moves to the next field, as Tab does.
+TEST(FormKeys, EnterSavesOnlyWhereTheFormSaysSo) {
+    for (bool saves : {true, false}) {
+        hl::start(25);
+        Form* form = forms::newForm("", 5, 10, 5, 40, 28, true);
+        forms::addField(form, forms::FieldKind::Text, 1, 2, 10, 10);
+        forms::addField(form, forms::FieldKind::Text, 2, 2, 10, 10);
+        form->enterSaves = saves;
+        hl::feedKeys({forms::kEnter, 'x', forms::kF10});
+        EXPECT_EQ(forms::runForm(form), forms::kAccepted);
+        EXPECT_EQ(hl::keysRead(), saves ? 1 : 3);
+        EXPECT_EQ(form->fields[1].value, saves ? "" : "x");
+        forms::freeForm(form);
+    }
+}
+
+// F2 on a field without a list, and on one whose list is empty, says so in the status
+// line; the next key gives the line back what it showed.
+TEST_F(FormsTest, F2WithoutAListSaysSoInTheStatusLine) {
+    forms::Window* statusLine = forms::createWindow(24, 0, 1, 80, 3, nullptr);
+    forms::showWindow(statusLine);
+    forms::writeText(statusLine, 0, 0, "vorher");
+    forms::setStatusLine(statusLine);
+    hl::feedKeys({forms::kTab, forms::kTab, forms::kF2});
+    hl::onWait([&, n = 0]() mutable {
+        switch (++n) {
+        case 1:
+            EXPECT_EQ(forms::screenText(24, 0, 25), " " + forms::texts().noList + " ");
+            return int{forms::kShiftTab};
+        case 2:
+            EXPECT_EQ(forms::screenText(24, 0, 7), "vorher ");
+            list.load("*ANDERE\r\nx\r\n");
+            return int{forms::kShiftTab};
+        case 3: return int{forms::kF2};
+        case 4:
+            EXPECT_EQ(forms::screenText(24, 1, 32), forms::texts().emptyList);
+            return int{forms::kF10};
+        default: ADD_FAILURE() << "form still running"; return int{forms::kEsc};
+        }
+    });
+    EXPECT_EQ(forms::runForm(test()), forms::kAccepted);
+    EXPECT_EQ(hl::keysRead(), 7);
+    forms::setStatusLine(nullptr);
+}
+
+// A note a form left (a save) stays in the status line over the menu's help texts
+// until the next key.
+TEST_F(FormsTest, ANoteOfAFormStaysUntilTheNextKey) {
+    forms::Window* statusLine = forms::createWindow(24, 0, 1, 80, 3, nullptr);
+    forms::showWindow(statusLine);
+    forms::setStatusLine(statusLine);
+    root->items[1].help = "Die Testmaske";
+    test()->efm = [](Form*) {
+        forms::statusNote("gespeichert");
+        return 1;
+    };
+    hl::feedKeys({forms::kRight, forms::kEnter, forms::kF10});
+    hl::onWait([n = 0]() mutable {
+        switch (++n) {
+        case 1:
+            EXPECT_EQ(forms::screenText(24, 0, 13), " gespeichert ");
+            return int{forms::kLeft};
+        case 2:
+            EXPECT_EQ(forms::screenText(24, 0, 13), std::string(13, ' '));  // "Datei" has no help
+            return int{forms::kRight};
+        case 3:
+            EXPECT_EQ(forms::screenText(24, 1, 13), "Die Testmaske");
+            return int{'e'};
+        default: return int{'j'};
+        }
+    });
+    forms::runMenu(root);
+    forms::setStatusLine(nullptr);
 }
 
 TEST_F(FormsTest, EndOfFieldHandlerCanEndTheForm) {
@@ -428,7 +575,7 @@ end
     ASSERT_NE(root, nullptr) << forms::libraryError();
     forms::Window* statusLine = forms::createWindow(24, 0, 1, 80, 3, nullptr);
     forms::showWindow(statusLine);
-    forms::setMenuStatusLine(statusLine);
+    forms::setStatusLine(statusLine);
     forms::setMenuCondition([](std::string_view) { return false; },
                             [](std::string_view n) { return n == "offen" ? std::string_view("Erst laden") : ""; });
     const std::string locked = "Erst laden";
@@ -465,7 +612,7 @@ end
     forms::runMenu(root);
     EXPECT_EQ(actions, 0);
     forms::setMenuCondition(nullptr);
-    forms::setMenuStatusLine(nullptr);
+    forms::setStatusLine(nullptr);
     forms::freeMenuTree(root);
 }
 

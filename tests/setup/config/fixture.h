@@ -17,6 +17,7 @@
 
 #include "platform/forms/forms.h"
 #include "platform/forms/library.h"
+#include "platform/forms/status.h"
 #include "setup/config/formstand.h"
 #include "setup/config/uminstall.h"
 #include "setup/install/batch.h"
@@ -107,11 +108,13 @@ protected:
         gehen(baum);
         statusZeile = forms::createWindow(24, 0, 1, 80, 3, nullptr);
         forms::showWindow(statusZeile);
+        forms::setStatusLine(statusZeile);
     }
     void freigeben() {
         forms::freeMenuTree(baum);
         baum = nullptr;
         formen.clear();
+        forms::setStatusLine(nullptr);
         statusZeile = nullptr;
         variablenZuruecksetzen();
     }
@@ -193,11 +196,20 @@ protected:
         EXPECT_EQ(read("c/MERIDA/MR40.PAR"), parVorher);
         EXPECT_EQ(read("c/MERIDA/MERIDA.BAT"), batVorher);
     }
-    // The save checked against what was expected; nothing at all when `soll` is null.
+    // The status line as the form left it.
+    static std::string statusText() {
+        std::string z = forms::screenText(24, 0, 80);
+        while (!z.empty() && z.back() == ' ') z.pop_back();
+        return z;
+    }
+    // The save checked against what was expected, with what the status line says of it;
+    // nothing at all when `soll` is null.
     void pruefen(const Gespeichert* soll) const {
         if (!soll) {
             nichtsGeschrieben();
+            EXPECT_EQ(statusText().find("gespeichert"), std::string::npos) << statusText();
         } else {
+            EXPECT_EQ(statusText(), soll->bat ? " MR40.PAR und MERIDA.BAT gespeichert." : " MR40.PAR gespeichert.");
             EXPECT_TRUE(parErsetzt());
             EXPECT_EQ(geaendert(), soll->zeilen);
             EXPECT_EQ(batErsetzt(), soll->bat);

@@ -128,7 +128,8 @@ TEST_F(GeraeteTest, CopiesWhatTheChoiceNeedsAndSaves) {
         }
         std::set<std::string> neu;
         for (const auto& e : fs::directory_iterator(host("c/MERIDA")))
-            if (!vorher.count(e.path().filename().string())) neu.insert(e.path().filename().string());
+            if (!vorher.count(e.path().filename().string()) && e.path().filename() != "SETUP.LOG")  // the log of the copy
+                neu.insert(e.path().filename().string());
         EXPECT_EQ(neu, std::set<std::string>(f.kopiert.begin(), f.kopiert.end()));
         for (const std::string& t : f.gezeigt) EXPECT_TRUE(wasShown(t)) << t;
         for (const std::string& t : f.nichtGezeigt) EXPECT_FALSE(wasShown(t)) << t;

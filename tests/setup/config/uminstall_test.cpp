@@ -105,6 +105,9 @@ TEST_F(UminstallTest, ThePathForm) {
     EXPECT_NE(feld.attr, 1);  // the field's own colour
     // 80 characters went in, and with its backslash the path is too long for it
     EXPECT_TRUE(wasShown("Das Verzeichnis ist zu lang (höchstens 80 Zeichen)!"_cp));
+    // Enter answers the question as F10 does
+    EXPECT_EQ(lauf("Uminstall", {forms::kEnter, kF10}), forms::kAccepted);
+    EXPECT_EQ(pfadBekannt, 1);
 }
 
 // -T: the resolved paths in a " Meldung " box, parameterPfad on its top frame line.

@@ -15,6 +15,8 @@ using forms::kEnter;
 using forms::kEsc;
 using forms::kF10;
 using forms::kTab;
+using forms::kCtrlY;
+using forms::kF2;
 
 class WerteTest : public FormTest {};
 
@@ -67,6 +69,11 @@ TEST_F(WerteTest, Directories) {
          }},
         {"Esc", tasten({ersetzen("C:\\ANDERS"), {kEsc, 'j'}}), std::nullopt, nullptr,
          [this] { EXPECT_FALSE(fs::exists(host("c/ANDERS"))); }},
+        {"typing replaces the directory shown, Ctrl-Y empties it",
+         {'C', ':', '\\', 'Z', kTab, kCtrlY, 'C', ':', '\\', 'T', kF10},
+         Gespeichert{{{3, "C:\\T\\"}, {4, "C:\\Z\\"}}, true, ""}, nullptr, [] {}},
+        {"F2 on a field without a list says so", {kF2, kEsc}, std::nullopt, "Dieses Feld hat keine Auswahlliste.",
+         [] {}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);

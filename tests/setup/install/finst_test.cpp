@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <regex>
 #include <sstream>
 
 #include "tests/setup/fixture.h"
 #include "platform/forms/library.h"
+#include "platform/forms/status.h"
 #include "setup/install/dateien.h"
 #include "setup/config/formstand.h"
 #include "setup/install/finst.h"
@@ -69,8 +72,13 @@ protected:
             if (it.form && it.form->name == "finst") form = it.form;
         ASSERT_NE(form, nullptr);
         form->choices = &auswahlDatei;
+        statusZeile = forms::createWindow(24, 0, 1, 80, forms::kStatusAttr, nullptr);
+        forms::showWindow(statusZeile);
+        forms::setStatusLine(statusZeile);
     }
     void TearDown() override {
+        forms::setStatusLine(nullptr);
+        statusZeile = nullptr;
         forms::freeMenuTree(menue);
         unsetenv("MERIDA_DRIVE_D");
         variablenZuruecksetzen();
@@ -132,7 +140,9 @@ TEST_F(FinstTest, PathFormCellByCell) {
         EXPECT_EQ(forms::screenText(6, 11, 5), "Pfad:");
         EXPECT_EQ(forms::screenCell(6, 11).attr, 1);
         EXPECT_EQ(forms::screenText(6, 16, 50), std::string("c:\\MERIDA\\") + std::string(40, ' '));
-        EXPECT_EQ(forms::screenCell(6, 16).attr, 30);   // the field being edited
+        EXPECT_EQ(forms::screenCell(6, 16).attr, 35);   // the offered path, marked: typing replaces it
+        EXPECT_EQ(forms::screenCell(6, 25).attr, 35);
+        EXPECT_EQ(forms::screenCell(6, 26).attr, 30);   // the rest of the field being edited
         EXPECT_EQ(forms::screenCell(6, 65).attr, 30);   // 50 columns
         EXPECT_EQ(forms::screenCell(6, 66), (forms::Cell{' ', 1}));
         EXPECT_EQ(forms::screenCell(7, 11), (forms::Cell{' ', 1}));
@@ -165,8 +175,20 @@ TEST_F(FinstTest, EscInThePathForm) {
         EXPECT_FALSE(wasShown("Mit F10 beginnt die Installation"));
         EXPECT_TRUE(std::filesystem::is_empty(host("d")));
         EXPECT_FALSE(exists("c/MERIDA"));
-        EXPECT_TRUE(forms::windowStack().empty());
+        EXPECT_EQ(forms::windowStack(), std::vector<forms::Window*>{statusZeile});
     }
+}
+
+// A path typed into the path form replaces the offered one, and Enter confirms it as
+// F10 does.
+TEST_F(FinstTest, TypingReplacesTheOfferedPathAndEnterConfirms) {
+    keys = {'d', ':', '\\', 'C', 'A', 'D', forms::kEnter};
+    onKey = [&] {
+        if (wasShown("Mit F10 beginnt die Installation") && keys.empty()) keys = {forms::kEsc, 'j'};
+    };
+    EXPECT_EQ(laufen(), forms::kAborted);
+    EXPECT_EQ(programmPfad.view(), "d:\\CAD\\");
+    EXPECT_TRUE(std::filesystem::is_directory(host("d/CAD")));
 }
 
 // The default path: C:\MERIDA exists before the form appears, whose two directory
@@ -263,6 +285,23 @@ TEST_F(FinstTest, CompleteRunAndASecondOne) {
     EXPECT_EQ(logZeilen(shown.back()), ende);
     EXPECT_NE(shown.back().find("Weiter mit beliebiger Taste ..."), std::string::npos);
     EXPECT_EQ(shown.back().find("Status"), std::string::npos);
+    // the status line says it is done and how MERIDA starts, until the next key
+    EXPECT_EQ(forms::screenText(24, 0, 80),
+              " " + std::string("Installation abgeschlossen. Start mit: merida c:\\MERIDA\\MERIDA.BAT") +
+                  std::string(79 - 66, ' '));
+    // the whole log, the lines that scrolled away too, in SETUP.LOG: CP437, CR LF, under
+    // a line with the date and the time
+    std::string protokoll = read("c/MERIDA/SETUP.LOG");
+    std::vector<std::string> dateiZeilen;
+    for (std::size_t p = 0, e; (e = protokoll.find("\r\n", p)) != std::string::npos; p = e + 2)
+        dateiZeilen.push_back(protokoll.substr(p, e - p));
+    ASSERT_EQ(dateiZeilen.size(), erwartet.size() - 1);
+    EXPECT_EQ(protokoll.substr(protokoll.size() - 2), "\r\n");
+    EXPECT_EQ(std::count(protokoll.begin(), protokoll.end(), '\n'), std::count(protokoll.begin(), protokoll.end(), '\r'));
+    EXPECT_TRUE(std::regex_match(dateiZeilen[0], std::regex(R"(\d\d\.\d\d\.20\d\d \d\d:\d\d:\d\d  Erstinstallation)")))
+        << dateiZeilen[0];
+    EXPECT_EQ(std::vector<std::string>(dateiZeilen.begin() + 1, dateiZeilen.end()),
+              std::vector<std::string>(erwartet.begin() + 1, erwartet.end() - 1));
 
     dateienWieVerteilt(kHercTablettOhneEms);
     const std::string p = "c:\\MERIDA\\";
@@ -290,6 +329,10 @@ TEST_F(FinstTest, CompleteRunAndASecondOne) {
     EXPECT_TRUE(wasFlashed(" MERIDA   :c:\\MERIDA\\MR40.MNU  "));
     EXPECT_EQ(read("c/MERIDA/MERIDA.BAT"), bat);
     EXPECT_EQ(read("c/MERIDA/MR40.PAR"), par);
+    // a second log below the first
+    std::string zweimal = read("c/MERIDA/SETUP.LOG");
+    EXPECT_EQ(zweimal.rfind(protokoll, 0), 0u);
+    EXPECT_NE(zweimal.find("  Erstinstallation\r\n", protokoll.size()), std::string::npos);
 }
 
 // -N given: the parameter directory is the -N one, the check creates it (again) and
@@ -359,6 +402,15 @@ TEST_F(FinstTest, FailedRunsEndWithTheirStatus) {
         EXPECT_EQ(*(zeile - 2), fall.letzteZeile);
         EXPECT_EQ(std::vector<std::string>(zeile + 1, zeile + 4), std::vector<std::string>(3, ""));
         EXPECT_EQ(wasShown("Datei wurde nicht gefunden!"), fall.status == 2);
+        if (fall.status == 2) {  // the file on the box's next row
+            std::string bild;
+            for (const auto& b : shown) bild = b.find("Datei wurde nicht gefunden!") != std::string::npos ? b : bild;
+            std::stringstream zeilen(bild);
+            std::string z;
+            while (std::getline(zeilen, z) && z.find("Datei wurde nicht gefunden!") == std::string::npos) {}
+            std::getline(zeilen, z);
+            EXPECT_NE(z.find(" A:\\MR40.EXE "), std::string::npos) << bild;
+        }
         EXPECT_EQ(wasShown("Legen Sie die Diskette  A:\\DISK#3  ein."), fall.status == 7);
         EXPECT_FALSE(exists("c/MERIDA/MR40.EXE"));
         EXPECT_FALSE(exists("c/MERIDA/MERIDA.BAT"));
@@ -367,6 +419,25 @@ TEST_F(FinstTest, FailedRunsEndWithTheirStatus) {
         EXPECT_EQ(exists("c/MERIDA/MR40.MNU"), fall.status != 3);
         onKey = nullptr;
     }
+}
+
+// A program directory the user may not write into (chmod 555) ends the installation
+// with the write error's status and a box that says access was denied. For root,
+// whom the mode does not stop, the layer's seam answers as the host would.
+TEST_F(FinstTest, AProgramDirectoryWithoutWriteAccessIsAWriteError) {
+    std::filesystem::create_directories(host("c/MERIDA"));
+    ASSERT_EQ(chmod(host("c/MERIDA").c_str(), 0555), 0);
+    if (geteuid() == 0) dos::injectFault(dos::FaultOp::Create, 1, EACCES, "00000000");
+    allesWaehlen();
+    keys.push_back(forms::kEsc);
+    EXPECT_EQ(laufen(), forms::kAccepted);
+    chmod(host("c/MERIDA").c_str(), 0755);
+    EXPECT_EQ(installiert, 0);
+    std::vector<std::string> log = logZeilen(shown.back());
+    EXPECT_NE(std::find(log.begin(), log.end(), "Installation wurde abgebrochen!Status 5"), log.end()) << shown.back();
+    EXPECT_TRUE(wasShown("Zugriff auf das Verzeichnis wurde verweigert:"));
+    EXPECT_FALSE(wasShown("Datei wurde nicht gefunden!"));
+    EXPECT_FALSE(exists("c/MERIDA/00000000.$$$"));
 }
 
 // When MERIDA.BAT or MR40.PAR cannot be written, the run does not end as a success:
@@ -518,27 +589,70 @@ TEST_F(FinstTest, FieldChoicesDeriveNames) {
     EXPECT_EQ(tablett, "");
 }
 
-// Esc in a driver's argument list ends the form as aborted: nothing is installed, and
-// the driver and arguments picked in the form are gone again, so no later save can
-// write a driver that was never copied.
-TEST_F(FinstTest, EscInTheArgumentListAbortsTheForm) {
-    std::string treiber, argumente;  // as the form opened: at its first key, after the path form
-    int warten = 0;
-    onKey = [&] {
-        if (++warten != 2) return;
-        treiber = druckerTreiber.view();
-        argumente = druckerParameter.view();
+// Esc in a driver's argument list after something was typed asks as Esc in the form
+// does: "j" ends the form as aborted, nothing is installed; "n" goes back to the field
+// with the arguments as they were, and leaving it opens the list again. With nothing
+// typed, Esc there ends the form at once. A form that ended so takes back the driver
+// and arguments picked in it, so no later save can write a driver never copied.
+TEST_F(FinstTest, EscInTheArgumentList) {
+    const std::vector<int> zumDrucker = {forms::kF10, forms::kTab, forms::kTab, forms::kTab, forms::kTab, forms::kTab};
+    struct Fall {
+        const char* name;
+        std::vector<int> tasten;  // after the printer field was reached
+        bool getippt;             // the printer picked with F2, else it is in the form already
+        int gefragt;
     };
-    tippen({{forms::kF10}, {forms::kTab, forms::kTab, forms::kTab, forms::kTab, forms::kTab}, waehle(1),
-            {forms::kTab, forms::kDown, forms::kEsc}});
-    EXPECT_EQ(laufen(), forms::kAborted);
-    EXPECT_TRUE(wasShown("LPT2 79"));
-    EXPECT_NE(treiber, "PCL150.EXE");
-    EXPECT_EQ(druckerTreiber.view(), treiber);
-    EXPECT_EQ(druckerParameter.view(), argumente);
-    EXPECT_FALSE(wasShown("Verzeichnisse"));
-    EXPECT_FALSE(exists("c/MERIDA/MR40.MNU"));
-    EXPECT_EQ(installiert, 0);
+    const Fall faelle[] = {
+        {"j ends the form", {forms::kTab, forms::kEsc, 'j'}, true, 1},
+        {"n goes back to the field", {forms::kTab, forms::kEsc, 'n', forms::kTab, forms::kDown, forms::kEnter,
+                                      forms::kEsc, 'j'}, true, 2},
+        {"nothing typed", {forms::kTab, forms::kEsc}, false, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        neuerFall();
+        shown.clear();
+        if (!f.getippt) std::strcpy(finst.druckerText, "HP-Laserjet/Deskjet 300 Dpi");
+        tippen({zumDrucker, f.getippt ? waehle(0) : std::vector<int>{}, f.tasten});
+        std::string nachN, treiberOffen, parameterOffen;
+        int warten = 0;
+        onKey = [&] {
+            if (++warten == 2) {  // the form's first key, after the path form
+                treiberOffen = druckerTreiber.view();
+                parameterOffen = druckerParameter.view();
+            }
+            forms::Form* fm = forms::findForm("finst");
+            if (nachN.empty() && fm && shown.size() > 1 && shown[shown.size() - 2].find("[j/n] ?") != std::string::npos &&
+                keys.front() == forms::kTab)
+                nachN = std::to_string(fm->current) + " " + std::string(druckerParameter.view());
+        };
+        EXPECT_EQ(laufen(), forms::kAborted);
+        int gefragt = 0;
+        for (const auto& b : shown) gefragt += b.find("Wollen Sie die Eingabe abbrechen [j/n] ?") != std::string::npos;
+        EXPECT_EQ(gefragt, f.gefragt);
+        if (f.gefragt == 2) {
+            EXPECT_EQ(nachN, "5 ");  // back in the printer field, the arguments as before (none yet)
+        }
+        EXPECT_NE(treiberOffen, "PCL300.EXE");
+        EXPECT_EQ(druckerTreiber.view(), treiberOffen);
+        EXPECT_EQ(druckerParameter.view(), parameterOffen);
+        EXPECT_TRUE(keys.empty());
+        EXPECT_FALSE(wasShown("Verzeichnisse"));
+        EXPECT_FALSE(exists("c/MERIDA/MR40.MNU"));
+        EXPECT_EQ(installiert, 0);
+        onKey = nullptr;
+    }
+}
+
+// A field checked and not changed since is not checked again: F10 on the printer field
+// after its arguments were picked installs with them instead of opening the list again.
+TEST_F(FinstTest, F10OnACheckedFieldKeepsItsArguments) {
+    tippen({{forms::kF10, forms::kTab}, waehle(2), {forms::kTab, forms::kTab, forms::kTab}, waehle(1), {forms::kTab},
+            waehle(0), {forms::kTab, forms::kDown, forms::kEnter}, waehle(0), {forms::kShiftTab, forms::kEnter, forms::kF10}});
+    EXPECT_EQ(laufen(), forms::kAccepted);
+    EXPECT_EQ(installiert, 1);
+    EXPECT_EQ(druckerParameter.view(), "LPT2 79");
+    EXPECT_NE(read("c/MERIDA/MERIDA.BAT").find("PCL300.EXE LPT2 79\r\n"), std::string::npos);
 }
 
 }  // namespace

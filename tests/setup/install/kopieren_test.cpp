@@ -1,10 +1,15 @@
 // The copy engine on real files: sizes around the block length, existing targets,
-// date, time and attributes, the diskette prompt, and every failure leaving no part
-// of the target behind.
+// date, time and attributes, the diskette prompt, every failure leaving no part of the
+// target behind, and the sources and targets that are no place for a copy: a FIFO, a
+// device or a folder as source, a source of 4 GiB or more, a source or a target
+// directory that denies access.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <random>
+#include <sstream>
 
 #include "tests/setup/fixture.h"
 #include "setup/install/kopieren.h"
@@ -157,6 +162,40 @@ TEST_F(KopierTest, AsksForTheDisketteUntilItsMarkerAppears) {
     EXPECT_EQ(read("c/MERIDA/MR40.EXE"), "programm");
 }
 
+// Below the line that asks for the diskette, the prompt names the host folder that is
+// its drive (or says that none is) and that Esc gives up; a long folder widens the box
+// and is cut at its front.
+TEST_F(KopierTest, TheDiskettePromptNamesTheDrivesFolder) {
+    const std::string lang = host("a") + "/" + std::string(80, 'x');
+    std::filesystem::create_directories(lang);
+    struct Fall { const char* name; std::string quelle; std::string laufwerk, ordner; };
+    const Fall faelle[] = {
+        {"a mapped drive", "A:\\", "Laufwerk A: ist der Ordner (MERIDA_DRIVE_A)", host("a")},
+        {"a folder too long for the box", "B:\\", "Laufwerk B: ist der Ordner (MERIDA_DRIVE_B)",
+         "..." + lang.substr(lang.size() - 71)},
+        {"a drive that is not mapped", "Q:\\", "Laufwerk Q: ist keinem Ordner zugeordnet", "(MERIDA_DRIVE_Q)"},
+    };
+    setenv("MERIDA_DRIVE_B", lang.c_str(), 1);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        shown.clear();
+        quellPfad = f.quelle;
+        keys = {forms::kEsc};
+        kopierSchritt("MR40.EXE", "DISK#3", nullptr);
+        ASSERT_EQ(shown.size(), 1u);
+        std::vector<std::string> zeilen;
+        std::stringstream bild(shown[0]);
+        for (std::string z; std::getline(bild, z);) zeilen.push_back(z);
+        auto zeile = std::find_if(zeilen.begin(), zeilen.end(),
+                                  [](const std::string& z) { return z.find("Legen Sie die Diskette") != std::string::npos; });
+        ASSERT_LT(zeile + 3, zeilen.end());
+        EXPECT_NE(zeile[1].find(f.laufwerk), std::string::npos) << zeile[1];
+        EXPECT_NE(zeile[2].find(f.ordner), std::string::npos) << zeile[2];
+        EXPECT_NE(zeile[3].find("Mit Esc geben Sie auf."), std::string::npos) << zeile[3];
+    }
+    unsetenv("MERIDA_DRIVE_B");
+}
+
 // Esc at the diskette prompt tries the copy all the same: a source folder that holds
 // the file without its marker still installs; without the file the user has given up.
 TEST_F(KopierTest, EscAtTheDisketteTriesTheCopyAnyway) {
@@ -302,6 +341,88 @@ TEST_F(KopierTest, GivingUpWhileTheDisketteIsLookedFor) {
     };
     EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", "A:\\DISK#5"), kKopiert);
     EXPECT_EQ(read("c/MERIDA/MR40.EXE"), "ems");
+}
+
+// Only a disk file is copied, and its open never waits: a FIFO without a writer, a
+// device behind a link and a folder are the missing file (code 2, no " kopiert!").
+TEST_F(KopierTest, OnlyDiskFilesAreCopied) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> anlegen;
+    } faelle[] = {
+        {"FIFO without a writer", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"/dev/zero behind a link", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+        {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        neuerFall();
+        std::filesystem::remove_all(host("a/MR40.EXE"));
+        f.anlegen(host("a/MR40.EXE"));
+        Fenster log = nullptr;
+        meldungsFenster(log, 13, 58);
+        ::alarm(10);  // a wait for a writer ends the test program instead of hanging it
+        EXPECT_EQ(kopierSchritt("MR40.EXE", "DISK#2", log), kNichtOeffnbar);
+        ::alarm(0);
+        EXPECT_EQ(screenNow().find("kopiert!"), std::string::npos);
+        fensterSchliessen(log);
+        EXPECT_TRUE(wasFlashed("Open failed"));
+        keinRest("MR40.EXE");
+        kopierFehlerZeigen(kNichtOeffnbar);
+        EXPECT_TRUE(wasShown("Datei wurde nicht gefunden!"));
+    }
+}
+
+// A source of 4 GiB or more has no DOS length: it is refused whole with a box that
+// says why (a sparse file, so the test needs no disk space), never copied short.
+TEST_F(KopierTest, ASourceOf4GiBOrMoreIsRefusedWhole) {
+    for (off_t laenge : {off_t{1} << 32, (off_t{1} << 32) + 5}) {
+        SCOPED_TRACE(laenge);
+        neuerFall();
+        write("a/MR40.EXE", "");
+        ASSERT_EQ(::truncate(host("a/MR40.EXE").c_str(), laenge), 0);
+        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", ""), kLesefehler);
+        keinRest("MR40.EXE");
+        kopierFehlerZeigen(kLesefehler);
+        EXPECT_TRUE(wasShown(CP437("Die Datei ist zu groß für DOS (4 GB oder mehr):"))) << shown.back();
+        EXPECT_TRUE(wasShown("A:\\MR40.EXE"));
+    }
+}
+
+// Access denied is named as what it is: a target directory the user may not write
+// into is a write error, a source the user may not read a read error, each with a box
+// that says so (not "Datei wurde nicht gefunden!"). The modes are set as a user would;
+// for root, whom they do not stop, the layer's seam answers as the host would answer
+// another user.
+TEST_F(KopierTest, AccessDeniedIsAWriteOrReadErrorWithItsBox) {
+    const struct {
+        const char* name;
+        const char* ordner;  // its mode goes to 0555 (target) or the file's to 0 (source)
+        dos::FaultOp op;
+        const char* teil;
+        int code;
+        const char* meldung;
+        const char* pfad;
+    } faelle[] = {
+        {"target directory not writable", "c/MERIDA", dos::FaultOp::Create, "00000000", kSchreibfehler,
+         "Zugriff auf das Verzeichnis wurde verweigert:", "C:\\MERIDA\\"},
+        {"source not readable", "a/MR40.EXE", dos::FaultOp::Open, "A:\\MR40.EXE", kLesefehler,
+         "Zugriff auf die Datei wurde verweigert:", "A:\\MR40.EXE"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        neuerFall();
+        write("a/MR40.EXE", zufall(5000));
+        ASSERT_EQ(chmod(host(f.ordner).c_str(), std::string(f.ordner) == "c/MERIDA" ? 0555 : 0), 0);
+        if (geteuid() == 0) dos::injectFault(f.op, 1, EACCES, f.teil);
+        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", ""), f.code);
+        kopierFehlerZeigen(f.code);
+        EXPECT_TRUE(wasShown(f.meldung)) << (shown.empty() ? "" : shown.back());
+        EXPECT_TRUE(wasShown(f.pfad));
+        EXPECT_FALSE(wasShown("Datei wurde nicht gefunden!"));
+        chmod(host(f.ordner).c_str(), 0755);
+        keinRest("MR40.EXE");
+    }
 }
 
 TEST_F(KopierTest, ChecksumTellsBlocksApart) {

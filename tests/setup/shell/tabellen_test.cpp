@@ -212,6 +212,17 @@ TEST_F(SetupVvd, EveryMenuItemHasAHotKeyOfItsOwn) {
     }
 }
 
+// Every item explains itself in the status line while it is highlighted: a one-line
+// help text that fits the line (written from column 1 of 80).
+TEST_F(SetupVvd, EveryMenuItemHasAHelpTextForTheStatusLine) {
+    for (const forms::Menu* m : menues)
+        for (const forms::MenuItem& it : m->items) {
+            EXPECT_FALSE(it.help.empty()) << m->name << ": " << it.text;
+            EXPECT_LE(it.help.size(), 79u) << it.help;
+            EXPECT_EQ(it.help.find('\n'), std::string::npos) << it.help;
+        }
+}
+
 // The forms and setup.cl together: each entry of a field's F2 list, cut to what the
 // field holds, finds that same entry again (the lookup of the field checks); the
 // driver arguments fit at column 66 of the rows where the field checks write them.

@@ -3,6 +3,7 @@
 // the terminal back. The terminal modes are compared before and after the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <fcntl.h>
 #include <functional>
+#include <regex>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +30,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using merida::test::readFile;
+using merida::test::writeFile;
 
 std::string ausfuehren(const std::string& cmd) {
     std::string out;
@@ -249,6 +252,7 @@ TEST_F(Terminal, StartScreenMenuWalkFormAndEnd) {
     tasten("Right");  // Konfiguration
     ASSERT_TRUE(warten("Zeichnungsgröße")) << bild();
     EXPECT_TRUE(warten("Speicherverwaltung"));
+    EXPECT_TRUE(warten("Den Drucker, seinen Anschluss und Interrupt wählen")) << bild();  // the item's help
     tasten("Enter");  // "Drucker" needs an opened configuration: nothing happens
     EXPECT_EQ(bild().find("Mit F10 wird der Treiber kopiert"), std::string::npos);
     tasten("b");  // Blattgröße opens the configuration first: the path question
@@ -263,6 +267,7 @@ TEST_F(Terminal, StartScreenMenuWalkFormAndEnd) {
     ASSERT_TRUE(warten("Einstellungen")) << bild();
     tasten("e");
     ASSERT_TRUE(warten("F10  oder Strg-S")) << bild();
+    EXPECT_TRUE(warten("Strg-Y            Feld leeren")) << bild();
     tasten("C-s");  // the Ctrl-S stand-in for F10
     ASSERT_TRUE(wartenWeg("F10  oder Strg-S")) << bild();
 
@@ -569,6 +574,51 @@ TEST_F(Terminal, SignalsAndCtrlCRestoreTheTerminal) {
     }
 }
 
+// A signal that ends setup in the middle of a copy or a save removes the temporary
+// file, as it gives the terminal back. The fault seam holds each one at the
+// critical-error prompt, with its temporary file half written, while the signal comes.
+TEST_F(Terminal, ASignalInTheMiddleOfACopyOrASaveLeavesNoTemporaryFile) {
+    struct Schritt { const char* tasten; const char* warten; };
+    // Konfiguration laden, Drucker: its driver is copied.
+    const std::vector<Schritt> drucker = {{"Enter k", "in dem MERIDA bereits installiert ist."},
+                                          {"F10", "Die Konfiguration von MERIDA 4.0 ist geladen."},
+                                          {"F10 Right d", "Mit F10 wird der Treiber kopiert"},
+                                          {"F2 Down Enter F10", "LPT3 79"}, {"Down Enter", nullptr}};
+    // Linientypen: MERIDA.BAT, then MR40.PAR.
+    const std::vector<Schritt> linientypen = {{"k n l", "in dem MERIDA bereits installiert ist."},
+                                              {"F10", "Linientypen der Ebenen benutzen:  j"}, {"n F10", nullptr}};
+    struct Fall {
+        const char* temp;
+        const char* fehler;  // MERIDA_DOS_FAULTS
+        const std::vector<Schritt>& weg;
+        const char* signal;
+        int rc;
+    };
+    for (const Fall& f : {Fall{"00000000.$$$", "write:1:EIO:00000000", drucker, "TERM", 143},
+                          Fall{"MERIDA.$$$", "write:1:EIO:MERIDA.$$$", linientypen, "HUP", 129},
+                          Fall{"MR40.$$$", "write:40:EIO:MR40.$$$", linientypen, "TERM", 143}}) {
+        SCOPED_TRACE(f.temp);
+        neuerFall();
+        installationVorbereiten();
+        umgebung = "MERIDA_DOS_FAULTS='" + std::string(f.fehler) + "'";
+        starten("'-pA:\\DIST\\'", 80, 25);
+        menueErreicht();
+        for (const Schritt& s : f.weg) {
+            tasten(s.tasten);
+            if (s.warten) {
+                ASSERT_TRUE(warten(s.warten)) << bild();
+            }
+        }
+        ASSERT_TRUE(warten("Wiederholen oder Abbrechen? (W/A)")) << bild();
+        EXPECT_TRUE(fs::exists(c / "MERIDA" / f.temp));
+        std::system(("kill -" + std::string(f.signal) + " $(pgrep -P $(tmux -L " + sock +
+                     " list-panes -F '#{pane_pid}'))").c_str());
+        EXPECT_EQ(ende(), f.rc);
+        terminalWieVorher();
+        EXPECT_EQ(temporaere(), std::vector<std::string>{});
+    }
+}
+
 // The colour parameters (30-37, 40-47, 90-97, 100-107, 38 and 48) of the SGR
 // sequences in a capture; 39 and 49 (the terminal's own colours) do not count.
 int farbAngaben(const std::string& s) {
@@ -650,8 +700,36 @@ TEST_F(Terminal, TooSmallTerminalGetsAMessageUntilItIsResized) {
     terminalWieVorher();
 }
 
+// setup -50 in a terminal of 25 rows: the message says how to end, and Esc ends it
+// with exit code 1 and the reason, the terminal as it was.
+TEST_F(Terminal, EscEndsATerminalTooSmallForFiftyRows) {
+    starten("-50", 80, 25);
+    ASSERT_TRUE(warten("Das Terminal ist zu klein: 80 x 50 Zeichen werden gebraucht.")) << bild();
+    EXPECT_TRUE(warten("Ende mit Esc oder Strg-C.")) << bild();
+    tasten("Escape");
+    EXPECT_EQ(ende(), 1) << bild();
+    terminalWieVorher();
+    EXPECT_NE(bild().find("Das Terminal ist zu klein: 80 x 50 Zeichen werden gebraucht.\n"), std::string::npos) << bild();
+}
+
 // Without a terminal: the usage text works in a pipe; the full screen refuses to start
 // with a message and exit code 1, and writes no terminal control sequences.
+// A line of the PC's configuration file that cannot be read stands on the console
+// before the screen opens; setup waits for Enter, then goes on as usual.
+TEST_F(Terminal, ConfigurationFileMessagesBeforeTheScreen) {
+    writeFile(dir / "pc.conf", "DRIVE_Q=/srv/q\nFOO=1\n");
+    fs::permissions(dir / "pc.conf", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    umgebung = "MERIDA_CONF='" + (dir / "pc.conf").string() + "'";
+    starten("", 80, 25);
+    ASSERT_TRUE(warten("pc.conf, Zeile 2: unbekannte Einstellung FOO\nWeiter mit <RETURN> ...")) << bild();
+    EXPECT_EQ(bild().find("Installationsprogramm MERIDA 4.0"), std::string::npos) << bild();
+    tasten("Enter");
+    menueErreicht();
+    beenden();
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+}
+
 TEST(OhneTerminal, UsageInAPipeAndNoScreenWithoutATerminal) {
     struct Fall { const char* args; int rc; const char* text; };
     const Fall faelle[] = {
@@ -789,7 +867,7 @@ TEST_F(Installation, FromTheSevenDiskettesThenAgainIntoTheSameDirectory) {
     }
     std::size_t vorhanden = 0;
     for (const auto& e : fs::recursive_directory_iterator(ziel)) vorhanden += e.is_regular_file();
-    EXPECT_EQ(vorhanden, anzahl + 2);  // and MERIDA.BAT, MR40.PAR: nothing else
+    EXPECT_EQ(vorhanden, anzahl + 3);  // and MERIDA.BAT, MR40.PAR, SETUP.LOG: nothing else
 
     const std::string p = "c:\\MERIDA\\";
     const std::string bat = "@ECHO OFF\r\n" + p + "TABMR40.exe -p=" + p + "TAB1812.int -t=" + p + "TAB1812.def \r\n" +
@@ -889,6 +967,69 @@ TEST_F(Installation, TheInstalledMeridaBatPrintsAndPlots) {
                                 "' '" + zeichnung.string() + "' 2>&1; echo \"rc=$?\"");
     EXPECT_NE(gs.find("rc=0\n"), std::string::npos) << gs;
     EXPECT_GT(fs::exists(png) ? fs::file_size(png) : 0u, 1000u);
+}
+
+// The whole road with what the screens say: the diskette prompt names the folder of
+// drive B: and what Esc does; after the installation the status line says it is done
+// and how MERIDA starts; a reconfiguration (Drucker, which asks for DISK#2 again) and a
+// save of Zeichnungsgröße say what they wrote; SETUP.LOG holds both copy logs.
+TEST_F(Installation, TheWholeRoadSaysWhatHappened) {
+    starten("'-pB:\\'", 80, 25);
+    menueErreicht();
+    formAusfuellen();
+    ASSERT_TRUE(warten("Legen Sie die Diskette  B:\\DISK#2  ein.")) << bild();
+    EXPECT_TRUE(warten("Laufwerk B: ist der Ordner (MERIDA_DRIVE_B)")) << bild();
+    EXPECT_TRUE(warten(b.string())) << bild();
+    EXPECT_TRUE(warten("Mit Esc geben Sie auf.")) << bild();
+    EXPECT_EQ(disketteFuerDiskette(), (std::vector<int>{2, 3, 4, 7, 8}));
+    ASSERT_TRUE(warten(" Batch    :c:\\MERIDA\\MERIDA.BAT")) << bild();
+    tasten("Space");
+    ASSERT_TRUE(warten(" Installation abgeschlossen. Start mit: merida c:\\MERIDA\\MERIDA.BAT")) << bild();
+
+    tasten("Right d");  // Konfiguration, Drucker: the configuration of the installation is open
+    ASSERT_TRUE(warten("Mit F10 wird der Treiber kopiert")) << bild();
+    tasten("F2 Down Enter F10");  // the narrow 24-pin printer below the installed one, then its port
+    ASSERT_TRUE(warten("LPT3 79")) << bild();
+    tasten("Down Enter");
+    ASSERT_TRUE(warten("Legen Sie die Diskette  B:\\DISK#2  ein.")) << bild();  // DISK#8 is in the drive
+    einlegen(2);
+    tasten("Space");
+    ASSERT_TRUE(warten("c:\\MERIDA\\PIN24B.EXE kopiert!")) << bild();
+    tasten("Enter");
+    ASSERT_TRUE(warten(" MR40.PAR und MERIDA.BAT gespeichert.")) << bild();
+    EXPECT_EQ(bild().find("Mit F10 wird der Treiber kopiert"), std::string::npos);
+    EXPECT_NE(readFile(c / "MERIDA" / "MERIDA.BAT").find("PIN24B.EXE LPT2 79\r\n"), std::string::npos);
+
+    tasten("z");  // Zeichnungsgröße
+    ASSERT_TRUE(warten("Zeichnungsgröße:  1500")) << bild();
+    tasten("End C-y 2 0 0 0 F10");  // End keeps the marked value, Ctrl-Y empties the field
+    ASSERT_TRUE(warten(" MR40.PAR gespeichert.")) << bild();
+    tasten("z");
+    ASSERT_TRUE(warten("Zeichnungsgröße:  2000")) << bild();
+    tasten("3 0 0 0 F10");  // the value marked: typing replaces it
+    ASSERT_TRUE(warten(" MR40.PAR gespeichert.")) << bild();
+    std::string par = readFile(c / "MERIDA" / "MR40.PAR");
+    EXPECT_NE(par.find("\r\n3000\r\n200\r\n"), std::string::npos) << par;  // lines 22 and 23
+    tasten("Escape");
+    ASSERT_TRUE(wartenWeg(" MR40.PAR gespeichert.")) << bild();  // until the next key (the box closed)
+    beenden();
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+
+    // SETUP.LOG in the parameter directory: the two logs, each under its date and time,
+    // CP437 with CR LF
+    std::string log = readFile(c / "MERIDA" / "SETUP.LOG");
+    std::vector<std::string> kopf;
+    for (std::size_t p = 0, e; (e = log.find("\r\n", p)) != std::string::npos; p = e + 2) {
+        std::string z = log.substr(p, e - p);
+        if (std::regex_match(z, std::regex(R"(\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d  .*)"))) kopf.push_back(z.substr(21));
+    }
+    EXPECT_EQ(kopf, (std::vector<std::string>{"Erstinstallation", "Drucker"})) << log;
+    EXPECT_NE(log.find("\r\n Verzeichnisse pr\x81" "fen und anlegen\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\r\n MERIDA   :c:\\MERIDA\\MR40.MNU kopiert!\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\r\n MERIDA   :c:\\MERIDA\\PIN24B.EXE kopiert!\r\n"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), std::count(log.begin(), log.end(), '\r'));
+    EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
 }
 
 // Esc at a diskette prompt ends the installation with status 7; nothing half-copied

@@ -1,0 +1,263 @@
+// The settings of the emulated PC: the configuration file's reader, the look-up with
+// the environment over the file, and the listing of every setting with its origin.
+#include "platform/dos/settings.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/dos/drives.h"
+#include "platform/dos/interrupts.h"
+#include "platform/text/lines.h"
+
+namespace merida::dos {
+namespace {
+
+// What a setting's value is: a host path, a printer port's sink (a path or "|command"),
+// or seconds.
+enum class Kind { Unknown, Path, Sink, Seconds };
+
+constexpr std::string_view kPrefix = "MERIDA_";
+constexpr std::string_view kDriveLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+// The longest value the programs hold (a port keeps its sink in 4096 bytes).
+constexpr std::size_t kMaxValue = 4000;
+// A configuration file is a few lines; anything this large is not one.
+constexpr off_t kMaxFileSize = 1 << 20;
+constexpr int kMaxSeconds = 3599;
+
+struct FixedDefault {
+    std::string_view name;
+    const char* value;
+};
+constexpr FixedDefault kFixedDefaults[] = {{"LPT_IDLE", "10"}, {"COM1", "/dev/ttyS0"}, {"COM2", "/dev/ttyS1"}};
+
+Kind kindOf(std::string_view name) {
+    if (name == "PC") return Kind::Path;
+    if (name.size() == 7 && name.starts_with("DRIVE_") && kDriveLetters.find(name[6]) != std::string_view::npos)
+        return Kind::Path;
+    if (name == "LPT1" || name == "LPT2" || name == "LPT3") return Kind::Sink;
+    if (name == "LPT_IDLE") return Kind::Seconds;
+    if (name == "COM1" || name == "COM2" || name == "COM1_MONITOR" || name == "COM2_MONITOR") return Kind::Path;
+    return Kind::Unknown;
+}
+
+// Every setting, in the order of the listing.
+std::vector<std::string> allNames() {
+    std::vector<std::string> names{"PC"};
+    for (char l : kDriveLetters) names.push_back(std::string("DRIVE_") + l);
+    for (const char* n : {"LPT1", "LPT2", "LPT3", "LPT_IDLE", "COM1", "COM2", "COM1_MONITOR", "COM2_MONITOR"})
+        names.emplace_back(n);
+    return names;
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+bool validSeconds(std::string_view v) {
+    int n = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9' || (n = n * 10 + (c - '0')) > kMaxSeconds) return false;
+    }
+    return n > 0;
+}
+
+// What is wrong with the line "name=value" (empty when nothing is); value becomes what
+// the programs use.
+std::string checkLine(std::string_view name, std::string& value, std::string_view folder, std::string_view home) {
+    Kind kind = kindOf(name);
+    if (kind == Kind::Unknown) {
+        if (name.starts_with(kPrefix) && kindOf(name.substr(kPrefix.size())) != Kind::Unknown)
+            return "unbekannte Einstellung " + std::string(name) + " (in der Datei ohne " + std::string(kPrefix) +
+                   ": " + std::string(name.substr(kPrefix.size())) + ")";
+        return "unbekannte Einstellung " + std::string(name);
+    }
+    if (value.empty()) return std::string(name) + " ohne Wert";
+    if (value.size() > kMaxValue) return std::string(name) + ": der Wert ist länger als " + std::to_string(kMaxValue) +
+                                         " Zeichen";
+    if (kind == Kind::Seconds)
+        return validSeconds(value) ? "" : std::string(name) + " braucht Sekunden von 1 bis " + std::to_string(kMaxSeconds);
+    if (kind == Kind::Sink && value[0] == '|') return {};
+    if (value.starts_with("~/")) value = std::string(home) + value.substr(1);
+    else if (value[0] != '/') value = std::string(folder) + "/" + value;
+    return {};
+}
+
+std::string absolute(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    char cwd[PATH_MAX];
+    return getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" + path : path;
+}
+
+// The file this process reads and whether it must be there: MERIDA_CONF names one,
+// else the user's configuration folder holds it (or not).
+std::string configurationPath(bool& required) {
+    const char* named = std::getenv("MERIDA_CONF");
+    required = named && *named;
+    if (required) return absolute(named);
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string base = config && *config ? config : std::string(homeFolder()) + "/.config";
+    return base + "/merida/pc.conf";
+}
+
+}  // namespace
+
+std::string_view homeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return "/";
+}
+
+SettingsFile parseSettings(std::string_view text, const std::string& path, std::string_view home) {
+    SettingsFile file{path, {}, {}, true};
+    std::string_view folder = std::string_view(path).substr(0, path.rfind('/'));
+    if (path.find('/') == std::string::npos) folder = ".";
+    std::vector<std::string> lines = text::splitLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        int number = static_cast<int>(i + 1);
+        auto say = [&](const std::string& what) {
+            file.messages.push_back(path + ", Zeile " + std::to_string(number) + ": " + what);
+        };
+        std::string_view line = trim(lines[i]);
+        if (line.empty() || line[0] == '#') continue;
+        std::size_t is = line.find('=');
+        if (is == std::string_view::npos || is == 0 || line.find('\0') != std::string_view::npos) {
+            say("diese Zeile ist keine Einstellung NAME=WERT");
+            continue;
+        }
+        std::string name(trim(line.substr(0, is)));
+        std::string value(trim(line.substr(is + 1)));
+        if (std::string why = checkLine(name, value, folder, home); !why.empty()) {
+            say(why);
+            continue;
+        }
+        FileSetting taken{name, value, number};
+        auto same = std::find_if(file.settings.begin(), file.settings.end(),
+                                 [&](const FileSetting& s) { return s.name == name; });
+        if (same == file.settings.end()) {
+            file.settings.push_back(taken);
+        } else {
+            say(name + " steht schon in Zeile " + std::to_string(same->line) + "; es gilt diese Zeile");
+            *same = taken;
+        }
+    }
+    return file;
+}
+
+SettingsFile readSettingsFile(const std::string& path, uid_t owner, bool required) {
+    SettingsFile none{path, {}, {}, false};
+    if (path == "/dev/null") return none;
+    auto ignored = [&](const std::string& why) {
+        none.messages.push_back(path + ": " + why + "; die Datei wird nicht gelesen.");
+        return none;
+    };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT && !required) return none;
+        return ignored(std::string("kann nicht geöffnet werden (") + std::strerror(errno) + ")");
+    }
+    // a FIFO or a device is never opened: reading it could wait for ever
+    if (!S_ISREG(st.st_mode)) return ignored("ist keine gewöhnliche Datei");
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return ignored(std::string("kann nicht geöffnet werden (") + std::strerror(errno) + ")");
+    std::string why;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = "ist keine gewöhnliche Datei";
+    else if (st.st_uid != owner) why = "gehört einem anderen Benutzer";
+    else if (st.st_mode & (S_IWGRP | S_IWOTH)) why = "ist für Gruppe oder andere beschreibbar";
+    else if (st.st_size > kMaxFileSize) why = "ist größer als " + std::to_string(kMaxFileSize) + " Bytes";
+    std::string text;
+    if (why.empty()) {
+        char buf[8192];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0 && text.size() <= static_cast<std::size_t>(kMaxFileSize))
+            text.append(buf, static_cast<std::size_t>(n));
+        if (n < 0) why = std::string("kann nicht gelesen werden (") + std::strerror(errno) + ")";
+    }
+    ::close(fd);
+    if (!why.empty()) return ignored(why);
+    return parseSettings(text, path, homeFolder());
+}
+
+const char* settingIn(const SettingsFile& file, std::string_view name) {
+    char variable[32];
+    if (kPrefix.size() + name.size() < sizeof variable) {
+        std::memcpy(variable, kPrefix.data(), kPrefix.size());
+        std::memcpy(variable + kPrefix.size(), name.data(), name.size());
+        variable[kPrefix.size() + name.size()] = '\0';
+        if (const char* v = std::getenv(variable); v && *v) return v;
+    }
+    for (const FileSetting& s : file.settings)
+        if (s.name == name) return s.value.c_str();
+    return nullptr;
+}
+
+const SettingsFile& loadSettings() {
+    static const SettingsFile file = [] {
+        bool required = false;
+        std::string path = configurationPath(required);
+        SettingsFile f = readSettingsFile(path, ::geteuid(), required);
+        // The programs this one starts read the same file and have heard its messages.
+        const char* reported = std::getenv("MERIDA_CONF_REPORTED");
+        if (!reported || path != reported) {
+            std::fflush(stdout);
+            for (const std::string& m : f.messages) std::fprintf(stderr, "%s\n", m.c_str());
+            f.shown = !f.messages.empty();
+        }
+        if (required || ::access(path.c_str(), F_OK) == 0) {
+            ::setenv("MERIDA_CONF", path.c_str(), 1);
+            ::setenv("MERIDA_CONF_REPORTED", path.c_str(), 1);
+        }
+        return f;
+    }();
+    return file;
+}
+
+const char* setting(std::string_view name) {
+    if (const char* v = settingIn(loadSettings(), name)) return v;
+    for (const FixedDefault& d : kFixedDefaults)
+        if (d.name == name) return d.value;
+    return nullptr;
+}
+
+std::vector<SettingReport> reportSettings() {
+    const SettingsFile& file = loadSettings();
+    std::vector<SettingReport> report;
+    for (const std::string& name : allNames()) {
+        const FileSetting* line = nullptr;
+        for (const FileSetting& s : file.settings)
+            if (s.name == name) line = &s;
+        std::string where = line ? file.path + ":" + std::to_string(line->line) : "";
+        const char* env = std::getenv((std::string(kPrefix) + name).c_str());
+        if (env && *env) {
+            report.push_back({name, env, "Umgebung (" + std::string(kPrefix) + name +
+                                             (line ? "; ersetzt " + where + ")" : ")")});
+        } else if (line) {
+            report.push_back({name, line->value, where});
+        } else if (name == "PC") {
+            report.push_back({name, defaultPcFolder(), "Vorgabe"});
+        } else if (name.starts_with("DRIVE_")) {
+            std::string_view folder;
+            bool mapped = driveFolder(name[6], folder) == 0;
+            report.push_back({name, mapped ? std::string(folder) : "", mapped ? "Vorgabe" : "Vorgabe (kein Laufwerk)"});
+        } else if (name.starts_with("LPT") && name.size() == 4) {
+            report.push_back({name, name + ".PRN", "Vorgabe (im Ordner, in dem der Treiber startet)"});
+        } else if (const char* fixed = setting(name)) {
+            report.push_back({name, fixed, "Vorgabe"});
+        } else {
+            report.push_back({name, "", "Vorgabe (keiner)"});
+        }
+    }
+    return report;
+}
+
+}  // namespace merida::dos

@@ -1,0 +1,143 @@
+// The configuration file of the emulated PC: a table of files (their lines, their
+// owner and permissions, what kind of file they are) with what each gives through the
+// look-up, environment over file, and the messages naming the file and the line.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos/settings.h"
+#include "tests/support/support.h"
+
+namespace fs = std::filesystem;
+using namespace merida::dos;
+
+namespace {
+
+enum class Art { Datei, Fifo, Ordner, Fehlt };
+
+struct Fall {
+    const char* name;
+    std::string text;
+    std::vector<std::string> umgebung;  // NAME=VALUE set while the file is looked up
+    std::vector<std::string> werte;     // NAME=VALUE the look-up gives; $D the file's folder, $H home
+    std::vector<std::string> meldungen;  // $F the file
+    mode_t modus = 0600;
+    bool fremderBesitzer = false;  // read as if another user's (the owner the reader expects differs)
+    Art art = Art::Datei;
+    bool verlangt = false;  // named by MERIDA_CONF: a missing file is a message
+};
+
+std::string ersetzen(std::string s, const std::string& was, const std::string& durch) {
+    for (std::size_t p; (p = s.find(was)) != std::string::npos;) s.replace(p, was.size(), durch);
+    return s;
+}
+
+const Fall kFaelle[] = {
+    {"comments and blank lines are left out",
+     "# the PC of the office\n\n   \n\t# indented comment\nDRIVE_C=/srv/c\n", {}, {"DRIVE_C=/srv/c"}, {}},
+    {"~/ is the home folder, a relative path counts from the file's folder, a command is as written",
+     "DRIVE_C=~/merida/c\nDRIVE_D=disk/d\nPC=../pc\nLPT1=|lp -d laser -o raw\nLPT2=out/LPT2.PRN\n"
+     "COM1_MONITOR=~/com1.log\n",
+     {},
+     {"DRIVE_C=$H/merida/c", "DRIVE_D=$D/disk/d", "PC=$D/../pc", "LPT1=|lp -d laser -o raw",
+      "LPT2=$D/out/LPT2.PRN", "COM1_MONITOR=$H/com1.log"},
+     {}},
+    {"blanks around name and value, CR LF line ends",
+     "  DRIVE_C = /srv/c  \r\nLPT_IDLE=5\r\nLPT1=|lp  -d x\r\n", {}, {"DRIVE_C=/srv/c", "LPT_IDLE=5", "LPT1=|lp  -d x"},
+     {}},
+    {"unknown names: a message each, the other lines count",
+     "FOO=1\nMERIDA_PC=/x\ndrive_c=/y\nDRIVE_CC=/z\nDRIVE_C=/srv/c\n",
+     {},
+     {"DRIVE_C=/srv/c", "PC="},
+     {"$F, Zeile 1: unbekannte Einstellung FOO",
+      "$F, Zeile 2: unbekannte Einstellung MERIDA_PC (in der Datei ohne MERIDA_: PC)",
+      "$F, Zeile 3: unbekannte Einstellung drive_c", "$F, Zeile 4: unbekannte Einstellung DRIVE_CC"}},
+    {"lines that cannot be read",
+     std::string("just words\n=/srv\nLPT1=\nLPT_IDLE=0\nLPT_IDLE=12s\nLPT_IDLE=3600\nDRIVE_D=/a") + '\0' + "b\n" +
+         "LPT2=" + std::string(4001, 'x') + "\nDRIVE_C=/srv/c\n",
+     {},
+     {"DRIVE_C=/srv/c", "LPT1=", "LPT_IDLE=", "DRIVE_D=", "LPT2="},
+     {"$F, Zeile 1: diese Zeile ist keine Einstellung NAME=WERT",
+      "$F, Zeile 2: diese Zeile ist keine Einstellung NAME=WERT", "$F, Zeile 3: LPT1 ohne Wert",
+      "$F, Zeile 4: LPT_IDLE braucht Sekunden von 1 bis 3599", "$F, Zeile 5: LPT_IDLE braucht Sekunden von 1 bis 3599",
+      "$F, Zeile 6: LPT_IDLE braucht Sekunden von 1 bis 3599",
+      "$F, Zeile 7: diese Zeile ist keine Einstellung NAME=WERT",
+      "$F, Zeile 8: LPT2: der Wert ist länger als 4000 Zeichen"}},
+    {"a name given twice: the later line counts",
+     "DRIVE_C=/first\nDRIVE_C=/second\n", {}, {"DRIVE_C=/second"},
+     {"$F, Zeile 2: DRIVE_C steht schon in Zeile 1; es gilt diese Zeile"}},
+    {"the environment over the file; an empty variable is not set",
+     "DRIVE_C=/file/c\nLPT1=/file/lpt1\n",
+     {"MERIDA_DRIVE_C=/env/c", "MERIDA_LPT1=", "MERIDA_LPT2=/env/lpt2"},
+     {"DRIVE_C=/env/c", "LPT1=/file/lpt1", "LPT2=/env/lpt2"},
+     {}},
+    {"a group-writable file is not read", "DRIVE_C=/srv/c\n", {}, {"DRIVE_C="},
+     {"$F: ist für Gruppe oder andere beschreibbar; die Datei wird nicht gelesen."}, 0620},
+    {"an others-writable file is not read", "DRIVE_C=/srv/c\n", {}, {"DRIVE_C="},
+     {"$F: ist für Gruppe oder andere beschreibbar; die Datei wird nicht gelesen."}, 0602},
+    {"another user's file is not read", "DRIVE_C=/srv/c\n", {}, {"DRIVE_C="},
+     {"$F: gehört einem anderen Benutzer; die Datei wird nicht gelesen."}, 0600, true},
+    {"a FIFO is never opened (it would wait for a writer)", "", {}, {"DRIVE_C="},
+     {"$F: ist keine gewöhnliche Datei; die Datei wird nicht gelesen."}, 0600, false, Art::Fifo},
+    {"a folder is no configuration file", "", {}, {"DRIVE_C="},
+     {"$F: ist keine gewöhnliche Datei; die Datei wird nicht gelesen."}, 0700, false, Art::Ordner},
+    {"no file in the configuration folder: nothing to say", "", {}, {"DRIVE_C="}, {}, 0600, false, Art::Fehlt},
+    {"the file MERIDA_CONF names is missing", "", {}, {"DRIVE_C="},
+     {"$F: kann nicht geöffnet werden (No such file or directory); die Datei wird nicht gelesen."}, 0600, false,
+     Art::Fehlt, true},
+};
+
+TEST(Settings, ConfigurationFileTable) {
+    merida::test::TempDir dir;
+    const std::string home = dir / "home";
+    const std::string alterHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    for (const Fall& f : kFaelle) {
+        SCOPED_TRACE(f.name);
+        const std::string pfad = dir / "conf/pc.conf";
+        fs::remove_all(dir / "conf");
+        fs::create_directories(dir / "conf");
+        if (f.art == Art::Datei) {
+            merida::test::writeFile(pfad, f.text);
+            ASSERT_EQ(chmod(pfad.c_str(), f.modus), 0);
+        } else if (f.art == Art::Fifo) {
+            ASSERT_EQ(mkfifo(pfad.c_str(), 0600), 0);
+        } else if (f.art == Art::Ordner) {
+            fs::create_directory(pfad);
+        }
+        setenv("HOME", home.c_str(), 1);
+        SettingsFile datei = readSettingsFile(pfad, f.fremderBesitzer ? geteuid() + 1 : geteuid(), f.verlangt);
+        for (const std::string& u : f.umgebung) putenv(const_cast<char*>(u.c_str()));
+        for (const std::string& w : f.werte) {
+            std::string name = w.substr(0, w.find('='));
+            std::string erwartet = ersetzen(ersetzen(w.substr(name.size() + 1), "$D", dir / "conf"), "$H", home);
+            const char* wert = settingIn(datei, name);
+            EXPECT_EQ(wert ? std::string(wert) : "", erwartet) << name;
+        }
+        for (const std::string& u : f.umgebung) unsetenv(u.substr(0, u.find('=')).c_str());
+        std::vector<std::string> erwartet;
+        for (const std::string& m : f.meldungen) erwartet.push_back(ersetzen(m, "$F", pfad));
+        EXPECT_EQ(datei.messages, erwartet);
+    }
+    setenv("HOME", alterHome.c_str(), 1);
+}
+
+// The same rule with a real other owner, which only root can give a file.
+TEST(Settings, AFileOfAnotherUserIsNotRead) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user; the table's seam covers it";
+    merida::test::TempDir dir;
+    const std::string pfad = dir / "pc.conf";
+    merida::test::writeFile(pfad, "DRIVE_C=/srv/c\n");
+    ASSERT_EQ(chmod(pfad.c_str(), 0600), 0);
+    ASSERT_EQ(chown(pfad.c_str(), 65534, 65534), 0);
+    SettingsFile datei = readSettingsFile(pfad, geteuid(), true);
+    EXPECT_TRUE(datei.settings.empty());
+    EXPECT_EQ(datei.messages,
+              std::vector<std::string>{pfad + ": gehört einem anderen Benutzer; die Datei wird nicht gelesen."});
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// merida --pc: the emulated PC as the programs see it, each setting with its value and
+// where the value comes from (a line of the configuration file, the environment, the
+// default), and the file's messages on standard error.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "tests/support/support.h"
+
+namespace merida::test {
+namespace {
+
+// The line of the listing that starts with the setting's name.
+std::string zeile(const std::string& liste, const std::string& name) {
+    std::istringstream in(liste);
+    for (std::string z; std::getline(in, z);)
+        if (z.starts_with(name + " ")) return z;
+    return "(keine Zeile " + name + ")";
+}
+
+TEST(PcListe, EverySettingWithItsValueAndOrigin) {
+    TempDir dir;
+    const std::string conf = dir / "pc.conf";
+    writeFile(conf, "# the office PC\nDRIVE_C=c\nLPT1=|lp -d laser\nLPT2=/file/lpt2\nFOO=1\n");
+    chmod(conf.c_str(), 0600);
+    RunResult r = run("merida", {"--pc"},
+                      {"MERIDA_CONF=" + conf, "MERIDA_LPT2=/env/lpt2", "XDG_RUNTIME_DIR=/run/probe"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, conf + ", Zeile 5: unbekannte Einstellung FOO\n");
+    EXPECT_TRUE(r.out.starts_with("Konfigurationsdatei: " + conf + "\n")) << r.out;
+    struct Erwartet {
+        const char* name;
+        std::string wert, herkunft;
+    };
+    const Erwartet erwartet[] = {
+        {"DRIVE_C", dir / "c", conf + ":2"},
+        {"LPT1", "|lp -d laser", conf + ":3"},
+        {"LPT2", "/env/lpt2", "Umgebung (MERIDA_LPT2; ersetzt " + conf + ":4)"},
+        {"PC", "/run/probe/merida-pc", "Vorgabe"},
+        {"DRIVE_Z", "/", "Vorgabe"},
+        {"DRIVE_D", "", "Vorgabe (kein Laufwerk)"},
+        {"LPT_IDLE", "10", "Vorgabe"},
+        {"COM2", "/dev/ttyS1", "Vorgabe"},
+    };
+    for (const Erwartet& e : erwartet) {
+        std::string z = zeile(r.out, e.name);
+        EXPECT_NE(z.find(" " + e.wert + " "), std::string::npos) << z;
+        EXPECT_TRUE(z.ends_with(" " + e.herkunft)) << z;
+    }
+    // one line per setting: PC, 26 drives, 3 ports and their idle time, 2 serial ports and their monitors
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1 + 1 + 26 + 4 + 4);
+}
+
+}  // namespace
+}  // namespace merida::test
