@@ -20,17 +20,17 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(c + "/BIN");
         // Two little host programs: one shows its arguments and MRD_PARS, one ends with 3.
-        programm("ZEIGE.EXE", "#!/bin/sh\necho \"ZEIGE $# [$1] [$2] MRD_PARS=$MRD_PARS\"\n");
-        programm("KODE.EXE", "#!/bin/sh\nexit 3\n");
-        programm("WAHL.COM", "#!/bin/sh\necho WAHL.COM\n");
-        programm("WAHL.EXE", "#!/bin/sh\necho WAHL.EXE\n");
+        program("ZEIGE.EXE", "#!/bin/sh\necho \"ZEIGE $# [$1] [$2] MRD_PARS=$MRD_PARS\"\n");
+        program("KODE.EXE", "#!/bin/sh\nexit 3\n");
+        program("WAHL.COM", "#!/bin/sh\necho WAHL.COM\n");
+        program("WAHL.EXE", "#!/bin/sh\necho WAHL.EXE\n");
         writeFile(c + "/BIN/MR40.EXE", "MERIDA 4.0 Beispieldistribution - Platzhalter\r\n");
     }
-    void programm(const std::string& name, const std::string& text) {
+    void program(const std::string& name, const std::string& text) {
         writeFile(c + "/BIN/" + name, text);
         chmod((c + "/BIN/" + name).c_str(), 0755);
     }
-    RunResult lauf(const std::string& bat, std::vector<std::string> args = {}) {
+    RunResult runBatch(const std::string& bat, std::vector<std::string> args = {}) {
         writeFile(c + "/TEST.BAT", bat);
         args.insert(args.begin(), "C:\\TEST.BAT");
         std::vector<std::string> env = pc.env();
@@ -42,14 +42,14 @@ protected:
 };
 
 TEST_F(MeridaLauf, TableOfBatchFiles) {
-    const std::string fehlt = "merida: C:\\TEST.BAT, Zeile ";
+    const std::string lineOf = "merida: C:\\TEST.BAT, Zeile ";
     const struct {
         const char* name;
         std::string bat;
         std::vector<std::string> args;
         std::string out, err;
         int code;
-    } faelle[] = {
+    } cases[] = {
         {"echo", "@ECHO OFF\r\nECHO Hallo  Welt\r\nECHO.\r\nECHO\r\nREM ECHO nicht\r\n:MARKE\r\necho on\r\n@ECHO\r\n", {},
          "Hallo  Welt\n\nECHO ist ausgeschaltet\nECHO ist eingeschaltet\n", "", 0},
         {"echo on shows each line after the prompt", "REM eins\r\n@REM zwei\r\n", {}, "\nC:\\>REM eins\n", "", 0},
@@ -70,20 +70,20 @@ TEST_F(MeridaLauf, TableOfBatchFiles) {
          "WAHL.COM\nWAHL.EXE\n", "", 0},
         {"code page 437", "@ECHO OFF\r\nECHO Gr\x81\xE1" "e\r\n", {}, "Grüße\n", "", 0},
         {"missing program, then the next line", "@ECHO OFF\r\nC:\\BIN\\FEHLT.EXE 1\r\nECHO weiter\r\n", {},
-         "weiter\n", fehlt + "2: Befehl oder Dateiname nicht gefunden: C:\\BIN\\FEHLT.EXE\n", 0},
+         "weiter\n", lineOf + "2: Befehl oder Dateiname nicht gefunden: C:\\BIN\\FEHLT.EXE\n", 0},
         {"placeholder", "@ECHO OFF\r\nC:\\BIN\\MR40.EXE %1 %2\r\nC:\\BIN\\ZEIGE\r\n", {},
-         "ZEIGE 0 [] [] MRD_PARS=\n", fehlt + "2: C:\\BIN\\MR40.EXE ist kein Programm dieses Rechners.\n", 0},
+         "ZEIGE 0 [] [] MRD_PARS=\n", lineOf + "2: C:\\BIN\\MR40.EXE ist kein Programm dieses Rechners.\n", 0},
         {"statement not carried out", "@ECHO OFF\r\nGOTO ENDE\r\nECHO nach goto\r\n:ENDE\r\n", {}, "nach goto\n",
-         fehlt + "2: die Anweisung GOTO wird hier nicht ausgeführt: GOTO ENDE\n", 0},
-        {"SET without =", "@ECHO OFF\r\nSET NUR\r\n", {}, "", fehlt + "2: Syntaxfehler in SET: NUR\n", 0},
+         lineOf + "2: die Anweisung GOTO wird hier nicht ausgeführt: GOTO ENDE\n", 0},
+        {"SET without =", "@ECHO OFF\r\nSET NUR\r\n", {}, "", lineOf + "2: Syntaxfehler in SET: NUR\n", 0},
         {"exit code of a program, no last line end", "@ECHO OFF\r\nC:\\BIN\\KODE.EXE", {}, "", "", 3},
         {"the highest exit code, not the last one", "@ECHO OFF\r\nC:\\BIN\\KODE.EXE\r\nC:\\BIN\\ZEIGE.EXE\r\n", {},
          "ZEIGE 0 [] [] MRD_PARS=\n", "", 3},
         {"end-of-file mark", "@ECHO OFF\r\nECHO a\r\n\x1A" "ECHO b\r\n", {}, "a\n", "", 0},
     };
-    for (const auto& f : faelle) {
+    for (const auto& f : cases) {
         SCOPED_TRACE(f.name);
-        RunResult r = lauf(f.bat, f.args);
+        RunResult r = runBatch(f.bat, f.args);
         EXPECT_EQ(r.out, f.out);
         EXPECT_EQ(r.err, f.err);
         EXPECT_EQ(r.exitCode, f.code);
@@ -102,12 +102,12 @@ TEST_F(MeridaLauf, HostPathsAndUnreadableFiles) {
     std::filesystem::create_directory(c + "/ORDNER.BAT");
     mkfifo((c + "/FIFO.BAT").c_str(), 0600);
     writeFile(c + "/GROSS.BAT", std::string((1 << 20) + 1, 'x'));
-    const std::string nicht = "merida: die Stapeldatei ";
+    const std::string cannotRead = "merida: die Stapeldatei ";
     const struct {
         const char* name;
         std::vector<std::string> env;
         std::string err;
-    } faelle[] = {
+    } cases[] = {
         {"C:\\FEHLT.BAT", {},
          "C:\\FEHLT.BAT kann nicht gelesen werden: " + c + "/FEHLT.BAT fehlt; Laufwerk C: ist " + c +
              " (aus MERIDA_DRIVE_C).\n"},
@@ -121,13 +121,13 @@ TEST_F(MeridaLauf, HostPathsAndUnreadableFiles) {
         {"/dev/zero", {}, "/dev/zero kann nicht gelesen werden: /dev/zero ist keine Datei (eine FIFO oder ein Gerät).\n"},
         {"GROSS.BAT", {}, "GROSS.BAT kann nicht gelesen werden: GROSS.BAT ist größer als 1 MiB.\n"},
     };
-    for (const auto& f : faelle) {
+    for (const auto& f : cases) {
         SCOPED_TRACE(f.name);
         std::vector<std::string> e = env;
         e.insert(e.end(), f.env.begin(), f.env.end());
         r = run("merida", {f.name}, e, c);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, nicht + f.err);
+        EXPECT_EQ(r.err, cannotRead + f.err);
     }
 }
 
@@ -138,15 +138,15 @@ TEST_F(MeridaLauf, SetIsBoundLikeADosEnvironment) {
     std::string bat = "@ECHO OFF\r\nSET A=x\r\n";
     for (int k = 0; k < 22; ++k) bat += "SET A=%A%%A%\r\n";  // 2^22 characters, were there room
     bat += "ECHO %A%\r\nC:\\BIN\\ZEIGE.EXE\r\n";
-    RunResult r = lauf(bat);
+    RunResult r = runBatch(bat);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, std::string(1 << 14, 'x') + "\nZEIGE 0 [] [] MRD_PARS=\n");
     // 2^15 characters do not fit in 32 KiB with "A=" and the NUL: doublings 15 to 22 are refused.
-    std::string erwartet;
-    for (int zeile = 17; zeile <= 24; ++zeile)  // doubling k is line 2 + k
-        erwartet += "merida: C:\\TEST.BAT, Zeile " + std::to_string(zeile) +
+    std::string expected;
+    for (int line = 17; line <= 24; ++line)  // doubling k is line 2 + k
+        expected += "merida: C:\\TEST.BAT, Zeile " + std::to_string(line) +
                     ": Kein Platz mehr im Umgebungsbereich: A bleibt, wie es war.\n";
-    EXPECT_EQ(r.err, erwartet);
+    EXPECT_EQ(r.err, expected);
 }
 
 // A driver line whose vector a driver loaded earlier still holds: the new driver would
@@ -155,9 +155,9 @@ TEST_F(MeridaLauf, SetIsBoundLikeADosEnvironment) {
 TEST(MeridaVektor, ABusyVectorIsNamedBeforeTheDriverStarts) {
     Pc pc;
     pc.install("PCL300 LPT1 79", "HPGLFILE DATEI 78");
-    std::vector<std::string> alt = pc.env();
-    alt.push_back("MERIDA_LPT1=" + pc.file("alt.prn"));
-    ASSERT_EQ(run("pcl300", {"LPT1", "79"}, alt).exitCode, 0);
+    std::vector<std::string> before = pc.env();
+    before.push_back("MERIDA_LPT1=" + pc.file("alt.prn"));
+    ASSERT_EQ(run("pcl300", {"LPT1", "79"}, before).exitCode, 0);
     RunResult r = pc.merida({"MERIDA_LPT1=|cat > " + pc.file("auftrag")});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "merida: C:\\MERIDA\\MERIDA.BAT, Zeile 2: Vektor 79h ist schon belegt: PCL300 auf LPT1 → " +

@@ -30,12 +30,12 @@ protected:
 // Never waited for, never read without end: a folder, a FIFO and a device named
 // MR40.PAR are no parameter file.
 TEST_F(Mr40, OnlyARegularFileIsItsParameterFile) {
-    const std::string datei = par + "/MR40.PAR";
+    const std::string file = par + "/MR40.PAR";
     const struct {
         const char* name;
-        void (*machen)(const std::string&);
-        const char* meldung;
-    } faelle[] = {
+        void (*make)(const std::string&);
+        const char* says;
+    } cases[] = {
         {"missing", [](const std::string&) {}, "fehlt"},
         {"a folder", [](const std::string& d) { std::filesystem::create_directory(d); }, "ist ein Ordner, keine Datei"},
         {"a FIFO", [](const std::string& d) { mkfifo(d.c_str(), 0600); }, "ist keine Datei (eine FIFO oder ein Gerät)"},
@@ -43,20 +43,20 @@ TEST_F(Mr40, OnlyARegularFileIsItsParameterFile) {
          "ist keine Datei (eine FIFO oder ein Gerät)"},
         {"three lines", [](const std::string& d) { writeFile(d, "C:\\\r\nC:\\\r\n\r\n"); }, "ist unvollständig"},
     };
-    for (const auto& f : faelle) {
+    for (const auto& f : cases) {
         SCOPED_TRACE(f.name);
-        std::filesystem::remove_all(datei);
-        f.machen(datei);
+        std::filesystem::remove_all(file);
+        f.make(file);
         RunResult r = mr40();
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.out, std::string("MR40: die Parameterdatei C:\\PAR\\MR40.PAR ") + f.meldung + ".\n");
+        EXPECT_EQ(r.out, std::string("MR40: die Parameterdatei C:\\PAR\\MR40.PAR ") + f.says + ".\n");
     }
 }
 
 // MR40.PAR with the drawing directory in line 4 and the plotter on vector 78h (line 27).
-std::string parameter(const std::string& zeichnung) {
+std::string parameter(const std::string& drawingDir) {
     std::string s;
-    for (int n = 1; n <= 79; ++n) s += (n == 4 ? zeichnung : n == 26 ? "121" : n == 27 ? "120" : "") + "\r\n";
+    for (int n = 1; n <= 79; ++n) s += (n == 4 ? drawingDir : n == 26 ? "121" : n == 27 ? "120" : "") + "\r\n";
     return s;
 }
 
@@ -67,10 +67,10 @@ TEST_F(Mr40, TheParameterDirectoryAndTheDrawingsName) {
     const struct {
         const char* name;
         std::string mrdPars;    // "" = the fixture's C:\PAR
-        std::string zeichnung;  // line 4
+        std::string drawingDir;  // line 4
         std::string says;       // the stand-in's plotter line
-        std::string datei;      // the drawing file made (host, under C:), "" none
-    } faelle[] = {
+        std::string file;      // the drawing file made (host, under C:), "" none
+    } cases[] = {
         {"MRD_PARS with its backslash", "C:\\PAR\\", "C:\\",
          "Plotter an Vektor 78h: Musterzeichnung geplottet, Dateiname an den Treiber C:\\MUSTER.DWG", "MUSTER.HP"},
         {"MRD_PARS without a trailing backslash", "", "C:\\",
@@ -81,17 +81,17 @@ TEST_F(Mr40, TheParameterDirectoryAndTheDrawingsName) {
         {"a drawing name of 41 characters", "", d41,
          "Plotter: der Name der Zeichnungsdatei ist länger als 40 Zeichen: " + d41 + "MUSTER.DWG", ""},
     };
-    for (const auto& f : faelle) {
+    for (const auto& f : cases) {
         SCOPED_TRACE(f.name);
         std::filesystem::remove_all(pc.c("AAAAAAAA"));
         std::filesystem::remove(pc.c("MUSTER.HP"));
         std::filesystem::create_directories(pc.c("AAAAAAAA/BBBBBBBB/CCCCCCCC"));
         std::filesystem::create_directories(pc.c("AAAAAAAA/BBBBBBBB/CCCCCCC/D"));
-        writeFile(par + "/MR40.PAR", parameter(f.zeichnung));
+        writeFile(par + "/MR40.PAR", parameter(f.drawingDir));
         RunResult r = f.mrdPars.empty() ? mr40() : mr40({"MRD_PARS=" + f.mrdPars});
         EXPECT_NE(r.out.find("Parameter aus C:\\PAR\\MR40.PAR"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(f.says), std::string::npos) << r.out;
-        EXPECT_TRUE(f.datei.empty() || exists(pc.c(f.datei))) << f.datei;
+        EXPECT_TRUE(f.file.empty() || exists(pc.c(f.file))) << f.file;
         EXPECT_FALSE(exists(pc.c("AAAAAAAA/BBBBBBBB/CCCCCCC/D/MUSTER.HP")));
     }
 }
@@ -107,7 +107,7 @@ TEST(Mr40Verloren, APageOrADrawingThatWasLostIsSaidSo) {
         std::vector<std::string> ports;  // MERIDA_LPTn of this case
         std::string says;                // the stand-in's line
         std::string logged;              // the line in drivers.log ("" none)
-    } faelle[] = {
+    } cases[] = {
         {"a print command that fails", "HPGLFILE DATEI 78", {"MERIDA_LPT1=|false"},
          "Drucker an Vektor 79h: Musterseite nicht gedruckt: LPT1: Der Druckbefehl hat den Auftrag nicht angenommen "
          "(Code 1): false\n",
@@ -123,7 +123,7 @@ TEST(Mr40Verloren, APageOrADrawingThatWasLostIsSaidSo) {
          "hpgllj 78h: LPT2 ist nicht bereit (Status 01h), die Zeichnung wird verworfen\n"},
         {"both went out", "HPGLLJ LPT2 78", {}, "Drucker an Vektor 79h: Musterseite mit 2408 x 3392 Punkten gedruckt.\n", ""},
     };
-    for (const auto& f : faelle) {
+    for (const auto& f : cases) {
         SCOPED_TRACE(f.name);
         Pc pc;
         pc.install("PCL300 LPT1 79", f.plotter);
@@ -149,27 +149,27 @@ TEST(Mr40Verloren, APageOrADrawingThatWasLostIsSaidSo) {
 TEST(Mr40Muster, TheCirclesAreRoundOnEveryPrinter) {
     const struct {
         const char* printer;
-        int breite, hoehe, hochMm, dichte;  // functions 5 and 4
-    } drucker[] = {
+        int width, height, dotHeight, density;  // functions 5 and 4
+    } printers[] = {
         {"pcl300", 2408, 3392, 1000, 11812}, {"pcl150", 1208, 1648, 1000, 5906}, {"pin24a", 2448, 2040, 1000, 7086},
         {"pin24b", 1440, 2040, 1000, 7086},  {"pin9wide", 1632, 800, 1667, 4724}, {"pin9", 960, 800, 1667, 4724},
     };
-    for (const auto& d : drucker) {
+    for (const auto& d : printers) {
         SCOPED_TRACE(d.printer);
-        tools::Bitmap b = mr40::samplePage(d.breite, d.hoehe, d.hochMm);
+        tools::Bitmap b = mr40::samplePage(d.width, d.height, d.dotHeight);
         // The outer circle across the middle row and down the middle column, inside the
         // frame (4 dots); the diagonals cross them only at the centre.
-        int links = 4, oben = 4, rechts = d.breite - 5, unten = d.hoehe - 5;
-        while (!b.black(links, d.hoehe / 2)) ++links;
-        while (!b.black(rechts, d.hoehe / 2)) --rechts;
-        while (!b.black(d.breite / 2, oben)) ++oben;
-        while (!b.black(d.breite / 2, unten)) --unten;
-        double breitMm = (rechts - links + 1) * 1000.0 / d.dichte;
-        double hochMm = (unten - oben + 1) * static_cast<double>(d.hochMm) / d.dichte;
-        EXPECT_NEAR(breitMm / hochMm, 1.0, 0.01) << breitMm << " mm wide, " << hochMm << " mm high";
-        EXPECT_GT(breitMm, 100.0);
-        for (int x : {0, d.breite - 1})
-            for (int y : {0, d.hoehe - 1}) EXPECT_TRUE(b.black(x, y));
+        int left = 4, top = 4, right = d.width - 5, bottom = d.height - 5;
+        while (!b.black(left, d.height / 2)) ++left;
+        while (!b.black(right, d.height / 2)) --right;
+        while (!b.black(d.width / 2, top)) ++top;
+        while (!b.black(d.width / 2, bottom)) --bottom;
+        double wideMm = (right - left + 1) * 1000.0 / d.density;
+        double dotHeight = (bottom - top + 1) * static_cast<double>(d.dotHeight) / d.density;
+        EXPECT_NEAR(wideMm / dotHeight, 1.0, 0.01) << wideMm << " mm wide, " << dotHeight << " mm high";
+        EXPECT_GT(wideMm, 100.0);
+        for (int x : {0, d.width - 1})
+            for (int y : {0, d.height - 1}) EXPECT_TRUE(b.black(x, y));
     }
 }
 

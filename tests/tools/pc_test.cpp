@@ -14,8 +14,8 @@ namespace merida::test {
 namespace {
 
 // The line of the listing that starts with the setting's name.
-std::string zeile(const std::string& liste, const std::string& name) {
-    std::istringstream in(liste);
+std::string line(const std::string& list, const std::string& name) {
+    std::istringstream in(list);
     for (std::string z; std::getline(in, z);)
         if (z.starts_with(name + " ")) return z;
     return "(keine Zeile " + name + ")";
@@ -31,11 +31,11 @@ TEST(PcListe, EverySettingWithItsValueAndOrigin) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, conf + ", Zeile 5: unbekannte Einstellung FOO\n");
     EXPECT_TRUE(r.out.starts_with("Konfigurationsdatei: " + conf + "\n")) << r.out;
-    struct Erwartet {
+    struct Expected {
         const char* name;
-        std::string wert, herkunft;
+        std::string value, origin;
     };
-    const Erwartet erwartet[] = {
+    const Expected expected[] = {
         {"DRIVE_C", dir / "c", conf + ":2"},
         {"LPT1", "|lp -d laser", conf + ":3"},
         {"LPT2", "/env/lpt2", "Umgebung (MERIDA_LPT2; ersetzt " + conf + ":4)"},
@@ -45,10 +45,10 @@ TEST(PcListe, EverySettingWithItsValueAndOrigin) {
         {"LPT_IDLE", "10", "Vorgabe"},
         {"COM2", "/dev/ttyS1", "Vorgabe"},
     };
-    for (const Erwartet& e : erwartet) {
-        std::string z = zeile(r.out, e.name);
-        EXPECT_NE(z.find(" " + e.wert + " "), std::string::npos) << z;
-        EXPECT_TRUE(z.ends_with(" " + e.herkunft)) << z;
+    for (const Expected& e : expected) {
+        std::string z = line(r.out, e.name);
+        EXPECT_NE(z.find(" " + e.value + " "), std::string::npos) << z;
+        EXPECT_TRUE(z.ends_with(" " + e.origin)) << z;
     }
     // one line per setting: PC, 26 drives, 3 ports and their idle time, 2 serial ports and their monitors
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1 + 1 + 26 + 4 + 4);
