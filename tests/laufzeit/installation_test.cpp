@@ -156,6 +156,7 @@ TEST_F(Installation, TheStandInSaysWhichVectorHasNoDriver) {
     EXPECT_NE(r.out.find("Plotter an Vektor 78h: Musterzeichnung geplottet"), std::string::npos) << r.out;
     EXPECT_TRUE(exists("c/MERIDA/ZEICH/MUSTER.PLT"));
     EXPECT_EQ(r.exitCode, 0) << "the last line, ENTLADE, went well";
+    EXPECT_NE(r.out.find("*** Drucker-Interrupt auf 7AH installiert ***"), std::string::npos) << r.out;
     EXPECT_FALSE(gehakt(0x7A) || gehakt(0x78));
     EXPECT_FALSE(exists("LPT1.PRN"));
 }

@@ -66,7 +66,10 @@ TEST_F(WerteTest, Directories) {
              EXPECT_EQ(zeichnungPfad, "C:\\MERIDA\\");
          }},
         {"Esc", tasten({ersetzen("C:\\ANDERS"), {kEsc, 'j'}}), std::nullopt, nullptr,
-         [this] { EXPECT_FALSE(fs::exists(host("c/ANDERS"))); }},
+         [this] {
+             EXPECT_TRUE(wasShown("C:\\ANDERS"));  // typed, then left
+             EXPECT_FALSE(fs::exists(host("c/ANDERS")));
+         }},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);

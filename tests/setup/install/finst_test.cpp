@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tests/setup/fixture.h"
+#include "tests/setup/wahl.h"
 #include "platform/forms/library.h"
 #include "setup/install/dateien.h"
 #include "setup/config/formstand.h"
@@ -35,14 +36,6 @@ std::vector<std::string> logZeilen(const std::string& bild) {
         zeilen.push_back(z);
     }
     return zeilen;
-}
-
-// F2, the list moved down k entries, Enter.
-std::vector<int> waehle(int k) {
-    std::vector<int> t{forms::kF2};
-    for (int i = 0; i < k; ++i) t.push_back(forms::kDown);
-    t.push_back(forms::kEnter);
-    return t;
 }
 
 class FinstTest : public StoreTest {
@@ -89,8 +82,10 @@ protected:
     // The default path, a tablet, HERC, PCL300 (LPT1 79 from its argument list),
     // HPGLFILE (DATEI 78), EMS as the field holds it; F10 installs.
     void allesWaehlen(std::vector<int> ems = {}) {
-        tippen({{forms::kF10}, ems, {forms::kTab}, waehle(2), {forms::kTab, forms::kTab, forms::kTab}, waehle(1),
-                {forms::kTab}, waehle(0), {forms::kTab, forms::kEnter}, waehle(0), {forms::kF10, forms::kEnter}});
+        tippen({{forms::kF10}, ems, {forms::kTab}, waehle("*ZEIGE", "Digitalisiertablett A4"),
+                {forms::kTab, forms::kTab, forms::kTab}, waehle("*GRAFIK", "Hercules"), {forms::kTab},
+                waehle("*DRUCKER", "HP-Laserjet/Deskjet 300 Dpi"), {forms::kTab, forms::kEnter},
+                waehle("*PLOTTER", "HPGL in eine Datei"), {forms::kF10, forms::kEnter}});
     }
     int laufen() { return forms::runForm(form); }
     // Every file the installation copies, byte for byte from the distribution.
@@ -505,7 +500,8 @@ TEST_F(FinstTest, FieldChoicesDeriveNames) {
         treiber = grafikTreiber.view();
         modus = grafikModus.view();
     };
-    tippen({{forms::kF10, forms::kTab}, waehle(1), {forms::kTab, forms::kTab, forms::kTab}, waehle(0),
+    tippen({{forms::kF10, forms::kTab}, waehle("*ZEIGE", "Tablett mit Blanks", &auswahlDatei),
+            {forms::kTab, forms::kTab, forms::kTab}, waehle("*GRAFIK", "Karte klein", &auswahlDatei),
             {forms::kTab, forms::kEsc, 'j'}});
     EXPECT_EQ(laufen(), forms::kAborted);
     EXPECT_EQ(tablett, "TABX  ");
@@ -513,7 +509,7 @@ TEST_F(FinstTest, FieldChoicesDeriveNames) {
     EXPECT_EQ(modus, "07");
     EXPECT_NE(tablettName.view(), "TABX  ");
     EXPECT_NE(grafikTreiber.view(), "herc");
-    tippen({{forms::kF10, forms::kTab}, waehle(0), {forms::kTab, forms::kEsc, 'j'}});
+    tippen({{forms::kF10, forms::kTab}, waehle("*ZEIGE", "Maus", &auswahlDatei), {forms::kTab, forms::kEsc, 'j'}});
     EXPECT_EQ(laufen(), forms::kAborted);
     EXPECT_EQ(tablett, "");
 }
@@ -529,7 +525,8 @@ TEST_F(FinstTest, EscInTheArgumentListAbortsTheForm) {
         treiber = druckerTreiber.view();
         argumente = druckerParameter.view();
     };
-    tippen({{forms::kF10}, {forms::kTab, forms::kTab, forms::kTab, forms::kTab, forms::kTab}, waehle(1),
+    tippen({{forms::kF10}, {forms::kTab, forms::kTab, forms::kTab, forms::kTab, forms::kTab},
+            waehle("*DRUCKER", "HP-Laserjet/Deskjet 150 Dpi"),
             {forms::kTab, forms::kDown, forms::kEsc}});
     EXPECT_EQ(laufen(), forms::kAborted);
     EXPECT_TRUE(wasShown("LPT2 79"));
