@@ -23,6 +23,7 @@ void prepare(const driver::DriverSettings& settings) {
     if constexpr (M.sink == Sink::Serial) serialInitialise();
 }
 
+// The channels the first parameter may name, by where the bytes go.
 constexpr driver::ChannelRule channelsFor(Sink sink) {
     switch (sink) {
     case Sink::File: return driver::ChannelRule::FileOnly;
@@ -39,8 +40,8 @@ constexpr driver::ChannelRule channelsFor(Sink sink) {
 template <const PlotterModel& M, std::size_t N>
 consteval driver::DriverTable table(std::string_view name, std::string_view dosName, const char (&banner)[N],
                                     std::string_view interruptLine = {}) {
-    return {name,           dosName,        driver::DriverKind::Plotter, channelsFor(M.sink), driver::bannerLine(banner),
-            dispatch<M>,    prepare<M>,     plotterEndOfCall,            interruptLine};
+    return {name,        dosName,    driver::DriverKind::Plotter, channelsFor(M.sink), driver::bannerLine(banner),
+            dispatch<M>, prepare<M>, plotterEndOfCall,            interruptLine};
 }
 
 }  // namespace merida::plotter

@@ -37,7 +37,7 @@ std::set<std::string> programme() {
 // placeholder of a driver: the driver is there all the same); returns the programs seen.
 std::set<std::string> vergleichen(const fs::path& daten, const fs::path& gebaut, bool mitTreibern) {
     const std::set<std::string> kProgramme = programme();
-    std::set<std::string> programme, erwartet;
+    std::set<std::string> gesehen, erwartet;
     for (const auto& e : fs::directory_iterator(daten)) erwartet.insert(e.path().filename());
     if (mitTreibern)
         for (const std::string& t : treiber()) erwartet.insert(t);
@@ -49,7 +49,7 @@ std::set<std::string> vergleichen(const fs::path& daten, const fs::path& gebaut,
             continue;
         }
         if (kProgramme.count(name)) {
-            programme.insert(name);
+            gesehen.insert(name);
             EXPECT_EQ(access(g.c_str(), X_OK), 0);
             EXPECT_EQ(readFile(g).substr(0, 4), "\x7f" "ELF");
         } else if (name != "LIESMICH.TXT") {
@@ -59,7 +59,7 @@ std::set<std::string> vergleichen(const fs::path& daten, const fs::path& gebaut,
     EXPECT_EQ(static_cast<std::ptrdiff_t>(erwartet.size()),
               std::distance(fs::directory_iterator(gebaut), fs::directory_iterator()))
         << "no file more than in " << daten;
-    return programme;
+    return gesehen;
 }
 
 TEST(Verteilung, BothFormsHoldTheBuiltProgramsUnderTheirDosNames) {
