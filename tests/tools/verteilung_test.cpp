@@ -7,7 +7,11 @@
 
 #include <filesystem>
 #include <set>
+#include <sstream>
 
+#include "drivers/programs.h"
+#include "platform/dos/interrupts.h"
+#include "tests/support/pty.h"
 #include "tests/support/support.h"
 
 namespace merida::test {
@@ -15,15 +19,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> kProgramme = {"PCL300.EXE", "PCL150.EXE", "PIN24A.EXE", "PIN24B.EXE", "PIN9WIDE.EXE",
-                                          "PIN9.EXE", "HPGLFILE.EXE", "HPGLLJ.EXE", "HPGLPLOT.EXE", "HPGLHL8.EXE",
-                                          "PSPLOT.EXE", "HI80.EXE", "ENTLADE.EXE", "MR40.EXE", "MR40EMS.EXE"};
+// The driver programs of the table, under their DOS names.
+std::set<std::string> treiber() {
+    std::set<std::string> namen;
+    for (const driver::DriverTable& d : driver::kPrograms) namen.insert(std::string(d.dosName));
+    return namen;
+}
 
-// Checks one assembled folder against its sample folder; returns the programs seen.
-std::set<std::string> vergleichen(const fs::path& daten, const fs::path& gebaut) {
-    std::set<std::string> programme;
-    for (const auto& e : fs::directory_iterator(daten)) {
-        std::string name = e.path().filename();
+// Every program of the distribution: the drivers, the unloader and the stand-in.
+std::set<std::string> programme() {
+    std::set<std::string> namen = treiber();
+    namen.insert({"ENTLADE.EXE", "MR40.EXE", "MR40EMS.EXE"});
+    return namen;
+}
+
+// Checks one assembled folder against its sample folder (which may lack the
+// placeholder of a driver: the driver is there all the same); returns the programs seen.
+std::set<std::string> vergleichen(const fs::path& daten, const fs::path& gebaut, bool mitTreibern) {
+    const std::set<std::string> kProgramme = programme();
+    std::set<std::string> gesehen, erwartet;
+    for (const auto& e : fs::directory_iterator(daten)) erwartet.insert(e.path().filename());
+    if (mitTreibern)
+        for (const std::string& t : treiber()) erwartet.insert(t);
+    for (const std::string& name : erwartet) {
         SCOPED_TRACE(gebaut / name);
         fs::path g = gebaut / name;
         if (!fs::is_regular_file(g)) {
@@ -31,32 +49,65 @@ std::set<std::string> vergleichen(const fs::path& daten, const fs::path& gebaut)
             continue;
         }
         if (kProgramme.count(name)) {
-            programme.insert(name);
+            gesehen.insert(name);
             EXPECT_EQ(access(g.c_str(), X_OK), 0);
             EXPECT_EQ(readFile(g).substr(0, 4), "\x7f" "ELF");
         } else if (name != "LIESMICH.TXT") {
-            EXPECT_TRUE(readFile(g) == readFile(e.path()));
+            EXPECT_TRUE(readFile(g) == readFile(daten / name));
         }
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(daten), fs::directory_iterator()),
+    EXPECT_EQ(static_cast<std::ptrdiff_t>(erwartet.size()),
               std::distance(fs::directory_iterator(gebaut), fs::directory_iterator()))
         << "no file more than in " << daten;
-    return programme;
+    return gesehen;
 }
 
 TEST(Verteilung, BothFormsHoldTheBuiltProgramsUnderTheirDosNames) {
     const fs::path daten = fs::path(MERIDA_SOURCE_DIR) / "data", gebaut = MERIDA_BUILD_DIR;
-    EXPECT_EQ(vergleichen(daten / "dist", gebaut / "dist"), kProgramme);
+    EXPECT_EQ(vergleichen(daten / "dist", gebaut / "dist", true), programme());
     std::set<std::string> aufDisketten;
     for (int n = 2; n <= 8; ++n) {
         std::string d = "disketten/DISK#" + std::to_string(n);
-        for (const std::string& p : vergleichen(daten / d, gebaut / d)) aufDisketten.insert(p);
+        for (const std::string& p : vergleichen(daten / d, gebaut / d, n == 2)) aufDisketten.insert(p);
     }
-    EXPECT_EQ(aufDisketten, kProgramme);
+    EXPECT_EQ(aufDisketten, programme());
     // The stand-in is the same program under both names, the drivers are the built ones.
     EXPECT_TRUE(readFile(gebaut / "dist/MR40.EXE") == readFile(gebaut / "dist/MR40EMS.EXE"));
     EXPECT_TRUE(readFile(gebaut / "dist/PCL300.EXE") == readFile(gebaut / "bin/pcl300"));
     EXPECT_TRUE(readFile(gebaut / "disketten/DISK#3/MR40.EXE") == readFile(gebaut / "bin/mr40"));
+}
+
+// Every list the build takes from the table of driver programs holds every row: the
+// programs the build makes, the driver programs of the distribution (each the built
+// program, in build/dist and on DISK#2), setup.cl's entries; and entlade ends each.
+TEST(Verteilung, EveryDriverOfTheTableIsBuiltShippedOfferedAndUnloaded) {
+    std::vector<std::string> gebaut;
+    std::istringstream liste(MERIDA_DRIVER_PROGRAMS);
+    for (std::string p; liste >> p;) gebaut.push_back(p);
+    std::vector<std::string> tabelle;
+    for (const driver::DriverTable& d : driver::kPrograms) tabelle.push_back(std::string(d.name));
+    EXPECT_EQ(gebaut, tabelle) << "the build read other programs from drivers/programs.h";
+    const std::string setupCl = readFile(fs::path(MERIDA_SOURCE_DIR) / "data/setup.cl");
+    Pty com1;  // the serial plotter's port
+    ASSERT_FALSE(com1.slaveName.empty());
+    for (const driver::DriverTable& d : driver::kPrograms) {
+        SCOPED_TRACE(std::string(d.name));
+        const std::string bin = readFile(fs::path(MERIDA_BIN_DIR) / d.name);
+        ASSERT_EQ(bin.substr(0, 4), "\x7f" "ELF");
+        EXPECT_TRUE(readFile(fs::path(MERIDA_BUILD_DIR) / "dist" / d.dosName) == bin);
+        EXPECT_TRUE(readFile(fs::path(MERIDA_BUILD_DIR) / "disketten/DISK#2" / d.dosName) == bin);
+        EXPECT_NE(setupCl.find(std::string(d.dosName) + " "), std::string::npos) << "not offered in setup.cl";
+        Pc pc;
+        std::vector<std::string> env = pc.env();
+        env.push_back("MERIDA_COM1=" + com1.slaveName);
+        const char* kanal = d.channels == driver::ChannelRule::FileOnly ? "DATEI"
+                            : d.channels == driver::ChannelRule::Com    ? "COM1"
+                                                                        : "LPT1";
+        ASSERT_EQ(run(std::string(d.name), {kanal, "60"}, env, pc.dir.path()).exitCode, 0);
+        EXPECT_GT(dos::vectorOwner(pc.pcFolder(), 0x60), 0) << "did not go resident";
+        EXPECT_EQ(run("entlade", {}, pc.env()).exitCode, 0);
+        EXPECT_LE(dos::vectorOwner(pc.pcFolder(), 0x60), 0) << "entlade left it resident";
+    }
 }
 
 }  // namespace
