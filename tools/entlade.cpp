@@ -4,8 +4,9 @@
 //
 // Only our own drivers are ended: the vector's name must be a socket itself (not a
 // symlink to one elsewhere), and the process listening on it must run one of the
-// twelve driver programs (by its name or its DOS name). Anything else in the vectors folder is left alone. The
-// vectors' lock files go too, unless a driver starting just now holds one.
+// driver programs of the table (drivers/programs.h), by its name or its DOS name.
+// Anything else in the vectors folder is left alone. The vectors' lock files go too,
+// unless a driver starting just now holds one.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -14,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <chrono>
 #include <climits>
@@ -24,16 +24,13 @@
 #include <thread>
 #include <vector>
 
+#include "drivers/programs.h"
 #include "platform/dos/files.h"
 #include "platform/dos/settings.h"
 #include "platform/dos/interrupts.h"
 #include "platform/dos/resident.h"
 
 namespace {
-
-constexpr std::array<std::string_view, 12> kDrivers = {"hpglfile", "hpgllj",  "hpglplot", "hpglhl8",
-                                                       "psplot",   "hi80",    "pcl300",   "pcl150",
-                                                       "pin24a",   "pin24b",  "pin9wide", "pin9"};
 
 bool isVectorName(const std::string& n) {
     return n.size() == 2 && std::isxdigit(static_cast<unsigned char>(n[0])) &&
@@ -49,10 +46,13 @@ bool runsADriver(int pid) {
     if (n <= 0) return false;
     std::string_view path(exe, static_cast<std::size_t>(n));
     std::string name(path.substr(path.find_last_of('/') + 1));
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (name.ends_with(".exe")) name.resize(name.size() - 4);
-    for (std::string_view d : kDrivers)
-        if (name == d) return true;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name.ends_with(".EXE")) name.resize(name.size() - 4);
+    for (const merida::driver::DriverTable& d : merida::driver::kPrograms) {
+        std::string own(d.name);
+        for (char& c : own) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (name == own || name + ".EXE" == d.dosName) return true;
+    }
     return false;
 }
 

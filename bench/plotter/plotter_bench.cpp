@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "drivers/plotter/programs.h"
+#include "drivers/programs.h"
 #include "platform/bios/printer_port.h"
 #include "platform/dos/interrupts.h"
 
@@ -64,30 +64,30 @@ void serve(const DriverTable& program, std::string_view text) {
 }
 
 void BM_InProcessMixed_hpglhl8(benchmark::State& state) {
-    load(merida::plotter::kHpglHl8Driver, "LPT1");
+    load(merida::driver::program("hpglhl8"), "LPT1");
     std::size_t k = 0;
-    for (auto _ : state) serve(merida::plotter::kHpglHl8Driver, kMixed[k++ % kMixed.size()]);
+    for (auto _ : state) serve(merida::driver::program("hpglhl8"), kMixed[k++ % kMixed.size()]);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_InProcessMixed_hpglhl8);
 
 void BM_InProcessMixed_psplotFile(benchmark::State& state) {
-    load(merida::plotter::kPsPlotDriver, "DATEI");
-    serve(merida::plotter::kPsPlotDriver, "dC:\\BENCH");
+    load(merida::driver::program("psplot"), "DATEI");
+    serve(merida::driver::program("psplot"), "dC:\\BENCH");
     std::size_t k = 0;
-    for (auto _ : state) serve(merida::plotter::kPsPlotDriver, kMixed[k++ % kMixed.size()]);
-    serve(merida::plotter::kPsPlotDriver, "h");
+    for (auto _ : state) serve(merida::driver::program("psplot"), kMixed[k++ % kMixed.size()]);
+    serve(merida::driver::program("psplot"), "h");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_InProcessMixed_psplotFile);
 
 // One circle of hpglfile: 25 lines at radius 100, 73 lines at radius 2500.
 void BM_HpglfileCircle(benchmark::State& state) {
-    load(merida::plotter::kHpglFileDriver, "DATEI");
-    serve(merida::plotter::kHpglFileDriver, "dC:\\KREISE");
+    load(merida::driver::program("hpglfile"), "DATEI");
+    serve(merida::driver::program("hpglfile"), "dC:\\KREISE");
     std::string circle = "k5000,4000," + std::to_string(state.range(0));
-    for (auto _ : state) serve(merida::plotter::kHpglFileDriver, circle);
-    serve(merida::plotter::kHpglFileDriver, "h");
+    for (auto _ : state) serve(merida::driver::program("hpglfile"), circle);
+    serve(merida::driver::program("hpglfile"), "h");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_HpglfileCircle)->Arg(100)->Arg(2500);

@@ -3,13 +3,14 @@
 // own work plus the port buffer.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <random>
 #include <vector>
 
-#include "drivers/core/driver.h"
-#include "drivers/printer/printers.h"
+#include "drivers/programs.h"
 #include "platform/bios/printer_port.h"
 
 namespace {
@@ -24,14 +25,45 @@ struct Model {
     std::size_t outputBytes;
 };
 
-const Model kModels[] = {
-    {&merida::printer::kPcl300Driver, 2408, 3392, 40 + 3392 * 308 + 7},
-    {&merida::printer::kPcl150Driver, 1208, 1648, 40 + 1648 * 158 + 7},
-    {&merida::printer::kPin24aDriver, 2448, 2040, 2 + 85 * (12 + 3 * 2448) + 3},
-    {&merida::printer::kPin24bDriver, 1440, 2040, 2 + 85 * (12 + 3 * 1440) + 3},
-    {&merida::printer::kPin9wideDriver, 1632, 800, 2 + 100 * (11 + 1632) + 3},
-    {&merida::printer::kPin9Driver, 960, 800, 2 + 100 * (11 + 960) + 3},
-};
+// A page of every printer of the table: its size as function 5 reports it, and the
+// bytes one page sends, counted once in a file (the output has the same length for
+// every page of a driver).
+std::vector<Model> measure() {
+    char path[] = "/tmp/merida-page-bench-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd >= 0) close(fd);
+    setenv("MERIDA_LPT1", path, 1);
+    std::vector<Model> models;
+    for (const DriverTable* d : merida::driver::programsOf(merida::driver::DriverKind::Printer)) {
+        merida::bios::printerReset();
+        const char* lpt1[] = {"LPT1"};
+        merida::driver::useSettings(merida::driver::parseCommandLine(*d, 1, lpt1).settings);
+        if (truncate(path, 0) != 0) return {};
+        RegisterFrame size{.ax = 5};
+        merida::driver::serveCall(*d, size, {});
+        Model m{d, size.dx + 1, size.cx, 0};
+        std::vector<std::uint8_t> white(static_cast<std::size_t>(m.width));
+        for (std::uint16_t ax : {4, 1}) {
+            RegisterFrame r{.ax = ax};
+            merida::driver::serveCall(*d, r, {});
+        }
+        for (int b = 0; b < m.rows / 8; ++b) {
+            RegisterFrame next{.ax = 6}, band{.ax = 2, .cx = static_cast<std::uint16_t>(m.width)};
+            merida::driver::serveCall(*d, next, {});
+            merida::driver::serveCall(*d, band, CallerBytes(white.data(), white.size()));
+        }
+        RegisterFrame end{.ax = 3};
+        merida::driver::serveCall(*d, end, {});
+        struct stat st {};
+        m.outputBytes = stat(path, &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+        models.push_back(m);
+    }
+    unlink(path);
+    return models;
+}
+
+const std::vector<Model> kModels = measure();
+const int kLast = static_cast<int>(merida::driver::programsOf(merida::driver::DriverKind::Printer).size()) - 1;
 
 void setUp() {
     static bool done = false;
@@ -94,9 +126,9 @@ void BM_Memcpy(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * m.outputBytes));
 }
 
-BENCHMARK(BM_Page<call>)->Name("BM_PageCalls")->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Page<dispatchOnly>)->Name("BM_PageDispatch")->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Memcpy)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Page<call>)->Name("BM_PageCalls")->DenseRange(0, kLast)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Page<dispatchOnly>)->Name("BM_PageDispatch")->DenseRange(0, kLast)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Memcpy)->DenseRange(0, kLast)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -192,8 +192,8 @@ std::array<std::string, 6> bannerLines(const DriverTable& driver, const DriverSe
     installed += "H installiert ***";
     std::string output = s.toFile() ? std::string("*** Ausgabe erfolgt in eine Datei ***")
                                     : "*** Ausgabe erfolgt auf: " + std::string(s.channel()) + " ***";
-    return {std::string(kFrameTop), product, std::string(driver.description), std::string(kFrameBottom),
-            installed, output};
+    std::string description(driver.description.data(), driver.description.size());
+    return {std::string(kFrameTop), product, description, std::string(kFrameBottom), installed, output};
 }
 
 void serveCall(const DriverTable& driver, RegisterFrame& regs, const CallerBytes& data) {

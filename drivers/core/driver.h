@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/dos/interrupts.h"
+#include "platform/text/cp437.h"
 
 namespace merida::driver {
 
@@ -65,12 +66,32 @@ struct DriverSettings {
 
 using Dispatcher = void (*)(RegisterFrame& regs, const CallerBytes& data);
 
-// The constant table of one driver program.
+// The third line of a banner: the frame's width in CP437 characters.
+using BannerLine = std::array<char, 61>;
+
+// A banner line made at compile time from its UTF-8 text; a text that is not exactly
+// one line of the frame does not compile.
+template <std::size_t N>
+consteval BannerLine bannerLine(const char (&utf8)[N]) {
+    BannerLine line{};
+    std::string_view in(utf8, N - 1);
+    std::size_t at = 0, n = 0;
+    while (at < in.size()) {
+        int b = text::unicodeToCp437(text::detail::decodeUtf8(in, at));
+        if (b < 0 || n == line.size()) throw "a banner line is 61 characters of code page 437";
+        line[n++] = static_cast<char>(b);
+    }
+    if (n != line.size()) throw "a banner line is 61 characters of code page 437";
+    return line;
+}
+
+// The constant table of one driver program (one row of drivers/programs.h).
 struct DriverTable {
     std::string_view name;         // program name, "pcl300"
+    std::string_view dosName;      // its name in the distribution and in setup.cl, "PCL300.EXE"
     DriverKind kind;
     ChannelRule channels;
-    std::string_view description;  // third banner line, CP437, 61 characters
+    BannerLine description;        // third banner line, CP437
     Dispatcher dispatch;
     // Called once after the vector test and before the vector is hooked (hpglplot
     // initialises its serial port here). May be null.

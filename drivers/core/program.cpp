@@ -1,6 +1,10 @@
-// The main() of every driver program: the driver core started with the program's table.
-// The build names the table (MERIDA_DRIVER_TABLE) and the header that declares it
-// (MERIDA_DRIVER_HEADER); see merida_driver_program in drivers/core/CMakeLists.txt.
-#include MERIDA_DRIVER_HEADER
+// The main() of every driver program: the driver core started with the program's row
+// of the table (drivers/programs.h). The build names the program (MERIDA_PROGRAM); the
+// row is copied at compile time, so a program holds only its own driver.
+#include "drivers/programs.h"
 
-int main(int argc, char** argv) { return merida::driver::driverMain(MERIDA_DRIVER_TABLE, argc, argv); }
+namespace {
+constexpr merida::driver::DriverTable kTable = merida::driver::program(MERIDA_PROGRAM);
+}
+
+int main(int argc, char** argv) { return merida::driver::driverMain(kTable, argc, argv); }

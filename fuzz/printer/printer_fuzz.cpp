@@ -5,9 +5,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
-#include "drivers/core/driver.h"
-#include "drivers/printer/printers.h"
+#include "drivers/programs.h"
 #include "platform/bios/printer_port.h"
 
 namespace {
@@ -16,9 +16,8 @@ using merida::driver::CallerBytes;
 using merida::driver::DriverTable;
 using merida::driver::RegisterFrame;
 
-const DriverTable* const kDrivers[] = {&merida::printer::kPcl300Driver, &merida::printer::kPcl150Driver,
-                                      &merida::printer::kPin24aDriver, &merida::printer::kPin24bDriver,
-                                      &merida::printer::kPin9wideDriver, &merida::printer::kPin9Driver};
+// Every printer driver of the table of driver programs.
+const std::vector<const DriverTable*> kDrivers = merida::driver::programsOf(merida::driver::DriverKind::Printer);
 
 void check(bool ok) {
     if (!ok) __builtin_trap();
@@ -35,7 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    const DriverTable& d = *kDrivers[data[0] % 6];
+    const DriverTable& d = *kDrivers[data[0] % kDrivers.size()];
     const char* ports[] = {"LPT1", "LPT2", "LPT3"};
     merida::driver::useSettings(merida::driver::parseCommandLine(d, 1, &ports[data[1] % 3]).settings);
     std::size_t at = 2;

@@ -164,6 +164,7 @@ TEST_F(Installation, TheStandInSaysWhichVectorHasNoDriver) {
     EXPECT_NE(r.out.find("Plotter an Vektor 78h: Musterzeichnung geplottet"), std::string::npos) << r.out;
     EXPECT_TRUE(exists("c/MERIDA/ZEICH/MUSTER.PLT"));
     EXPECT_EQ(r.exitCode, 1) << "the stand-in's, the highest exit code, not ENTLADE's of the last line";
+    EXPECT_NE(r.out.find("*** Drucker-Interrupt auf 7AH installiert ***"), std::string::npos) << r.out;
     EXPECT_FALSE(gehakt(0x7A) || gehakt(0x78));
     EXPECT_FALSE(exists("LPT1.PRN"));
 }

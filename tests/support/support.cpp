@@ -2,6 +2,7 @@
 #include "tests/support/support.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -9,12 +10,15 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "platform/dos/interrupts.h"
 
 extern char** environ;
 
@@ -84,7 +88,24 @@ Pc::Pc() {
     mkdir((dir / "c").c_str(), 0700);
 }
 
-Pc::~Pc() { test::run("entlade", {}, env()); }
+Pc::~Pc() {
+    test::run("entlade", {}, env());
+    // A driver still serving a vector now is one entlade does not know: that fails the
+    // test that left it, and it is ended here so that it does not outlive the test.
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(pcFolder() + "/vectors", ec)) {
+        std::string name = e.path().filename();
+        if (name.size() != 2 || !std::isxdigit(static_cast<unsigned char>(name[0])) ||
+            !std::isxdigit(static_cast<unsigned char>(name[1])) || !e.is_socket(ec) || e.is_symlink(ec))
+            continue;
+        int pid = dos::vectorOwner(pcFolder(), static_cast<std::uint8_t>(std::stoi(name, nullptr, 16)));
+        if (pid <= 0 || pid == getpid()) continue;
+        std::string exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
+        ADD_FAILURE() << "a driver is still resident after entlade: " << exe << " (pid " << pid << ") on vector "
+                      << name << "H";
+        kill(pid, SIGKILL);
+    }
+}
 
 std::vector<std::string> Pc::env() const {
     // never the configuration file of the user who runs the tests

@@ -44,7 +44,8 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
 // A private emulated PC: MERIDA_PC, drive C: and the three printer ports inside a
 // TempDir, and no configuration file. env() is the environment to pass to run(); exportToThisProcess() sets it in
 // this process, for in-process callers and for what they start. The destructor unloads
-// every driver.
+// every driver with entlade; a driver still resident after that (a program entlade does
+// not know) fails the running test and is killed.
 class Pc {
 public:
     Pc();

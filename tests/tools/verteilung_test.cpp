@@ -7,7 +7,11 @@
 
 #include <filesystem>
 #include <set>
+#include <sstream>
 
+#include "drivers/programs.h"
+#include "platform/dos/interrupts.h"
+#include "tests/support/pty.h"
 #include "tests/support/support.h"
 
 namespace merida::test {
@@ -15,48 +19,95 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::set<std::string> kPrograms = {"PCL300.EXE", "PCL150.EXE", "PIN24A.EXE", "PIN24B.EXE", "PIN9WIDE.EXE",
-                                          "PIN9.EXE", "HPGLFILE.EXE", "HPGLLJ.EXE", "HPGLPLOT.EXE", "HPGLHL8.EXE",
-                                          "PSPLOT.EXE", "HI80.EXE", "ENTLADE.EXE", "MR40.EXE", "MR40EMS.EXE"};
+// The driver programs of the table, under their DOS names.
+std::set<std::string> drivers() {
+    std::set<std::string> names;
+    for (const driver::DriverTable& d : driver::kPrograms) names.insert(std::string(d.dosName));
+    return names;
+}
 
-// Checks one assembled folder against its sample folder; returns the programs seen.
-std::set<std::string> compare(const fs::path& data, const fs::path& built) {
-    std::set<std::string> programs;
-    for (const auto& e : fs::directory_iterator(data)) {
-        std::string name = e.path().filename();
+// Every program of the distribution: the drivers, the unloader and the stand-in.
+std::set<std::string> allPrograms() {
+    std::set<std::string> names = drivers();
+    names.insert({"ENTLADE.EXE", "MR40.EXE", "MR40EMS.EXE"});
+    return names;
+}
+
+// Checks one assembled folder against its sample folder (which may lack the
+// placeholder of a driver: the driver is there all the same); returns the programs seen.
+std::set<std::string> compare(const fs::path& data, const fs::path& built, bool withDrivers) {
+    const std::set<std::string> programs = allPrograms();
+    std::set<std::string> seen, expected;
+    for (const auto& e : fs::directory_iterator(data)) expected.insert(e.path().filename());
+    if (withDrivers)
+        for (const std::string& t : drivers()) expected.insert(t);
+    for (const std::string& name : expected) {
         SCOPED_TRACE(built / name);
         fs::path g = built / name;
         if (!fs::is_regular_file(g)) {
             ADD_FAILURE() << "missing";
             continue;
         }
-        if (kPrograms.count(name)) {
-            programs.insert(name);
+        if (programs.count(name)) {
+            seen.insert(name);
             EXPECT_EQ(access(g.c_str(), X_OK), 0);
             EXPECT_EQ(readFile(g).substr(0, 4), "\x7f" "ELF");
         } else if (name != "LIESMICH.TXT") {
-            EXPECT_TRUE(readFile(g) == readFile(e.path()));
+            EXPECT_TRUE(readFile(g) == readFile(data / name));
         }
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()),
+    EXPECT_EQ(static_cast<std::ptrdiff_t>(expected.size()),
               std::distance(fs::directory_iterator(built), fs::directory_iterator()))
         << "no file more than in " << data;
-    return programs;
+    return seen;
 }
 
 TEST(Verteilung, BothFormsHoldTheBuiltProgramsUnderTheirDosNames) {
     const fs::path data = fs::path(MERIDA_SOURCE_DIR) / "data", built = MERIDA_BUILD_DIR;
-    EXPECT_EQ(compare(data / "dist", built / "dist"), kPrograms);
+    EXPECT_EQ(compare(data / "dist", built / "dist", true), allPrograms());
     std::set<std::string> onDiskettes;
     for (int n = 2; n <= 8; ++n) {
         std::string d = "disketten/DISK#" + std::to_string(n);
-        for (const std::string& p : compare(data / d, built / d)) onDiskettes.insert(p);
+        for (const std::string& p : compare(data / d, built / d, n == 2)) onDiskettes.insert(p);
     }
-    EXPECT_EQ(onDiskettes, kPrograms);
+    EXPECT_EQ(onDiskettes, allPrograms());
     // The stand-in is the same program under both names, the drivers are the built ones.
     EXPECT_TRUE(readFile(built / "dist/MR40.EXE") == readFile(built / "dist/MR40EMS.EXE"));
     EXPECT_TRUE(readFile(built / "dist/PCL300.EXE") == readFile(built / "bin/pcl300"));
     EXPECT_TRUE(readFile(built / "disketten/DISK#3/MR40.EXE") == readFile(built / "bin/mr40"));
+}
+
+// Every list the build takes from the table of driver programs holds every row: the
+// programs the build makes, the driver programs of the distribution (each the built
+// program, in build/dist and on DISK#2), setup.cl's entries; and entlade ends each.
+TEST(Verteilung, EveryDriverOfTheTableIsBuiltShippedOfferedAndUnloaded) {
+    std::vector<std::string> built;
+    std::istringstream list(MERIDA_DRIVER_PROGRAMS);
+    for (std::string p; list >> p;) built.push_back(p);
+    std::vector<std::string> fromTable;
+    for (const driver::DriverTable& d : driver::kPrograms) fromTable.push_back(std::string(d.name));
+    EXPECT_EQ(built, fromTable) << "the build read other programs from drivers/programs.h";
+    const std::string setupCl = readFile(fs::path(MERIDA_SOURCE_DIR) / "data/setup.cl");
+    Pty com1;  // the serial plotter's port
+    ASSERT_FALSE(com1.slaveName.empty());
+    for (const driver::DriverTable& d : driver::kPrograms) {
+        SCOPED_TRACE(std::string(d.name));
+        const std::string bin = readFile(fs::path(MERIDA_BIN_DIR) / d.name);
+        ASSERT_EQ(bin.substr(0, 4), "\x7f" "ELF");
+        EXPECT_TRUE(readFile(fs::path(MERIDA_BUILD_DIR) / "dist" / d.dosName) == bin);
+        EXPECT_TRUE(readFile(fs::path(MERIDA_BUILD_DIR) / "disketten/DISK#2" / d.dosName) == bin);
+        EXPECT_NE(setupCl.find(std::string(d.dosName) + " "), std::string::npos) << "not offered in setup.cl";
+        Pc pc;
+        std::vector<std::string> env = pc.env();
+        env.push_back("MERIDA_COM1=" + com1.slaveName);
+        const char* channel = d.channels == driver::ChannelRule::FileOnly ? "DATEI"
+                            : d.channels == driver::ChannelRule::Com    ? "COM1"
+                                                                        : "LPT1";
+        ASSERT_EQ(run(std::string(d.name), {channel, "60"}, env, pc.dir.path()).exitCode, 0);
+        EXPECT_GT(dos::vectorOwner(pc.pcFolder(), 0x60), 0) << "did not go resident";
+        EXPECT_EQ(run("entlade", {}, pc.env()).exitCode, 0);
+        EXPECT_LE(dos::vectorOwner(pc.pcFolder(), 0x60), 0) << "entlade left it resident";
+    }
 }
 
 }  // namespace

@@ -37,8 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/plotter/programs.h"
-#include "drivers/printer/printers.h"
+#include "drivers/programs.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
 #include "platform/dos/resident.h"
@@ -196,19 +195,13 @@ std::string findProgram(const std::string& name, std::string& dosName) {
     return "";
 }
 
-// The twelve driver programs, found by their file name (PCL300.EXE is pcl300).
-const merida::driver::DriverTable* const kDrivers[] = {
-    &merida::printer::kPcl300Driver,   &merida::printer::kPcl150Driver,  &merida::printer::kPin24aDriver,
-    &merida::printer::kPin24bDriver,   &merida::printer::kPin9wideDriver, &merida::printer::kPin9Driver,
-    &merida::plotter::kHpglFileDriver, &merida::plotter::kHpglLjDriver,  &merida::plotter::kHpglPlotDriver,
-    &merida::plotter::kHpglHl8Driver,  &merida::plotter::kPsPlotDriver,  &merida::plotter::kHi80Driver};
-
+// A driver program of the table, found by its file name (PCL300.EXE is pcl300).
 const merida::driver::DriverTable* driverOf(const std::string& dosName) {
     std::size_t a = dosName.find_last_of("\\:") + 1, dot = dosName.find('.', a);
     std::string name = dosName.substr(a, dot == std::string::npos ? std::string::npos : dot - a);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const merida::driver::DriverTable* t : kDrivers)
-        if (t->name == name) return t;
+    for (const merida::driver::DriverTable& t : merida::driver::kPrograms)
+        if (t.name == name) return &t;
     return nullptr;
 }
 

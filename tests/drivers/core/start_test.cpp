@@ -7,19 +7,18 @@
 #include <string>
 
 #include "drivers/core/driver.h"
-#include "drivers/plotter/programs.h"
-#include "drivers/printer/printers.h"
+#include "drivers/programs.h"
 #include "platform/text/cp437.h"
 
 namespace merida::driver {
 namespace {
 
 // The plotter programs, one of each channel rule.
-const DriverTable& kHpglfile = plotter::kHpglFileDriver;
-const DriverTable& kHpgllj = plotter::kHpglLjDriver;
-const DriverTable& kHpglplot = plotter::kHpglPlotDriver;
-const DriverTable& kPsplot = plotter::kPsPlotDriver;
-const DriverTable& kPcl300 = printer::kPcl300Driver;
+const DriverTable& kHpglfile = program("hpglfile");
+const DriverTable& kHpgllj = program("hpgllj");
+const DriverTable& kHpglplot = program("hpglplot");
+const DriverTable& kPsplot = program("psplot");
+const DriverTable& kPcl300 = program("pcl300");
 
 struct Case {
     const DriverTable* driver;
@@ -115,15 +114,14 @@ std::array<std::string, 6> banner(const DriverTable& d, std::vector<const char*>
 }
 
 TEST(Banner, FrameIsSixtyOneCharactersWide) {
-    for (const DriverTable* d : {&printer::kPcl300Driver, &printer::kPcl150Driver, &printer::kPin24aDriver,
-                                &printer::kPin24bDriver, &printer::kPin9wideDriver, &printer::kPin9Driver}) {
+    for (const DriverTable* d : programsOf(DriverKind::Printer)) {
         StartResult r = parseCommandLine(*d, 0, nullptr);
         auto lines = bannerLines(*d, r.settings);
         for (int k = 0; k < 4; ++k) EXPECT_EQ(lines[k].size(), 61u) << d->name << " line " << k;
         EXPECT_EQ(lines[1].substr(0, 14), "\xBA MERIDA V 4.0");
         EXPECT_EQ(lines[1].back(), '\xBA');
     }
-    auto b = banner(printer::kPcl300Driver, {});
+    auto b = banner(program("pcl300"), {});
     EXPECT_EQ(b[0], "╔═══════════════════════════════════════════════════════════╗");
     EXPECT_EQ(b[2], "║ Druckertreiber für HP-Laserjet bzw. HP-Deskjet 300 Dpi    ║");
     EXPECT_EQ(b[3], "╚═══════════════════════════════════════════════════════════╝");

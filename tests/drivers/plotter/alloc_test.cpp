@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "drivers/plotter/models.h"
-#include "drivers/plotter/programs.h"
+#include "drivers/programs.h"
 #include "platform/bios/printer_port.h"
 #include "platform/bios/uart.h"
 #include "tests/support/heap_counter.h"
@@ -85,10 +85,10 @@ TEST(PlotterAllocation, NoCallAllocates) {
         const char* channel;
         const PlotterModel* file;  // the model when 'd' writes a file
     } cases[] = {
-        {&kHpglFileDriver, "DATEI", &kHpglFileModel}, {&kHpglLjDriver, "LPT1", nullptr},
-        {&kHpglPlotDriver, "COM1", nullptr},          {&kHpglHl8Driver, "LPT2", nullptr},
-        {&kPsPlotDriver, "DATEI", &kPsPlotModel},     {&kPsPlotDriver, "LPT3", nullptr},
-        {&kHi80Driver, "DATEI", &kHi80Model},         {&kHi80Driver, "LPT1", nullptr},
+        {&driver::program("hpglfile"), "DATEI", &kHpglFileModel}, {&driver::program("hpgllj"), "LPT1", nullptr},
+        {&driver::program("hpglplot"), "COM1", nullptr},          {&driver::program("hpglhl8"), "LPT2", nullptr},
+        {&driver::program("psplot"), "DATEI", &kPsPlotModel},     {&driver::program("psplot"), "LPT3", nullptr},
+        {&driver::program("hi80"), "DATEI", &kHi80Model},         {&driver::program("hi80"), "LPT1", nullptr},
     };
     for (const auto& c : cases) {
         bios::printerReset();

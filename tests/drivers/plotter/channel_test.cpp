@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "drivers/plotter/programs.h"
+#include "drivers/programs.h"
 #include "platform/bios/printer_port.h"
 #include "platform/bios/uart.h"
 #include "tests/support/pty.h"
@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(PlotterChannel, HpglfileWritesTheDrawingAndClosesItAtH) {
-    start(kHpglFileDriver, {"DATEI"});
+    start(driver::program("hpglfile"), {"DATEI"});
     EXPECT_EQ(call("f").cx, 1);
     EXPECT_EQ(call("dC:\\PLAN.DWG").cx, 1);
     calls({"i", "s1", "p1", "m100,200", "l300,400", "t10,20,HI", "h"});
@@ -63,7 +63,7 @@ TEST_F(PlotterChannel, HpglfileWritesTheDrawingAndClosesItAtH) {
 }
 
 TEST_F(PlotterChannel, OutputFileWritesInBlocksOf128) {
-    start(kHpglFileDriver, {"DATEI"});
+    start(driver::program("hpglfile"), {"DATEI"});
     call("dC:\\BLOCK");
     call("i");  // 28 bytes
     EXPECT_EQ(std::filesystem::file_size(pc.c("BLOCK.HP")), 0u);
@@ -74,7 +74,7 @@ TEST_F(PlotterChannel, OutputFileWritesInBlocksOf128) {
 }
 
 TEST_F(PlotterChannel, ASecondDClosesTheFirstFileComplete) {
-    start(kHi80Driver, {"DATEI"});
+    start(driver::program("hi80"), {"DATEI"});
     calls({"dC:\\ERSTE", "i", "m1,2"});
     calls({"dC:\\ZWEITE", "i", "l3,4", "h"});
     EXPECT_EQ(readFile(pc.c("ERSTE.PLT")), "df\ror\rsi35\rma 1 2\r\n");
@@ -83,7 +83,7 @@ TEST_F(PlotterChannel, ASecondDClosesTheFirstFileComplete) {
 
 TEST_F(PlotterChannel, NamesAreCutAtTheFirstDotEvenInTheDirectory) {
     std::filesystem::create_directories(pc.c("A.B"));
-    start(kPsPlotDriver, {"DATEI"});
+    start(driver::program("psplot"), {"DATEI"});
     EXPECT_EQ(call("dC:\\A.B\\PLAN.DWG").cx, 1);
     call("h");
     EXPECT_EQ(readFile(pc.c("A.PS")), "s showpage\r\n");
@@ -94,7 +94,7 @@ TEST_F(PlotterChannel, AFailedCreateAnswersZeroAndRingsForPsplotAndHi80Only) {
     const struct {
         const DriverTable* program;
         std::string bell;
-    } cases[] = {{&kPsPlotDriver, "\a"}, {&kHi80Driver, "\a"}, {&kHpglFileDriver, ""}};
+    } cases[] = {{&driver::program("psplot"), "\a"}, {&driver::program("hi80"), "\a"}, {&driver::program("hpglfile"), ""}};
     for (const auto& c : cases) {
         start(*c.program, {"DATEI"});
         testing::internal::CaptureStdout();
@@ -106,13 +106,13 @@ TEST_F(PlotterChannel, AFailedCreateAnswersZeroAndRingsForPsplotAndHi80Only) {
 }
 
 TEST_F(PlotterChannel, PortDriversSendToTheirPrinterPort) {
-    start(kHpglHl8Driver, {"LPT2"});
+    start(driver::program("hpglhl8"), {"LPT2"});
     EXPECT_EQ(call("f").dx, 2);
     calls({"i", "m1,2", "h"});
     EXPECT_EQ(readFile(pc.lpt(2)), "\033\rGLIN;SC;IP 603,521,10603,7721;pu 1,2;pu 0,0 sp ex \f");
 
     // psplot on a port creates the file of 'd' but draws on the port.
-    start(kPsPlotDriver, {"LPT3"});
+    start(driver::program("psplot"), {"LPT3"});
     EXPECT_EQ(call("dC:\\NEBEN.DWG").cx, 1);
     calls({"p 3", "m1,2", "h"});
     EXPECT_EQ(readFile(pc.lpt(3)), "n\n4 setlinewidth\ns n\n1 2 m\ns showpage\r\n");
@@ -123,7 +123,7 @@ TEST_F(PlotterChannel, PortDriversSendToTheirPrinterPort) {
 TEST_F(PlotterChannel, HpglljDropsAWholeDrawingWhenThePrinterIsNotReady) {
     std::filesystem::path sink = pc.file("spool/lj.prn");  // the folder does not exist yet: not ready
     setenv("MERIDA_LPT1", sink.c_str(), 1);
-    start(kHpglLjDriver, {"LPT1"});
+    start(driver::program("hpgllj"), {"LPT1"});
     testing::internal::CaptureStdout();
     calls({"i", "p 3", "m1,2", "l3,4", "h"});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\a");  // one BEL, at 'i'
@@ -139,7 +139,7 @@ TEST_F(PlotterChannel, HpglljDropsAWholeDrawingWhenThePrinterIsNotReady) {
 // Until the first 'i' nobody has asked the printer: hpgllj sends nothing, as after an
 // 'i' that found it not ready.
 TEST_F(PlotterChannel, HpglljSendsNothingBeforeItsFirstI) {
-    start(kHpglLjDriver, {"LPT1"});
+    start(driver::program("hpgllj"), {"LPT1"});
     calls({"p 3", "m1,2", "h"});
     EXPECT_EQ(readFile(pc.lpt(1)), "");
     calls({"i", "m1,2"});
@@ -159,9 +159,9 @@ TEST_F(PlotterChannel, HpglplotWritesToThePortItsBannerNames) {
         merida::test::Pty com1, com2;
         setenv("MERIDA_COM1", com1.slaveName.c_str(), 1);
         setenv("MERIDA_COM2", com2.slaveName.c_str(), 1);
-        start(kHpglPlotDriver, f.params);
-        auto r = driver::parseCommandLine(kHpglPlotDriver, static_cast<int>(f.params.size()), f.params.data());
-        EXPECT_EQ(driver::bannerLines(kHpglPlotDriver, r.settings)[5],
+        start(driver::program("hpglplot"), f.params);
+        auto r = driver::parseCommandLine(driver::program("hpglplot"), static_cast<int>(f.params.size()), f.params.data());
+        EXPECT_EQ(driver::bannerLines(driver::program("hpglplot"), r.settings)[5],
                   "*** Ausgabe erfolgt auf: COM" + std::to_string(f.com) + " ***");
         call("i");
         std::string an1 = com1.readFor(200), an2 = com2.readFor(200);
@@ -174,7 +174,7 @@ TEST_F(PlotterChannel, HpglplotWritesToThePortItsBannerNames) {
 TEST_F(PlotterChannel, HpglplotProgramsItsPortAndWaitsForXon) {
     merida::test::Pty pty;
     setenv("MERIDA_COM2", pty.slaveName.c_str(), 1);
-    start(kHpglPlotDriver, {"COM2"});
+    start(driver::program("hpglplot"), {"COM2"});
     bios::UartLineSettings s = bios::uartLineSettings(bios::kCom2Base);
     EXPECT_EQ(s.baud, 9600u);
     EXPECT_EQ(s.dataBits, 7);

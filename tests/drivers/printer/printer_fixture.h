@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "drivers/core/driver.h"
-#include "drivers/printer/printers.h"
+#include "drivers/programs.h"
 #include "platform/bios/printer_port.h"
 #include "tests/support/support.h"
 
@@ -16,8 +17,8 @@ namespace merida::printer {
 using driver::DriverTable;
 using driver::RegisterFrame;
 
-inline const DriverTable* const kAllPrinters[] = {&kPcl300Driver, &kPcl150Driver, &kPin24aDriver,
-                                                 &kPin24bDriver, &kPin9wideDriver, &kPin9Driver};
+// Every printer driver of the table of driver programs.
+inline const std::vector<const DriverTable*> kAllPrinters = driver::programsOf(driver::DriverKind::Printer);
 
 class PrinterTest : public ::testing::Test {
 protected:
@@ -30,7 +31,7 @@ protected:
 
     void useLpt(int n) {
         const char* params[] = {n == 1 ? "LPT1" : n == 2 ? "LPT2" : "LPT3"};
-        driver::useSettings(driver::parseCommandLine(kPcl300Driver, 1, params).settings);
+        driver::useSettings(driver::parseCommandLine(driver::program("pcl300"), 1, params).settings);
         port = n;
     }
 

@@ -15,8 +15,10 @@
 #include <chrono>
 #include <cstring>
 #include <random>
+#include <set>
 #include <thread>
 
+#include "drivers/programs.h"
 #include "platform/dos/interrupts.h"
 #include "tests/drivers/printer/page_decoder.h"
 #include "tests/support/support.h"
@@ -44,6 +46,15 @@ const Program kPrograms[] = {
     {"pin9wide", "║ Druckertreiber für EPSON-komp. 9-Nadel-Drucker (136 Z)    ║", Family::Pin9, 1632, 800, "\r\n", 120, 72},
     {"pin9", "║ Druckertreiber für EPSON-kompatible 9-Nadel-Drucker       ║", Family::Pin9, 960, 800, "\r\n", 120, 72},
 };
+
+// The cases above are what each printer of the table of driver programs must print: a
+// printer of the table without its case here is not tested, so it fails here.
+TEST(PrinterPrograms, EveryPrinterOfTheTableHasItsCase) {
+    std::set<std::string> tabelle, faelle;
+    for (const driver::DriverTable* d : driver::programsOf(driver::DriverKind::Printer)) tabelle.insert(std::string(d->name));
+    for (const Program& p : kPrograms) faelle.insert(p.name);
+    EXPECT_EQ(faelle, tabelle);
+}
 
 std::string banner(const Program& p, const std::string& vector, const std::string& channel) {
     return "╔═══════════════════════════════════════════════════════════╗\n"

@@ -3,6 +3,7 @@
 // variant from its two diskettes), the adapter's default set on saving, the refusal of
 // an unknown adapter, a copy that fails, Esc, and what each save writes.
 #include "tests/setup/config/fixture.h"
+#include "tests/setup/wahl.h"
 
 namespace merida::setup::test {
 namespace {
@@ -30,35 +31,41 @@ TEST_F(GeraeteTest, CopiesWhatTheChoiceNeedsAndSaves) {
         std::vector<std::string> gezeigt, nichtGezeigt;
         std::function<void()> danach;
     } faelle[] = {
-        {"a tablet: its program, then its .def", "Eingabehilfe", [] {}, {kF2, kDown, kDown, kEnter, kF10, kEnter},
+        {"a tablet: its program, then its .def", "Eingabehilfe", [] {},
+         nacheinander({waehle("*ZEIGE", "Digitalisiertablett A4"), {kF10, kEnter}}),
          Gespeichert{{{73, "Digitalisiertablett A4 (12 x 12 Zoll)"}}, true,
                      kP + "TABMR40.exe -p=" + kP + "TAB1212.int -t=" + kP + "TAB1212.def "},
          {"TABMR40.EXE", "TAB1212.def"}, {}, {}, [] {}},
         {"a tablet whose program is there already", "Eingabehilfe",
-         [this] { write("c/MERIDA/TABMR40.EXE", "schon da"); }, {kF2, kDown, kDown, kDown, kEnter, kF10, kEnter},
+         [this] { write("c/MERIDA/TABMR40.EXE", "schon da"); },
+         nacheinander({waehle("*ZEIGE", "Digitalisiertablett A3"), {kF10, kEnter}}),
          Gespeichert{{{73, "Digitalisiertablett A3 (18 x 12 Zoll)"}}, true, ""}, {"TAB1812.def"},
          {"C:\\MERIDA\\TABMR40.EXE"}, {"TABMR40.EXE kopiert!"},
          [this] { EXPECT_EQ(read("c/MERIDA/TABMR40.EXE"), "schon da"); }},
         {"the tablet's .def missing: nothing saved", "Eingabehilfe", [this] { fs::remove(host("a/TAB1212.def")); },
-         {kF2, kDown, kDown, kEnter, kF10, kEnter, kEnter}, std::nullopt, {"TABMR40.EXE"},
+         nacheinander({waehle("*ZEIGE", "Digitalisiertablett A4"), {kF10, kEnter, kEnter}}), std::nullopt,
+         {"TABMR40.EXE"},
          {"Datei wurde nicht gefunden!", "Installation wurde abgebrochen!"}, {},
          [] {
              EXPECT_EQ(eingabeText, "Maus (seriell, 2 Tasten)");  // the choice is not kept
              EXPECT_EQ(tablettName, "");
          }},
-        {"a mouse: no copy log", "Eingabehilfe", [] {}, {kF2, kDown, kEnter, kF10},
+        {"a mouse: no copy log", "Eingabehilfe", [] {},
+         nacheinander({waehle("*ZEIGE", "Maus (seriell, 3 Tasten)"), {kF10}}),
          Gespeichert{{{73, "Maus (seriell, 3 Tasten)"}}, true, ""}, {}, {}, {"MERIDA   :"},
          [this] { EXPECT_EQ(read("c/MERIDA/MERIDA.BAT").find("TABMR40"), std::string::npos); }},
         {"Hercules: HERC.BGI and 14x9.FON, the adapter's set and aspect", "Grafik", [] {},
-         {kF2, kUp, kUp, kUp, kEnter, kF10, kEnter},
+         nacheinander({waehle("*GRAFIK", "Hercules"), {kF10, kEnter}}),
          Gespeichert{{{6, "HERC"}, {7, "00"}, {8, "15"}, {9, "9"}, {10, "14"}, {11, "1"}, {12, "25"}, {15, "0"},
                       {16, "1"}, {17, "1"}, {18, "0"}, {24, "7500"}, {78, hercules}},
                      true, ""},
          {"HERC.BGI", "14x9.FON"}, {}, {}, [] { EXPECT_EQ(aspekt, "7500"); }},
-        {"TIGA: TIGA.BGI and PRIMGRAF.RLM", "Grafik", [] {}, {kF2, kDown, kDown, kDown, kDown, kEnter, kF10, kEnter},
+        {"TIGA: TIGA.BGI and PRIMGRAF.RLM", "Grafik", [] {},
+         nacheinander({waehle("*GRAFIK", "TIGA"), {kF10, kEnter}}),
          Gespeichert{{{6, "TIGA"}, {7, "00"}, {12, "64"}, {78, "TIGA     1280x1024 Grafikprozessor"}}, true, ""},
          {"TIGA.BGI", "PRIMGRAF.RLM"}, {}, {"14x9.FON"}, [] {}},
-        {"HGSC: HGSC.BGI and PRIMGRAF.RLM", "Grafik", [] {}, {kF2, kDown, kDown, kDown, kEnter, kF10, kEnter},
+        {"HGSC: HGSC.BGI and PRIMGRAF.RLM", "Grafik", [] {},
+         nacheinander({waehle("*GRAFIK", "HGSC"), {kF10, kEnter}}),
          Gespeichert{{{6, "HGSC"}, {7, "00"}, {12, "48"}, {78, "HGSC     1024x768  Grafikprozessor"}}, true, ""},
          {"HGSC.BGI", "PRIMGRAF.RLM"}, {}, {}, [] {}},
         {"the same adapter again resets the aspect", "Grafik", [this] { parZeile(24, "9000"); }, {kF10, kEnter},
@@ -68,7 +75,7 @@ TEST_F(GeraeteTest, CopiesWhatTheChoiceNeedsAndSaves) {
          {"Grafiktreiberangaben sind falsch!", "Datei wurde nicht gefunden!", "Installation wurde abgebrochen!"},
          {"C:\\MERIDA\\.BGI"}, [] { EXPECT_EQ(grafikText, kVga); }},
         {"the second file missing: nothing saved", "Grafik", [this] { fs::remove(host("a/14x9.FON")); },
-         {kF2, kUp, kUp, kUp, kEnter, kF10, kEnter, kEnter}, std::nullopt, {"HERC.BGI"},
+         nacheinander({waehle("*GRAFIK", "Hercules"), {kF10, kEnter, kEnter}}), std::nullopt, {"HERC.BGI"},
          {"Datei wurde nicht gefunden!", "Installation wurde abgebrochen!"}, {},
          [] {
              EXPECT_EQ(grafikText, kVga);  // the choice is not kept
@@ -97,9 +104,11 @@ TEST_F(GeraeteTest, CopiesWhatTheChoiceNeedsAndSaves) {
          },
          {'n', kF10, kEnter}, Gespeichert{{{79, "MR40.EXE"}}, true, kP + "MR40.EXE %1 %2"}, {"MR40.EXE"}, {"C:\\MERIDA\\MR40.OVR"},
          {"MR40.OVR kopiert!"}, [this] { EXPECT_EQ(zeilen(read("c/MERIDA/MR40.PAR"))[79], "MR40.EXE"); }},
-        {"Esc in Eingabehilfe", "Eingabehilfe", [] {}, {kF2, kDown, kDown, kEnter, kEsc, 'j'}, std::nullopt, {}, {},
+        {"Esc in Eingabehilfe", "Eingabehilfe", [] {},
+         nacheinander({waehle("*ZEIGE", "Digitalisiertablett A4"), {kEsc, 'j'}}), std::nullopt, {}, {},
          {"MERIDA   :"}, [] { EXPECT_EQ(eingabeText, "Maus (seriell, 2 Tasten)"); }},
-        {"Esc in Grafik", "Grafik", [] {}, {kF2, kUp, kEnter, kEsc, 'j'}, std::nullopt, {}, {}, {"MERIDA   :"},
+        {"Esc in Grafik", "Grafik", [] {}, nacheinander({waehle("*GRAFIK", "EGA Mono"), {kEsc, 'j'}}), std::nullopt, {},
+         {}, {"MERIDA   :"},
          [] { EXPECT_EQ(grafikTreiber, "EGAVGA"); }},
         {"Esc in Speicherverw", "Speicherverw", [] {}, {'j', kEsc, 'j'}, std::nullopt, {}, {}, {"MERIDA   :"},
          [] { EXPECT_FALSE(emsNutzen); }},
@@ -147,7 +156,8 @@ TEST_F(GeraeteTest, FromATabletToAMouse) {
     ASSERT_NE(batVorher.find("TAB3624.def"), std::string::npos);
     oeffnen();
     EXPECT_EQ(tablettName, "TAB3624");
-    EXPECT_EQ(lauf("Eingabehilfe", {kF2, kUp, kUp, kUp, kUp, kEnter, kF10}), forms::kAccepted);
+    EXPECT_EQ(lauf("Eingabehilfe", nacheinander({waehle("*ZEIGE", "Maus (seriell, 2 Tasten)"), {kF10}})),
+              forms::kAccepted);
     const Gespeichert soll{{{73, "Maus (seriell, 2 Tasten)"}}, true, ""};
     pruefen(&soll);
     EXPECT_EQ(read("c/MERIDA/MERIDA.BAT").find("TABMR40"), std::string::npos);

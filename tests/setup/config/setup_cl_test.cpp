@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "drivers/programs.h"
 #include "platform/forms/memfile.h"
 #include "platform/text/cp437.h"
 #include "setup/config/auswahl.h"
@@ -38,23 +39,33 @@ bool dosName(std::string_view s, std::string_view ext = {}) {
     return true;
 }
 
+// The channels a driver's first parameter may name.
+std::set<std::string> kanaeleVon(merida::driver::ChannelRule r) {
+    switch (r) {
+    case merida::driver::ChannelRule::Lpt: return {"LPT1", "LPT2", "LPT3"};
+    case merida::driver::ChannelRule::LptOrFile: return {"LPT1", "LPT2", "LPT3", "DATEI"};
+    case merida::driver::ChannelRule::Com: return {"COM1", "COM2"};
+    case merida::driver::ChannelRule::FileOnly: break;
+    }
+    return {"DATEI"};
+}
+
 bool twoDigits(std::string_view s) { return s.size() == 2 && std::isdigit(static_cast<unsigned char>(s[0])) && std::isdigit(static_cast<unsigned char>(s[1])); }
 
 TEST_F(SetupCl, DriverEntriesAtTheirOffsets) {
-    // driver program -> channels it accepts, and the vector it expects
-    const std::map<std::string, std::pair<std::set<std::string>, std::string>> treiber = {
-        {"PCL300.EXE", {{"LPT1", "LPT2", "LPT3"}, "79"}},   {"PCL150.EXE", {{"LPT1", "LPT2", "LPT3"}, "79"}},
-        {"PIN24A.EXE", {{"LPT1", "LPT2", "LPT3"}, "79"}},   {"PIN24B.EXE", {{"LPT1", "LPT2", "LPT3"}, "79"}},
-        {"PIN9WIDE.EXE", {{"LPT1", "LPT2", "LPT3"}, "79"}}, {"PIN9.EXE", {{"LPT1", "LPT2", "LPT3"}, "79"}},
-        {"HPGLFILE.EXE", {{"DATEI"}, "78"}},                {"HPGLLJ.EXE", {{"LPT1", "LPT2", "LPT3"}, "78"}},
-        {"HPGLPLOT.EXE", {{"COM1", "COM2"}, "78"}},         {"HPGLHL8.EXE", {{"LPT1", "LPT2", "LPT3"}, "78"}},
-        {"PSPLOT.EXE", {{"LPT1", "LPT2", "LPT3", "DATEI"}, "78"}},
-        {"HI80.EXE", {{"LPT1", "LPT2", "LPT3", "DATEI"}, "78"}},
-    };
+    // driver program -> channels it accepts, and the vector it expects, from the table
+    // of driver programs
+    std::map<std::string, std::pair<std::set<std::string>, std::string>> treiber;
+    for (const merida::driver::DriverTable& d : merida::driver::kPrograms)
+        treiber[std::string(d.dosName)] = {kanaeleVon(d.channels), d.kind == merida::driver::DriverKind::Printer ? "79" : "78"};
     std::set<std::string> gesehen;
     for (const char* abschnitt : {"*DRUCKER", "*PLOTTER"}) {
         auto eintraege = section(abschnitt);
-        EXPECT_EQ(eintraege.size(), 6u) << abschnitt;
+        EXPECT_EQ(eintraege.size(), merida::driver::programsOf(std::string(abschnitt) == "*DRUCKER"
+                                                                   ? merida::driver::DriverKind::Printer
+                                                                   : merida::driver::DriverKind::Plotter)
+                                        .size())
+            << abschnitt;
         for (std::string_view e : eintraege) {
             std::string zeile(e);
             ASSERT_GT(e.size(), 65u) << zeile;

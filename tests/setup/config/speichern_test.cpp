@@ -3,6 +3,7 @@
 // temporary name, MR40.PAR and MERIDA.BAT are each either as before or complete, and a
 // batch file written without its parameter file is told to the user.
 #include "tests/setup/config/fixture.h"
+#include "tests/setup/wahl.h"
 
 namespace merida::setup::test {
 namespace {
@@ -24,9 +25,9 @@ TEST_F(SpeichernTest, AWriteFailingInTheMiddleOfASave) {
         std::vector<int> tasten;
         bool batch;  // the form writes MERIDA.BAT
     } formen[] = {
-        {"Drucker", {kF2, kDown, kEnter, kF10, kEnter}, true},
-        {"Grafik", {kF2, kUp, kEnter, kF10}, true},
-        {"Eingabehilfe", {kF2, kDown, kEnter, kF10}, true},
+        {"Drucker", nacheinander({waehle("*DRUCKER", "HP-Laserjet/Deskjet 150 Dpi"), {kF10, kEnter}}), true},
+        {"Grafik", nacheinander({waehle("*GRAFIK", "EGA Mono"), {kF10}}), true},
+        {"Eingabehilfe", nacheinander({waehle("*ZEIGE", "Maus (seriell, 3 Tasten)"), {kF10}}), true},
         {"Verzeichnis", tasten({{kTab}, ersetzen("C:\\TEMP"), {kF10}}), true},
         {"Aspekt", tasten({ersetzen("9000", 6), {kF10}}), true},
         {"Linientypen", {'n', kF10}, true},
@@ -91,9 +92,11 @@ TEST_F(SpeichernTest, AFailedCopyLeavesNothing) {
         installieren();
         oeffnen();
         ASSERT_TRUE(dos::injectFaults(faults));
-        lauf("Drucker", {kF2, kDown, kDown, kEnter, kF10, kEnter});
+        lauf("Drucker", nacheinander({waehle("*DRUCKER", "24-Nadel-Drucker 180 Dpi, breit"), {kF10, kEnter}}));
         dos::clearFaults();
         pruefen(nullptr);
+        EXPECT_TRUE(wasShown("C:\\MERIDA\\PIN24A.EXE"));  // the copy of that driver started
+        EXPECT_FALSE(wasShown("Datei wurde nicht gefunden!"));
         EXPECT_FALSE(exists("c/MERIDA/PIN24A.EXE"));
         EXPECT_TRUE(wasShown("Installation wurde abgebrochen!"));
     }

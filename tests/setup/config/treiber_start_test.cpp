@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <map>
 #include <sstream>
 
+#include "drivers/programs.h"
 #include "platform/dos/interrupts.h"
 #include "platform/forms/memfile.h"
 #include "setup/config/auswahl.h"
@@ -21,7 +23,7 @@ TEST(SetupClTreiber, EveryArgumentLineStartsItsDriver) {
     ASSERT_TRUE(cl.readFile(std::string(MERIDA_SOURCE_DIR) + "/data/setup.cl"));
     merida::test::Pty com1, com2;  // the serial plotter's ports
     ASSERT_FALSE(com1.slaveName.empty());
-    int gestartet = 0;
+    std::map<std::string, int> gestartet;  // DOS name -> argument lines started
     for (const char* abschnitt : {"*DRUCKER", "*PLOTTER"}) {
         std::vector<std::string_view> eintraege = cl.section(abschnitt);
         ASSERT_FALSE(eintraege.empty()) << abschnitt;
@@ -51,11 +53,18 @@ TEST(SetupClTreiber, EveryArgumentLineStartsItsDriver) {
                 EXPECT_NE(r.out.find(kanal), std::string::npos) << r.out;
                 int vektor = std::stoi(argumente[1], nullptr, 16);
                 EXPECT_GT(dos::vectorOwner(pc.pcFolder(), static_cast<std::uint8_t>(vektor)), 0);
-                ++gestartet;
+                ++gestartet[datei];
             }
         }
     }
-    EXPECT_EQ(gestartet, 6 * 3 + 1 + 3 + 2 + 3 + 4 + 4);
+    // every driver of the table, with one line for every channel it accepts
+    std::map<std::string, int> erwartet;
+    for (const driver::DriverTable& d : driver::kPrograms)
+        erwartet[std::string(d.dosName)] = d.channels == driver::ChannelRule::Lpt         ? 3
+                                           : d.channels == driver::ChannelRule::LptOrFile ? 4
+                                           : d.channels == driver::ChannelRule::Com       ? 2
+                                                                                          : 1;
+    EXPECT_EQ(gestartet, erwartet);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // of 65 and 66 characters, Esc in the argument list, the arguments beside the field,
 // the copy of the driver and its failure, and what each save writes.
 #include "tests/setup/config/fixture.h"
+#include "tests/setup/wahl.h"
 
 namespace merida::setup::test {
 namespace {
@@ -27,12 +28,16 @@ TEST_F(TreiberTest, PickCopySave) {
         std::vector<std::string> nichtGezeigt;
         std::function<void()> danach;
     } faelle[] = {
-        {"another printer and its port", "Drucker", [] {}, {kF2, kDown, kDown, kEnter, kF10, kDown, kEnter, kEnter},
+        {"another printer and its port", "Drucker", [] {},
+         nacheinander({waehle("*DRUCKER", "24-Nadel-Drucker 180 Dpi, breit"), {kF10},
+                       inDerListe("*DRUCKERPORT", "LPT2 79"), {kEnter}}),
          forms::kAccepted,
          Gespeichert{{{74, "24-Nadel-Drucker 180 Dpi, breit"}, {75, "LPT2 79"}}, true, p + "PIN24A.EXE LPT2 79"},
          {"C:\\MERIDA\\PIN24A.EXE kopiert!"}, {},
          [this] { EXPECT_EQ(read("c/MERIDA/PIN24A.EXE"), read("a/PIN24A.EXE")); }},
-        {"another plotter and its port", "Plotter", [] {}, {kF2, kDown, kDown, kEnter, kF10, kDown, kEnter, kEnter},
+        {"another plotter and its port", "Plotter", [] {},
+         nacheinander({waehle("*PLOTTER", "HPGL-Plotter, seriell"), {kF10}, inDerListe("*PLOTCOM", "COM2 78"),
+                       {kEnter}}),
          forms::kAccepted,
          Gespeichert{{{76, "HPGL-Plotter, seriell (0.02488 mm)"}, {77, "COM2 78"}}, true, p + "HPGLPLOT.EXE COM2 78"},
          {"C:\\MERIDA\\HPGLPLOT.EXE kopiert!"}, {}, [] {}},
@@ -43,14 +48,16 @@ TEST_F(TreiberTest, PickCopySave) {
                  if (forms::screenText(10, 14, 52).find("A:\\DISK#2") != std::string::npos) write("a/DISK#2", "");
              };
          },
-         {kF2, kDown, kEnter, kF10, kEnter, kEnter, kEnter}, forms::kAccepted,
+         nacheinander({waehle("*PLOTTER", "HPLJIIIP im HPGL-Modus"), {kF10}, inDerListe("*PLOTLPT", "LPT1 78"),
+                       {kEnter, kEnter}}),
+         forms::kAccepted,
          Gespeichert{{{76, "HPLJIIIP im HPGL-Modus"}, {77, "LPT1 78"}}, true, p + "HPGLLJ.EXE LPT1 78"},
          {"Legen Sie die Diskette  A:\\DISK#2  ein.", "C:\\MERIDA\\HPGLLJ.EXE kopiert!"}, {}, [this] { onKey = nullptr; }},
         {"the driver already there counts as copied", "Drucker", [] {}, {kF10, kEnter, kEnter}, forms::kAccepted,
          Gespeichert{{}, true, p + "PCL300.EXE LPT1 79"}, {"C:\\MERIDA\\PCL300.EXE"}, {"PCL300.EXE kopiert!"},
          [] {}},
         {"Esc in the argument list", "Plotter", [] {},
-         {kF2, kDown, kDown, kDown, kDown, kEnter, kF10, kDown, kEsc}, forms::kAborted, std::nullopt, {},
+         nacheinander({waehle("*PLOTTER", "POSTSCRIPT-Ausgabe"), {kF10, kDown, kEsc}}), forms::kAborted, std::nullopt, {},
          {"MERIDA   :"},
          [] {
              EXPECT_EQ(plotterParameter, "DATEI 78");  // as before the form
@@ -58,7 +65,9 @@ TEST_F(TreiberTest, PickCopySave) {
              EXPECT_EQ(plotterText, "HPGL in eine Datei");
          }},
         {"the driver is not on the diskette", "Drucker", [this] { fs::remove(host("a/PIN24B.EXE")); },
-         {kF2, kDown, kDown, kDown, kEnter, kF10, kEnter, kEnter, kEnter}, forms::kAccepted, std::nullopt,
+         nacheinander({waehle("*DRUCKER", "24-Nadel-Drucker 180 Dpi, schmal"), {kF10},
+                       inDerListe("*DRUCKERPORT", "LPT1 79"), {kEnter, kEnter}}),
+         forms::kAccepted, std::nullopt,
          {"Datei wurde nicht gefunden!", "Installation wurde abgebrochen!", "C:\\MERIDA\\PIN24B.EXE"},
          {"PIN24B.EXE kopiert!"},
          [this] {
@@ -67,13 +76,16 @@ TEST_F(TreiberTest, PickCopySave) {
              EXPECT_EQ(druckerTreiber, "PCL300.EXE");
              EXPECT_FALSE(exists("c/MERIDA/PIN24B.EXE"));
          }},
-        {"Esc in the form Plotter", "Plotter", [] {}, {kF2, kDown, kEnter, kEsc, 'j'}, forms::kAborted, std::nullopt,
+        {"Esc in the form Plotter", "Plotter", [] {},
+         nacheinander({waehle("*PLOTTER", "HPLJIIIP im HPGL-Modus"), {kEsc, 'j'}}), forms::kAborted, std::nullopt,
          {}, {"MERIDA   :", "Plottertreiberangaben"},
          [] {
              EXPECT_EQ(plotterText, "HPGL in eine Datei");
              EXPECT_EQ(plotterParameter, "DATEI 78");
          }},
-        {"Esc in the form", "Drucker", [] {}, {kF2, kDown, kEnter, kEsc, 'j'}, forms::kAborted, std::nullopt, {},
+        {"Esc in the form", "Drucker", [] {},
+         nacheinander({waehle("*DRUCKER", "HP-Laserjet/Deskjet 150 Dpi"), {kEsc, 'j'}}), forms::kAborted, std::nullopt,
+         {},
          {"MERIDA   :", "Druckertreiberangaben"},
          [] { EXPECT_EQ(druckerText, "HP-Laserjet/Deskjet 300 Dpi"); }},
     };
@@ -95,7 +107,9 @@ TEST_F(TreiberTest, PickCopySave) {
 TEST_F(TreiberTest, ArgumentsBesideTheField) {
     installieren();
     oeffnen();
-    EXPECT_EQ(lauf("Drucker", {kF2, kDown, kEnter, kF10, kDown, kDown, kEnter, kEnter}), forms::kAccepted);
+    EXPECT_EQ(lauf("Drucker", nacheinander({waehle("*DRUCKER", "HP-Laserjet/Deskjet 150 Dpi"), {kF10},
+                                            inDerListe("*DRUCKERPORT", "LPT3 79"), {kEnter}})),
+              forms::kAccepted);
     ASSERT_GE(shown.size(), 8u);
     EXPECT_EQ(ausschnitt(shown.front(), 5, 66, 9), "LPT1 79  ");  // form at row 4, column 0
     EXPECT_EQ(ausschnitt(shown.back(), 5, 66, 9), "LPT3 79  ");   // the copy log after the pick

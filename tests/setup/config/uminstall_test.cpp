@@ -54,7 +54,10 @@ TEST_F(UminstallTest, FindsTheInstallationAndLoadsIt) {
         neuerFall();
         installieren();
         f.vorher();
+        bool gemacht = false;  // the directory to be removed was there while a key was wanted
+        onKey = [&] { gemacht = gemacht || (f.entfernt && fs::is_directory(host(f.entfernt))); };
         EXPECT_EQ(lauf("Uminstall", f.tasten), f.code);
+        onKey = nullptr;
         EXPECT_EQ(wasShown("in dem MERIDA bereits installiert ist."), f.frage);
         if (f.meldung) {
             EXPECT_TRUE(wasShown(f.meldung));
@@ -65,6 +68,7 @@ TEST_F(UminstallTest, FindsTheInstallationAndLoadsIt) {
             EXPECT_TRUE(fs::is_directory(host(f.angelegt)));
         }
         if (f.entfernt) {
+            EXPECT_TRUE(gemacht) << f.entfernt << " was never made";
             EXPECT_FALSE(fs::exists(host(f.entfernt)));
         }
         if (f.code == forms::kAccepted) {  // loaded: the variables of the installation

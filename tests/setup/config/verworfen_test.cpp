@@ -78,7 +78,7 @@ TEST_F(VerworfenTest, TheNextSaveWritesOnlyWhatWasSaved) {
         lauf(f.form, f.tasten);
         nichtsGeschrieben();
         EXPECT_EQ(lauf(f.danach, druckerSpeichern), forms::kAccepted);
-        Gespeichert soll{{}, true, f.batZeile};
+        const Gespeichert soll{{}, true, f.batZeile};
         pruefen(&soll);
     }
 }

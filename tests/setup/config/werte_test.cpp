@@ -68,7 +68,10 @@ TEST_F(WerteTest, Directories) {
              EXPECT_EQ(zeichnungPfad, "C:\\MERIDA\\");
          }},
         {"Esc", tasten({ersetzen("C:\\ANDERS"), {kEsc, 'j'}}), std::nullopt, nullptr,
-         [this] { EXPECT_FALSE(fs::exists(host("c/ANDERS"))); }},
+         [this] {
+             EXPECT_TRUE(wasShown("C:\\ANDERS"));  // typed, then left
+             EXPECT_FALSE(fs::exists(host("c/ANDERS")));
+         }},
         {"typing replaces the directory shown, Ctrl-Y empties it",
          {'C', ':', '\\', 'Z', kTab, kCtrlY, 'C', ':', '\\', 'T', kF10},
          Gespeichert{{{3, "C:\\T\\"}, {4, "C:\\Z\\"}}, true, ""}, nullptr, [] {}},

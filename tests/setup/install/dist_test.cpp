@@ -1,5 +1,6 @@
 // The sample distribution in data/dist: every marker, every file the installation can
-// ask for with the entries of data/setup.cl, and a copy of them all through the engine.
+// ask for with the entries of data/setup.cl (the drivers in the assembled build/dist),
+// and a copy of them all through the engine.
 #include "tests/setup/fixture.h"
 #include "setup/install/kopieren.h"
 
@@ -33,17 +34,22 @@ TEST_F(DistTest, HoldsEveryMarkerAndEveryFileTheChoicesName) {
         for (const auto& f : d.dateien) EXPECT_TRUE(std::filesystem::exists(kDist + "/" + f)) << f;
     }
     ASSERT_TRUE(auswahlLesen(std::string(MERIDA_SOURCE_DIR) + "/data/setup.cl"));
+    // The driver programs come from the build, which puts every one of them into the
+    // distribution it assembles (build/dist), with or without a placeholder here.
+    const std::string gebaut = std::string(MERIDA_BUILD_DIR) + "/dist";
     struct Abschnitt {
         const char* name;
         const char* endung;
-    } abschnitte[] = {{"*DRUCKER", ""}, {"*PLOTTER", ""}, {"*GRAFIK", ".BGI"}, {"*ZEIGE", ".def"}};
+        const std::string& ort;
+    } abschnitte[] = {{"*DRUCKER", "", gebaut}, {"*PLOTTER", "", gebaut}, {"*GRAFIK", ".BGI", kDist},
+                      {"*ZEIGE", ".def", kDist}};
     for (const auto& a : abschnitte) {
         abschnittWaehlen(auswahlDatei, a.name);
         ASSERT_GT(auswahlDatei.count(), 0) << a.name;
         for (int i = 0; i < auswahlDatei.count(); ++i) {
             std::string name = nameAusEintrag(auswahlDatei.entry(i));
             if (name.empty()) continue;  // an input aid without tablet
-            EXPECT_TRUE(std::filesystem::exists(kDist + "/" + name + a.endung)) << name << a.endung;
+            EXPECT_TRUE(std::filesystem::exists(a.ort + "/" + name + a.endung)) << name << a.endung;
         }
     }
     // Every file says it is sample data.

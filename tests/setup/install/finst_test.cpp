@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tests/setup/fixture.h"
+#include "tests/setup/wahl.h"
 #include "platform/forms/library.h"
 #include "platform/forms/status.h"
 #include "setup/install/dateien.h"
@@ -38,14 +39,6 @@ std::vector<std::string> logZeilen(const std::string& bild) {
         zeilen.push_back(z);
     }
     return zeilen;
-}
-
-// F2, the list moved down k entries, Enter.
-std::vector<int> waehle(int k) {
-    std::vector<int> t{forms::kF2};
-    for (int i = 0; i < k; ++i) t.push_back(forms::kDown);
-    t.push_back(forms::kEnter);
-    return t;
 }
 
 class FinstTest : public StoreTest {
@@ -97,8 +90,10 @@ protected:
     // The default path, a tablet, HERC, PCL300 (LPT1 79 from its argument list),
     // HPGLFILE (DATEI 78), EMS as the field holds it; F10 installs.
     void allesWaehlen(std::vector<int> ems = {}) {
-        tippen({{forms::kF10}, ems, {forms::kTab}, waehle(2), {forms::kTab, forms::kTab, forms::kTab}, waehle(1),
-                {forms::kTab}, waehle(0), {forms::kTab, forms::kEnter}, waehle(0), {forms::kF10, forms::kEnter}});
+        tippen({{forms::kF10}, ems, {forms::kTab}, waehle("*ZEIGE", "Digitalisiertablett A4"),
+                {forms::kTab, forms::kTab, forms::kTab}, waehle("*GRAFIK", "Hercules"), {forms::kTab},
+                waehle("*DRUCKER", "HP-Laserjet/Deskjet 300 Dpi"), {forms::kTab, forms::kEnter},
+                waehle("*PLOTTER", "HPGL in eine Datei"), {forms::kF10, forms::kEnter}});
     }
     int laufen() { return forms::runForm(form); }
     // Every file the installation copies, byte for byte from the distribution.
@@ -576,7 +571,8 @@ TEST_F(FinstTest, FieldChoicesDeriveNames) {
         treiber = grafikTreiber.view();
         modus = grafikModus.view();
     };
-    tippen({{forms::kF10, forms::kTab}, waehle(1), {forms::kTab, forms::kTab, forms::kTab}, waehle(0),
+    tippen({{forms::kF10, forms::kTab}, waehle("*ZEIGE", "Tablett mit Blanks", &auswahlDatei),
+            {forms::kTab, forms::kTab, forms::kTab}, waehle("*GRAFIK", "Karte klein", &auswahlDatei),
             {forms::kTab, forms::kEsc, 'j'}});
     EXPECT_EQ(laufen(), forms::kAborted);
     EXPECT_EQ(tablett, "TABX  ");
@@ -584,7 +580,7 @@ TEST_F(FinstTest, FieldChoicesDeriveNames) {
     EXPECT_EQ(modus, "07");
     EXPECT_NE(tablettName.view(), "TABX  ");
     EXPECT_NE(grafikTreiber.view(), "herc");
-    tippen({{forms::kF10, forms::kTab}, waehle(0), {forms::kTab, forms::kEsc, 'j'}});
+    tippen({{forms::kF10, forms::kTab}, waehle("*ZEIGE", "Maus", &auswahlDatei), {forms::kTab, forms::kEsc, 'j'}});
     EXPECT_EQ(laufen(), forms::kAborted);
     EXPECT_EQ(tablett, "");
 }
@@ -613,7 +609,8 @@ TEST_F(FinstTest, EscInTheArgumentList) {
         neuerFall();
         shown.clear();
         if (!f.getippt) std::strcpy(finst.druckerText, "HP-Laserjet/Deskjet 300 Dpi");
-        tippen({zumDrucker, f.getippt ? waehle(0) : std::vector<int>{}, f.tasten});
+        tippen({zumDrucker, f.getippt ? waehle("*DRUCKER", "HP-Laserjet/Deskjet 300 Dpi") : std::vector<int>{},
+                f.tasten});
         std::string nachN, treiberOffen, parameterOffen;
         int warten = 0;
         onKey = [&] {
@@ -647,8 +644,10 @@ TEST_F(FinstTest, EscInTheArgumentList) {
 // A field checked and not changed since is not checked again: F10 on the printer field
 // after its arguments were picked installs with them instead of opening the list again.
 TEST_F(FinstTest, F10OnACheckedFieldKeepsItsArguments) {
-    tippen({{forms::kF10, forms::kTab}, waehle(2), {forms::kTab, forms::kTab, forms::kTab}, waehle(1), {forms::kTab},
-            waehle(0), {forms::kTab, forms::kDown, forms::kEnter}, waehle(0), {forms::kShiftTab, forms::kEnter, forms::kF10}});
+    tippen({{forms::kF10, forms::kTab}, waehle("*ZEIGE", "Digitalisiertablett A4"), {forms::kTab, forms::kTab, forms::kTab},
+            waehle("*GRAFIK", "Hercules"), {forms::kTab}, waehle("*DRUCKER", "HP-Laserjet/Deskjet 300 Dpi"),
+            {forms::kTab}, inDerListe("*DRUCKERPORT", "LPT2 79"), waehle("*PLOTTER", "HPGL in eine Datei"),
+            {forms::kShiftTab, forms::kEnter, forms::kF10}});
     EXPECT_EQ(laufen(), forms::kAccepted);
     EXPECT_EQ(installiert, 1);
     EXPECT_EQ(druckerParameter.view(), "LPT2 79");

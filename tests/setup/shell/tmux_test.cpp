@@ -21,6 +21,7 @@
 
 #include "setup/install/batch.h"
 #include "tests/setup/installation.h"
+#include "tests/setup/wahl.h"
 #include "tests/support/support.h"
 #include "tools/druckbild/seite.h"
 #include "tools/mr40/muster.h"
@@ -31,6 +32,7 @@ namespace {
 
 using merida::test::readFile;
 using merida::test::writeFile;
+using merida::setup::test::tmuxInDerListe;
 
 std::string ausfuehren(const std::string& cmd) {
     std::string out;
@@ -308,9 +310,9 @@ TEST_F(Terminal, ConfigurationRoadOnAnInstallation) {
     tasten("F10 Right d");  // back in the box, over to Konfiguration, Drucker
     ASSERT_TRUE(warten("Mit F10 wird der Treiber kopiert")) << bild();
     EXPECT_TRUE(warten("Parameter: LPT1 79"));
-    tasten("F2 Down Enter F10");  // the 150-dpi printer, then its port
+    tasten("F2 " + tmuxInDerListe("*DRUCKER", "HP-Laserjet/Deskjet 150 Dpi") + " F10");  // then its port
     ASSERT_TRUE(warten("LPT3 79")) << bild();
-    tasten("Down Enter");
+    tasten(tmuxInDerListe("*DRUCKERPORT", "LPT2 79"));
     ASSERT_TRUE(warten("C:\\MERIDA\\PCL150.EXE kopiert!")) << bild();
     tasten("Enter");
     ASSERT_TRUE(wartenWeg("Mit F10 wird der Treiber kopiert")) << bild();
@@ -788,21 +790,21 @@ protected:
         pfadAnnehmen();
         tasten("Tab F2");
         ASSERT_TRUE(warten("Digitalisiertablett A0")) << bild();
-        tasten("Down Down Down Enter Tab End");
+        tasten(tmuxInDerListe("*ZEIGE", "Digitalisiertablett A3") + " Tab End");
         std::system(("tmux -L " + sock + " send-keys -l 'ZEICHNG'").c_str());
         tasten("Tab Tab F2");
         ASSERT_TRUE(warten("Super-VGA")) << bild();
-        tasten("Down Down Down Down Enter Tab F2");
+        tasten(tmuxInDerListe("*GRAFIK", "VGA      640x480") + " Tab F2");
         ASSERT_TRUE(warten("9-Nadel-Drucker EPSON-kompatibel")) << bild();
-        tasten("Down Down Enter Tab");
+        tasten(tmuxInDerListe("*DRUCKER", "24-Nadel-Drucker 180 Dpi, breit") + " Tab");
         ASSERT_TRUE(warten("LPT3 79")) << bild();  // the printer's argument list
-        tasten("Down Enter");
+        tasten(tmuxInDerListe("*DRUCKERPORT", "LPT2 79"));
         ASSERT_TRUE(warten("LPT2 79")) << bild();  // shown beside the field
         tasten("F2");
         ASSERT_TRUE(warten("EPSON HI-80 A4 Plotter")) << bild();
-        tasten("Down Down Down Down Enter F10");
+        tasten(tmuxInDerListe("*PLOTTER", "POSTSCRIPT-Ausgabe") + " F10");
         ASSERT_TRUE(warten("DATEI 78")) << bild();  // the plotter's argument list
-        tasten("Down Down Down Enter");
+        tasten(tmuxInDerListe("*PLOTLPTDATEI", "DATEI 78"));
     }
     // Answers every diskette prompt by inserting the diskette it names; the diskettes in
     // the order they were asked for. Stops at the end of the log or at the diskette
