@@ -844,6 +844,9 @@ TEST_F(Installation, FromTheSevenDiskettesThenAgainIntoTheSameDirectory) {
     formAusfuellen();
     EXPECT_EQ(disketteFuerDiskette(), (std::vector<int>{2, 3, 4, 7, 8}));
     ASSERT_TRUE(warten(" Batch    :c:\\MERIDA\\MERIDA.BAT")) << bild();
+    // The log names the batch file before writing it: the key prompt under the log comes
+    // when both files are written.
+    ASSERT_TRUE(warten("Weiter mit beliebiger Taste")) << bild();
     EXPECT_EQ(bild().find("Status"), std::string::npos) << bild();
 
     struct Datei { int diskette; const char* name; const char* ziel; };
@@ -904,6 +907,7 @@ TEST_F(Installation, FromTheSevenDiskettesThenAgainIntoTheSameDirectory) {
     std::system(("tmux -L " + sock + " send-keys -l 'ZEICHNG'").c_str());
     tasten("F10");
     ASSERT_TRUE(warten(" Batch    :c:\\MERIDA\\MERIDA.BAT")) << bild();
+    ASSERT_TRUE(warten("Weiter mit beliebiger Taste")) << bild();
     std::string zweiter = bild();
     EXPECT_EQ(zweiter.find("kopiert!"), std::string::npos) << zweiter;
     EXPECT_EQ(zweiter.find("Legen Sie"), std::string::npos) << zweiter;
