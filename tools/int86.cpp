@@ -124,8 +124,9 @@ bool runBatch(Caller& c, const Batch& b) {
         for (std::size_t k = 0; k < b.count; ++k) {
             s = {};
             b.make(k, s, data);
-            if (!c.line.send(s, data.data(), data.size(), sendError)) return;
+            if (!c.line.send(s, data.data(), data.size(), sendError, true)) return;
         }
+        c.line.flush(sendError);
     });
     bool ok = true;
     for (std::size_t k = 0; ok && k < b.count; ++k) {
@@ -137,10 +138,7 @@ bool runBatch(Caller& c, const Batch& b) {
     return ok;
 }
 
-int printPage(Caller& c, const std::string& path) {
-    merida::tools::Bitmap image;
-    std::string error;
-    if (!merida::tools::readPbm(path, image, error)) return fail(error);
+int printPage(Caller& c, const merida::tools::Bitmap& image) {
     RegisterFrame geometry;
     if (!c.function(printer::kDotDensity) || !c.function(printer::kPageGeometry, &geometry)) return fail(c.error);
     int width = geometry.dx + 1;
@@ -164,13 +162,8 @@ int printPage(Caller& c, const std::string& path) {
     return runBatch(c, page) ? 0 : fail(c.error);
 }
 
-// The file is the user's UTF-8 text; the printer gets each line in code page 437
-// (with --raw its bytes go as they are).
-int printText(Caller& c, const std::string& path, bool raw) {
-    std::vector<std::string> lines;
-    if (!readLines(path, lines)) return fail(path + ": kann nicht gelesen werden");
-    if (!raw)
-        for (std::string& l : lines) l = merida::text::fromUtf8(l);
+// The lines in code page 437, as the printer gets them.
+int printText(Caller& c, const std::vector<std::string>& lines) {
     Batch text{lines.size() + 2, [&](std::size_t k, RegisterFrame& r, std::vector<std::uint8_t>& bytes) {
                    bytes.clear();
                    r.ax = k == 0 ? printer::kTextStart : k == lines.size() + 1 ? printer::kTextEnd : printer::kTextLine;
@@ -183,9 +176,7 @@ int printText(Caller& c, const std::string& path, bool raw) {
     return runBatch(c, text) ? 0 : fail(c.error);
 }
 
-int plot(Caller& c, const std::string& path) {
-    std::vector<std::string> lines;
-    if (!readLines(path, lines)) return fail(path + ": kann nicht gelesen werden");
+int plot(Caller& c, const std::vector<std::string>& lines) {
     Batch drawing{lines.size(),
                   [&](std::size_t k, RegisterFrame& r, std::vector<std::uint8_t>& bytes) {
                       bytes.assign(lines[k].begin(), lines[k].end());
@@ -225,23 +216,39 @@ int main(int argc, char** argv) {
     std::string_view v = argv[1];
     if (v.size() != 2 || !parseNumber(std::string(v) + "h", vector) || vector > 0xFF) return usage();
 
+    // A batch's file is read before the driver is called: from the connection on the
+    // driver serves us and nobody else.
     Caller c;
-    std::string pc = merida::dos::pcFolder(c.error);
-    if (pc.empty()) return fail("MERIDA_PC: " + c.error);
-    if (!c.line.open(pc, static_cast<std::uint8_t>(vector), c.error, waitMs)) return fail(c.error);
-
-    if (argc >= 4 && argv[2][0] == '-' && argv[2][1] == '-') {
+    bool batch = argc >= 4 && argv[2][0] == '-' && argv[2][1] == '-';
+    std::string_view mode = batch ? argv[2] : "";
+    merida::tools::Bitmap image;
+    std::vector<std::string> lines;
+    if (batch) {
         bool raw = false;
         for (int k = 4; k < argc; ++k) {
             if (std::strcmp(argv[k], "--strict") == 0) c.strict = true;
-            else if (std::strcmp(argv[k], "--raw") == 0 && std::strcmp(argv[2], "--text") == 0) raw = true;
+            else if (std::strcmp(argv[k], "--raw") == 0 && mode == "--text") raw = true;
             else return usage();
         }
-        if (std::strcmp(argv[2], "--plot") == 0) return plot(c, argv[3]);
-        if (std::strcmp(argv[2], "--print") == 0) return printPage(c, argv[3]);
-        if (std::strcmp(argv[2], "--text") == 0) return printText(c, argv[3], raw);
-        return usage();
+        if (mode == "--print") {
+            if (!merida::tools::readPbm(argv[3], image, c.error)) return fail(c.error);
+        } else if (mode == "--plot" || mode == "--text") {
+            if (!readLines(argv[3], lines)) return fail(std::string(argv[3]) + ": kann nicht gelesen werden");
+            // The file is the user's UTF-8 text; the printer gets each line in code page
+            // 437 (with --raw its bytes go as they are).
+            if (mode == "--text" && !raw)
+                for (std::string& l : lines) l = merida::text::fromUtf8(l);
+        } else {
+            return usage();
+        }
     }
+
+    std::string pc = merida::dos::pcFolder(c.error);
+    if (pc.empty()) return fail("MERIDA_PC: " + c.error);
+    if (!c.line.open(pc, static_cast<std::uint8_t>(vector), c.error, waitMs)) return fail(c.error);
+    if (mode == "--plot") return plot(c, lines);
+    if (mode == "--print") return printPage(c, image);
+    if (mode == "--text") return printText(c, lines);
 
     RegisterFrame r;
     std::string text;

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "drivers/printer/transpose.h"
 
@@ -44,7 +43,12 @@ bool readPbm(const std::string& path, Bitmap& out, std::string& error) {
         error = path + ": kann nicht gelesen werden";
         return false;
     }
-    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The whole file in one read: a page is a megabyte.
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    std::string s(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    in.seekg(0);
+    if (!in.read(s.data(), static_cast<std::streamsize>(s.size()))) s.clear();
     if (s.size() < 2 || s[0] != 'P' || (s[1] != '1' && s[1] != '4')) {
         error = path + ": kein PBM-Bild (P1 oder P4)";
         return false;

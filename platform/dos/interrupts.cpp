@@ -439,6 +439,7 @@ void InterruptLine::close() {
     if (fd >= 0) ::close(fd);
     std::lock_guard<std::mutex> queue(queueLock_);
     unanswered_.clear();
+    answered_ = written_ = 0;
 }
 
 // Connects and waits for the driver to take the connection. Called with lock_ held
@@ -466,6 +467,7 @@ bool InterruptLine::connect(std::string& error) {
     }
     int old = fd_.exchange(fd);
     if (old >= 0) ::close(old);
+    replyStart_ = replyEnd_ = 0;
     return true;
 }
 
@@ -478,28 +480,57 @@ bool InterruptLine::open(const std::string& pc, std::uint8_t vector, std::string
     return connect(error);
 }
 
-bool InterruptLine::send(const RegisterFrame& regs, const void* data, std::size_t size, std::string& error) {
+namespace {
+// How many bytes of gathered requests go out in one write.
+constexpr std::size_t kGatherBytes = 64 * 1024;
+// The length of the request whose header is at p.
+std::size_t requestLength(const std::uint8_t* p) { return kHeaderSize + announcedBytes(p); }
+}  // namespace
+
+bool InterruptLine::send(const RegisterFrame& regs, const void* data, std::size_t size, std::string& error,
+                         bool gather) {
     if (size > kMaxCallBytes) size = kMaxCallBytes;
-    auto request = std::make_shared<std::vector<std::uint8_t>>(kHeaderSize + size);
-    std::uint8_t* q = request->data();
-    putRegisters(regs, q);
-    auto n = static_cast<std::uint32_t>(size);
-    for (int k = 0; k < 4; ++k) q[18 + k] = static_cast<std::uint8_t>(n >> (8 * k));
-    if (size) std::memcpy(q + kHeaderSize, data, size);
     std::lock_guard<std::mutex> guard(lock_);
-    int fd = fd_.load();
-    if (fd < 0) {
+    if (fd_.load() < 0) {
         error = "Aufruf des Interrupts fehlgeschlagen";
         return false;
     }
     {
-        // queued before it goes out: its reply may come before the write returns
+        // In the queue before it goes out: its reply may come before the write returns.
         std::lock_guard<std::mutex> queue(queueLock_);
-        unanswered_.push_back(request);
+        if (answered_ == unanswered_.size()) {
+            unanswered_.clear();
+            answered_ = written_ = 0;
+        } else if (answered_ >= kGatherBytes && answered_ * 2 >= unanswered_.size()) {
+            unanswered_.erase(unanswered_.begin(), unanswered_.begin() + static_cast<std::ptrdiff_t>(answered_));
+            written_ -= answered_;
+            answered_ = 0;
+        }
+        std::size_t at = unanswered_.size();
+        unanswered_.resize(at + kHeaderSize + size);
+        std::uint8_t* q = unanswered_.data() + at;
+        putRegisters(regs, q);
+        auto n = static_cast<std::uint32_t>(size);
+        for (int k = 0; k < 4; ++k) q[18 + k] = static_cast<std::uint8_t>(n >> (8 * k));
+        if (size) std::memcpy(q + kHeaderSize, data, size);
     }
+    return (gather && unanswered_.size() - written_ < kGatherBytes) || writeOut(error);
+}
+
+bool InterruptLine::flush(std::string& error) {
+    std::lock_guard<std::mutex> guard(lock_);
+    return fd_.load() >= 0 && writeOut(error);
+}
+
+// Puts what is not on the wire yet on it. lock_ is held: nobody moves the requests.
+bool InterruptLine::writeOut(std::string& error) {
+    std::size_t end = unanswered_.size();
+    const std::uint8_t* from = unanswered_.data() + written_;
+    std::size_t n = end - written_;
+    written_ = end;
     // A connection the driver closed with its yield notice is found by receive(),
-    // which sends this request again on the new one.
-    if (!writeFull(fd, q, request->size()) && errno != EPIPE && errno != ECONNRESET) {
+    // which sends these requests again on the new one.
+    if (n && !writeFull(fd_.load(), from, n) && errno != EPIPE && errno != ECONNRESET) {
         error = "Aufruf des Interrupts fehlgeschlagen";
         return false;
     }
@@ -510,25 +541,34 @@ bool InterruptLine::send(const RegisterFrame& regs, const void* data, std::size_
 bool InterruptLine::resend(std::string& error) {
     if (!connect(error)) return false;
     std::lock_guard<std::mutex> queue(queueLock_);
-    for (const auto& r : unanswered_)
-        if (!writeFull(fd_.load(), r->data(), r->size())) {
-            error = "Aufruf des Interrupts fehlgeschlagen";
-            return false;
-        }
+    written_ = unanswered_.size();
+    if (!writeFull(fd_.load(), unanswered_.data() + answered_, unanswered_.size() - answered_)) {
+        error = "Aufruf des Interrupts fehlgeschlagen";
+        return false;
+    }
     return true;
 }
 
 bool InterruptLine::receive(RegisterFrame& regs, std::string& error) {
     for (;;) {
-        std::uint8_t reply[kReplySize];
-        std::size_t got = readSome(fd_.load(), reply, sizeof reply, -1);
-        if (got == sizeof reply) {
-            regs = getRegisters(reply);
+        if (replyEnd_ - replyStart_ >= kReplySize) {
+            regs = getRegisters(replies_ + replyStart_);
+            replyStart_ += kReplySize;
             std::lock_guard<std::mutex> queue(queueLock_);
-            if (!unanswered_.empty()) unanswered_.pop_front();
+            if (answered_ < unanswered_.size()) answered_ += requestLength(unanswered_.data() + answered_);
             return true;
         }
-        if (got == 1 && reply[0] == kYieldNotice) {
+        std::size_t left = replyEnd_ - replyStart_;
+        std::memmove(replies_, replies_ + replyStart_, left);
+        replyStart_ = 0;
+        replyEnd_ = left;
+        ssize_t got = ::read(fd_.load(), replies_ + replyEnd_, sizeof replies_ - replyEnd_);
+        if (got < 0 && errno == EINTR) continue;
+        if (got > 0) {
+            replyEnd_ += static_cast<std::size_t>(got);
+            continue;
+        }
+        if (got == 0 && left == 1 && replies_[0] == kYieldNotice) {
             // Closed between jobs for another caller: queue up again behind it.
             std::lock_guard<std::mutex> guard(lock_);
             if (fd_.load() < 0) break;  // closed by us meanwhile
