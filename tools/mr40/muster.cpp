@@ -1,6 +1,7 @@
 // Drawing the sample page dot by dot and the sample drawing command by command.
 #include "tools/mr40/muster.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <string_view>
 
@@ -13,15 +14,28 @@ void punkt(tools::Bitmap& b, int x, int y) {
         static_cast<std::uint8_t>(0x80 >> (x % 8));
 }
 
+// The largest s with s * s <= v (v >= 0).
+long wurzel(long v) {
+    auto s = static_cast<long>(std::sqrt(static_cast<double>(v)));
+    while (s * s > v) --s;
+    while ((s + 1) * (s + 1) <= v) ++s;
+    return s;
+}
+
 // A ring of the given thickness: every dot whose distance from the centre lies
-// between r - dicke and r (squared distances, so no rounding question arises).
+// between r - dicke and r (squared distances, so no rounding question arises). Row by
+// row: the dots within the outer circle and not within the inner one.
 void ring(tools::Bitmap& b, int cx, int cy, int r, int dicke) {
     long aussen = static_cast<long>(r) * r, innen = static_cast<long>(r - dicke) * (r - dicke);
-    for (int y = cy - r; y <= cy + r; ++y)
-        for (int x = cx - r; x <= cx + r; ++x) {
-            long d = static_cast<long>(x - cx) * (x - cx) + static_cast<long>(y - cy) * (y - cy);
-            if (d <= aussen && d > innen) punkt(b, x, y);
+    for (int y = cy - r; y <= cy + r; ++y) {
+        long dy = static_cast<long>(y - cy) * (y - cy);
+        long a = wurzel(aussen - dy);                          // |dx| <= a: within the outer circle
+        long i = innen - dy >= 0 ? wurzel(innen - dy) : -1;    // |dx| <= i: within the inner one
+        for (long dx = i + 1; dx <= a; ++dx) {
+            punkt(b, static_cast<int>(cx + dx), y);
+            punkt(b, static_cast<int>(cx - dx), y);
         }
+    }
 }
 
 std::string zahl(long v) { return std::to_string(v); }
@@ -34,10 +48,17 @@ tools::Bitmap musterSeite(int breite, int hoehe) {
     b.height = hoehe;
     b.rowBytes = (static_cast<std::size_t>(breite) + 7) / 8;
     b.rows.assign(b.rowBytes * static_cast<std::size_t>(hoehe), 0);
-    const int rand = 4;
-    for (int y = 0; y < hoehe; ++y)
-        for (int x = 0; x < breite; ++x)
-            if (x < rand || y < rand || x >= breite - rand || y >= hoehe - rand) punkt(b, x, y);
+    const int rand = 4;  // the frame: the first and last four rows whole, of the others their ends
+    for (int y = 0; y < hoehe; ++y) {
+        if (y < rand || y >= hoehe - rand) {
+            for (int x = 0; x < breite; ++x) punkt(b, x, y);
+        } else {
+            for (int x = 0; x < rand; ++x) {
+                punkt(b, x, y);
+                punkt(b, breite - 1 - x, y);
+            }
+        }
+    }
     for (int x = 0; x < breite; ++x) {  // the diagonals, two dots thick
         int y = static_cast<int>(static_cast<long>(x) * (hoehe - 1) / (breite > 1 ? breite - 1 : 1));
         for (int d = 0; d < 2; ++d) {
