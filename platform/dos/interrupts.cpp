@@ -437,9 +437,9 @@ void InterruptLine::close() {
     std::lock_guard<std::mutex> guard(lock_);
     fd = fd_.exchange(-1);
     if (fd >= 0) ::close(fd);
-    std::lock_guard<std::mutex> queue(queueLock_);
     unanswered_.clear();
-    answered_ = written_ = 0;
+    answered_ = written_ = settled_ = 0;
+    replies_ = 0;
 }
 
 // Connects and waits for the driver to take the connection. Called with lock_ held
@@ -487,6 +487,14 @@ constexpr std::size_t kGatherBytes = 64 * 1024;
 std::size_t requestLength(const std::uint8_t* p) { return kHeaderSize + announcedBytes(p); }
 }  // namespace
 
+// Counts the replies that came since the last look into answered_. lock_ is held.
+void InterruptLine::settle() {
+    std::size_t came = replies_.load(std::memory_order_acquire);
+    for (; settled_ < came && answered_ < unanswered_.size(); ++settled_)
+        answered_ += requestLength(unanswered_.data() + answered_);
+    settled_ = came;
+}
+
 bool InterruptLine::send(const RegisterFrame& regs, const void* data, std::size_t size, std::string& error,
                          bool gather) {
     if (size > kMaxCallBytes) size = kMaxCallBytes;
@@ -495,25 +503,23 @@ bool InterruptLine::send(const RegisterFrame& regs, const void* data, std::size_
         error = "Aufruf des Interrupts fehlgeschlagen";
         return false;
     }
-    {
-        // In the queue before it goes out: its reply may come before the write returns.
-        std::lock_guard<std::mutex> queue(queueLock_);
-        if (answered_ == unanswered_.size()) {
-            unanswered_.clear();
-            answered_ = written_ = 0;
-        } else if (answered_ >= kGatherBytes && answered_ * 2 >= unanswered_.size()) {
-            unanswered_.erase(unanswered_.begin(), unanswered_.begin() + static_cast<std::ptrdiff_t>(answered_));
-            written_ -= answered_;
-            answered_ = 0;
-        }
-        std::size_t at = unanswered_.size();
-        unanswered_.resize(at + kHeaderSize + size);
-        std::uint8_t* q = unanswered_.data() + at;
-        putRegisters(regs, q);
-        auto n = static_cast<std::uint32_t>(size);
-        for (int k = 0; k < 4; ++k) q[18 + k] = static_cast<std::uint8_t>(n >> (8 * k));
-        if (size) std::memcpy(q + kHeaderSize, data, size);
+    settle();
+    if (answered_ == unanswered_.size()) {
+        unanswered_.clear();
+        answered_ = written_ = 0;
+    } else if (answered_ >= kGatherBytes && answered_ * 2 >= unanswered_.size()) {
+        unanswered_.erase(unanswered_.begin(), unanswered_.begin() + static_cast<std::ptrdiff_t>(answered_));
+        written_ -= answered_;
+        answered_ = 0;
     }
+    // In the buffer before it goes out: its reply may come before the write returns.
+    std::size_t at = unanswered_.size();
+    unanswered_.resize(at + kHeaderSize + size);
+    std::uint8_t* q = unanswered_.data() + at;
+    putRegisters(regs, q);
+    auto n = static_cast<std::uint32_t>(size);
+    for (int k = 0; k < 4; ++k) q[18 + k] = static_cast<std::uint8_t>(n >> (8 * k));
+    if (size) std::memcpy(q + kHeaderSize, data, size);
     return (gather && unanswered_.size() - written_ < kGatherBytes) || writeOut(error);
 }
 
@@ -540,7 +546,7 @@ bool InterruptLine::writeOut(std::string& error) {
 // Sends every request without a reply again, on a fresh connection. lock_ is held.
 bool InterruptLine::resend(std::string& error) {
     if (!connect(error)) return false;
-    std::lock_guard<std::mutex> queue(queueLock_);
+    settle();
     written_ = unanswered_.size();
     if (!writeFull(fd_.load(), unanswered_.data() + answered_, unanswered_.size() - answered_)) {
         error = "Aufruf des Interrupts fehlgeschlagen";
@@ -552,23 +558,22 @@ bool InterruptLine::resend(std::string& error) {
 bool InterruptLine::receive(RegisterFrame& regs, std::string& error) {
     for (;;) {
         if (replyEnd_ - replyStart_ >= kReplySize) {
-            regs = getRegisters(replies_ + replyStart_);
+            regs = getRegisters(replyBytes_ + replyStart_);
             replyStart_ += kReplySize;
-            std::lock_guard<std::mutex> queue(queueLock_);
-            if (answered_ < unanswered_.size()) answered_ += requestLength(unanswered_.data() + answered_);
+            replies_.fetch_add(1, std::memory_order_release);
             return true;
         }
         std::size_t left = replyEnd_ - replyStart_;
-        std::memmove(replies_, replies_ + replyStart_, left);
+        std::memmove(replyBytes_, replyBytes_ + replyStart_, left);
         replyStart_ = 0;
         replyEnd_ = left;
-        ssize_t got = ::read(fd_.load(), replies_ + replyEnd_, sizeof replies_ - replyEnd_);
+        ssize_t got = ::read(fd_.load(), replyBytes_ + replyEnd_, sizeof replyBytes_ - replyEnd_);
         if (got < 0 && errno == EINTR) continue;
         if (got > 0) {
             replyEnd_ += static_cast<std::size_t>(got);
             continue;
         }
-        if (got == 0 && left == 1 && replies_[0] == kYieldNotice) {
+        if (got == 0 && left == 1 && replyBytes_[0] == kYieldNotice) {
             // Closed between jobs for another caller: queue up again behind it.
             std::lock_guard<std::mutex> guard(lock_);
             if (fd_.load() < 0) break;  // closed by us meanwhile

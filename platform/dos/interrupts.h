@@ -121,22 +121,25 @@ private:
     bool connect(std::string& error);
     bool resend(std::string& error);
     bool writeOut(std::string& error);
+    void settle();
 
     std::atomic<int> fd_{-1};
     std::string path_;
     std::uint8_t vector_ = 0;
     int waitMs_ = kDefaultWaitMs;
-    std::mutex lock_;       // sending, and changing fd_; taken before queueLock_
-    std::mutex queueLock_;  // answered_, and where the requests lie
+    std::mutex lock_;  // sending, and changing fd_
     // The requests without a reply yet, one after another as they go on the wire: the
     // first answered_ bytes have their replies (they are dropped now and then), the
-    // first written_ bytes are on the wire. Only the sending side (lock_) adds to it or
-    // moves it, with queueLock_ held too; the receiving side only counts replies.
+    // first written_ bytes are on the wire. Only the sending side (lock_) touches it;
+    // the receiving side only counts the replies that came, and the sending side turns
+    // that count into answered_ when it next looks (settle).
     std::vector<std::uint8_t> unanswered_;
     std::size_t answered_ = 0;
     std::size_t written_ = 0;
+    std::atomic<std::size_t> replies_{0};  // replies received
+    std::size_t settled_ = 0;              // of them, counted in answered_
     // Replies as they come, read in large pieces (receiving side only).
-    std::uint8_t replies_[18 * 512];
+    std::uint8_t replyBytes_[18 * 1024];
     std::size_t replyStart_ = 0, replyEnd_ = 0;
 };
 
