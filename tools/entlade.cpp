@@ -69,11 +69,17 @@ bool tellToEnd(const std::string& pc, std::uint8_t vector, Ending& out) {
     out = {vector, -1};
     int pid = merida::dos::vectorOwner(pc, vector);
     if (pid <= 0) return true;  // nobody listens: a killed driver's socket
-    // (the C library of Debian 12 declares these two without C linkage: the calls themselves)
+    // Through syscall(): the C library of Debian 12 declares pidfd_open and
+    // pidfd_send_signal without C linkage, so they do not link from C++.
     int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd < 0 || !runsADriver(pid)) {
+    if (pidfd < 0 && errno == ESRCH) return true;  // gone already
+    if (!runsADriver(pid)) {
         if (pidfd >= 0) close(pidfd);
-        return pidfd < 0 && errno == ESRCH;  // gone already
+        return false;
+    }
+    if (pidfd < 0) {  // a kernel without process handles: told, but not waited on
+        kill(pid, SIGTERM);
+        return true;
     }
     if (syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0) == 0) out.pidfd = pidfd;
     else close(pidfd);
