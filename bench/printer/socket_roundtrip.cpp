@@ -24,7 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,8 +144,10 @@ int record(const char* path, const char* vector, const char* file) {
 }
 
 int replay(const char* vector, const char* file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    std::vector<unsigned char> bytes(in ? static_cast<std::size_t>(in.tellg()) : 0);
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) return 1;
     std::size_t calls = 0;
     for (std::size_t at = 0; at + 22 <= bytes.size(); at += 22 + announced(bytes.data() + at)) ++calls;
     int s = connectTo(vector);

@@ -483,6 +483,7 @@ bool InterruptLine::open(const std::string& pc, std::uint8_t vector, std::string
 namespace {
 // How many bytes of gathered requests go out in one write.
 constexpr std::size_t kGatherBytes = 64 * 1024;
+constexpr std::size_t kInFlightBytes = 8 * kGatherBytes;
 // The length of the request whose header is at p.
 std::size_t requestLength(const std::uint8_t* p) { return kHeaderSize + announcedBytes(p); }
 }  // namespace
@@ -512,6 +513,9 @@ bool InterruptLine::send(const RegisterFrame& regs, const void* data, std::size_
         written_ -= answered_;
         answered_ = 0;
     }
+    // Room for what a sender ahead of the replies has in flight (the socket's buffers
+    // and the driver's), so the buffer is not moved as it fills.
+    if (unanswered_.capacity() < kInFlightBytes) unanswered_.reserve(kInFlightBytes);
     // In the buffer before it goes out: its reply may come before the write returns.
     std::size_t at = unanswered_.size();
     unanswered_.resize(at + kHeaderSize + size);
