@@ -94,6 +94,16 @@ struct Caller {
         if (out) *out = r;
         return true;
     }
+    // Functions first and then second, second's reply in out: unless strict, both go
+    // out together and their replies are waited for once.
+    bool functions(std::uint16_t first, std::uint16_t second, RegisterFrame& out) {
+        if (strict) return function(first) && function(second, &out);
+        RegisterFrame a, b;
+        a.ax = first;
+        b.ax = second;
+        return line.send(a, nullptr, 0, error, true) && line.send(b, nullptr, 0, error) && line.receive(a, error) &&
+               line.receive(out, error);
+    }
 };
 
 // A run of calls whose replies are not needed before the next call: call k is made by
@@ -140,7 +150,7 @@ bool runBatch(Caller& c, const Batch& b) {
 
 int printPage(Caller& c, const merida::tools::Bitmap& image) {
     RegisterFrame geometry;
-    if (!c.function(printer::kDotDensity) || !c.function(printer::kPageGeometry, &geometry)) return fail(c.error);
+    if (!c.functions(printer::kDotDensity, printer::kPageGeometry, geometry)) return fail(c.error);
     int width = geometry.dx + 1;
     std::size_t bands = geometry.cx / 8;
     // graphics start, then band header and band data for every band, then graphics end
