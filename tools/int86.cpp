@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <functional>
 #include <string>
 #include <thread>
@@ -72,11 +71,15 @@ bool parseNumber(std::string_view s, std::uint16_t& out) {
     return true;
 }
 
-bool readLines(const std::string& path, std::vector<std::string>& lines) {
-    std::ifstream in(path, std::ios::binary);
+// The file's lines as views into text, which holds the file.
+bool readLines(const std::string& path, std::string& text, std::vector<std::string_view>& lines) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    lines = merida::text::splitLines(s);
+    std::streamoff size = in.tellg();
+    text.assign(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    in.seekg(0);
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) return false;  // in one piece
+    lines = merida::text::lineViews(text);
     return true;
 }
 
@@ -173,12 +176,12 @@ int printPage(Caller& c, const merida::tools::Bitmap& image) {
 }
 
 // The lines in code page 437, as the printer gets them.
-int printText(Caller& c, const std::vector<std::string>& lines) {
+int printText(Caller& c, const std::vector<std::string_view>& lines) {
     Batch text{lines.size() + 2, [&](std::size_t k, RegisterFrame& r, std::vector<std::uint8_t>& bytes) {
                    bytes.clear();
                    r.ax = k == 0 ? printer::kTextStart : k == lines.size() + 1 ? printer::kTextEnd : printer::kTextLine;
                    if (r.ax == printer::kTextLine) {
-                       const std::string& l = lines[k - 1];  // converted to CP437 when read
+                       std::string_view l = lines[k - 1];  // converted to CP437 when read
                        bytes.assign(l.begin(), l.end());
                        r.cx = static_cast<std::uint16_t>(l.size());
                    }
@@ -186,7 +189,7 @@ int printText(Caller& c, const std::vector<std::string>& lines) {
     return runBatch(c, text) ? 0 : fail(c.error);
 }
 
-int plot(Caller& c, const std::vector<std::string>& lines) {
+int plot(Caller& c, const std::vector<std::string_view>& lines) {
     Batch drawing{lines.size(),
                   [&](std::size_t k, RegisterFrame& r, std::vector<std::uint8_t>& bytes) {
                       bytes.assign(lines[k].begin(), lines[k].end());
@@ -232,7 +235,9 @@ int main(int argc, char** argv) {
     bool batch = argc >= 4 && argv[2][0] == '-' && argv[2][1] == '-';
     std::string_view mode = batch ? argv[2] : "";
     merida::tools::Bitmap image;
-    std::vector<std::string> lines;
+    std::string file;                     // a batch file's bytes
+    std::vector<std::string> converted;   // --text: its lines in code page 437
+    std::vector<std::string_view> lines;  // the lines, into file or converted
     if (batch) {
         bool raw = false;
         for (int k = 4; k < argc; ++k) {
@@ -243,11 +248,13 @@ int main(int argc, char** argv) {
         if (mode == "--print") {
             if (!merida::tools::readPbm(argv[3], image, c.error)) return fail(c.error);
         } else if (mode == "--plot" || mode == "--text") {
-            if (!readLines(argv[3], lines)) return fail(std::string(argv[3]) + ": kann nicht gelesen werden");
+            if (!readLines(argv[3], file, lines)) return fail(std::string(argv[3]) + ": kann nicht gelesen werden");
             // The file is the user's UTF-8 text; the printer gets each line in code page
             // 437 (with --raw its bytes go as they are).
-            if (mode == "--text" && !raw)
-                for (std::string& l : lines) l = merida::text::fromUtf8(l);
+            if (mode == "--text" && !raw) {
+                converted.reserve(lines.size());  // the views stay valid
+                for (std::string_view& l : lines) l = converted.emplace_back(merida::text::fromUtf8(l));
+            }
         } else {
             return usage();
         }

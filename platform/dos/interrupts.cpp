@@ -504,18 +504,16 @@ bool InterruptLine::send(const RegisterFrame& regs, const void* data, std::size_
         error = "Aufruf des Interrupts fehlgeschlagen";
         return false;
     }
-    settle();
-    if (answered_ == unanswered_.size()) {
-        unanswered_.clear();
-        answered_ = written_ = 0;
-    } else if (answered_ >= kGatherBytes && answered_ * 2 >= unanswered_.size()) {
+    // Room for what a sender ahead of the replies has in flight (the socket's buffers
+    // and the driver's); the answered requests make room only when it is needed (the
+    // count of replies is another thread's, and looking at it costs).
+    if (unanswered_.capacity() < kInFlightBytes) unanswered_.reserve(kInFlightBytes);
+    if (unanswered_.size() + kHeaderSize + size > unanswered_.capacity()) {
+        settle();
         unanswered_.erase(unanswered_.begin(), unanswered_.begin() + static_cast<std::ptrdiff_t>(answered_));
         written_ -= answered_;
         answered_ = 0;
     }
-    // Room for what a sender ahead of the replies has in flight (the socket's buffers
-    // and the driver's), so the buffer is not moved as it fills.
-    if (unanswered_.capacity() < kInFlightBytes) unanswered_.reserve(kInFlightBytes);
     // In the buffer before it goes out: its reply may come before the write returns.
     std::size_t at = unanswered_.size();
     unanswered_.resize(at + kHeaderSize + size);
