@@ -505,11 +505,14 @@ bool InterruptLine::send(const RegisterFrame& regs, const void* data, std::size_
         return false;
     }
     // Room for what a sender ahead of the replies has in flight (the socket's buffers
-    // and the driver's); the answered requests make room only when it is needed (the
-    // count of replies is another thread's, and looking at it costs).
+    // and the driver's), so the buffer is not moved as it fills; the answered requests
+    // at its front go once they are many, and all at once when nothing waits.
     if (unanswered_.capacity() < kInFlightBytes) unanswered_.reserve(kInFlightBytes);
-    if (unanswered_.size() + kHeaderSize + size > unanswered_.capacity()) {
-        settle();
+    settle();
+    if (answered_ == unanswered_.size()) {
+        unanswered_.clear();
+        answered_ = written_ = 0;
+    } else if (answered_ >= kGatherBytes && answered_ * 2 >= unanswered_.size()) {
         unanswered_.erase(unanswered_.begin(), unanswered_.begin() + static_cast<std::ptrdiff_t>(answered_));
         written_ -= answered_;
         answered_ = 0;
