@@ -9,19 +9,21 @@
 // unless a driver starting just now holds one.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "drivers/programs.h"
@@ -56,20 +58,59 @@ bool runsADriver(int pid) {
     return false;
 }
 
-void endDriver(const std::string& pc, std::uint8_t vector) {
+// A driver told to end: its vector, and its process to wait on (-1 when none).
+struct Ending {
+    std::uint8_t vector;
+    int pidfd;
+};
+
+// Tells the driver on the vector to end, through a handle on its process, so the signal
+// cannot reach another process that got its number meanwhile. False when the vector is
+// not one of our drivers' (a symlink, a stranger's socket, another program).
+bool tellToEnd(const std::string& pc, std::uint8_t vector, Ending& out) {
     std::string path = merida::dos::vectorPath(pc, vector);
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return;  // a symlink or a stranger
+    if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return false;  // a symlink or a stranger
+    out = {vector, -1};
     int pid = merida::dos::vectorOwner(pc, vector);
-    if (pid > 0 && !runsADriver(pid)) return;
-    if (pid > 0 && kill(pid, SIGTERM) == 0) {
-        // The driver takes its socket away itself; give it a moment.
-        for (int k = 0; k < 200 && merida::dos::vectorOwner(pc, vector) > 0; ++k)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (pid <= 0) return true;  // nobody listens: a killed driver's socket
+    // Through syscall(): the C library of Debian 12 declares pidfd_open and
+    // pidfd_send_signal without C linkage, so they do not link from C++.
+    int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0 && errno == ESRCH) return true;  // gone already
+    if (!runsADriver(pid)) {
+        if (pidfd >= 0) close(pidfd);
+        return false;
     }
-    if (merida::dos::vectorOwner(pc, vector) <= 0) {
-        unlink(path.c_str());
-        merida::dos::forgetVector(pc, vector);
+    if (pidfd < 0) {  // a kernel without process handles: told, but not waited on
+        kill(pid, SIGTERM);
+        return true;
+    }
+    if (syscall(SYS_pidfd_send_signal, pidfd, SIGTERM, nullptr, 0) == 0) out.pidfd = pidfd;
+    else close(pidfd);
+    return true;
+}
+
+// Waits until the drivers told to end have ended (each takes its socket away itself),
+// two seconds at most, then removes the sockets nobody listens on any more.
+void awaitEnds(const std::string& pc, std::vector<Ending>& endings) {
+    std::vector<pollfd> waiting;
+    for (const Ending& e : endings)
+        if (e.pidfd >= 0) waiting.push_back({e.pidfd, POLLIN, 0});
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!waiting.empty()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        int r = poll(waiting.data(), waiting.size(), left.count() > 0 ? static_cast<int>(left.count()) : 0);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        std::erase_if(waiting, [](const pollfd& p) { return p.revents != 0; });  // readable: it has ended
+    }
+    for (Ending& e : endings) {
+        if (e.pidfd >= 0) close(e.pidfd);
+        if (merida::dos::vectorOwner(pc, e.vector) <= 0) {
+            unlink(merida::dos::vectorPath(pc, e.vector).c_str());
+            merida::dos::forgetVector(pc, e.vector);
+        }
     }
 }
 
@@ -124,7 +165,11 @@ int main(int argc, char** argv) {
     }
     std::sort(vectors.begin(), vectors.end());
     if (listOnly) return list(pc, vectors);
-    for (int v : vectors) endDriver(pc, static_cast<std::uint8_t>(v));
+    // All are told first and waited on together.
+    std::vector<Ending> endings;
+    for (int v : vectors)
+        if (Ending e; tellToEnd(pc, static_cast<std::uint8_t>(v), e)) endings.push_back(e);
+    awaitEnds(pc, endings);
     for (const std::string& l : locks) removeLock(pc + "/vectors/" + l);
     // A job a port lost is the unloaded drivers' business: the next session starts clean.
     for (const char* port : {"/ports/LPT1", "/ports/LPT2", "/ports/LPT3"}) {

@@ -72,12 +72,11 @@ bool parseNumber(std::string_view s, std::uint16_t& out) {
     return true;
 }
 
-// A file of calls (--plot, --text): a regular file of at most 64 MiB; false with the
-// reason in error.
-bool readLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
-    std::string s;
-    if (!merida::tools::readInput(path, 64 << 20, s, error)) return false;
-    lines = merida::text::splitLines(s);
+// A file of calls (--plot, --text): a regular file of at most 64 MiB, its lines as views
+// into text, which holds the file; false with the reason in error.
+bool readLines(const std::string& path, std::string& text, std::vector<std::string_view>& lines, std::string& error) {
+    if (!merida::tools::readInput(path, 64 << 20, text, error)) return false;
+    lines = merida::text::lineViews(text);
     return true;
 }
 
@@ -94,6 +93,16 @@ struct Caller {
         if (!call(r)) return false;
         if (out) *out = r;
         return true;
+    }
+    // Functions first and then second, second's reply in out: unless strict, both go
+    // out together and their replies are waited for once.
+    bool functions(std::uint16_t first, std::uint16_t second, RegisterFrame& out) {
+        if (strict) return function(first) && function(second, &out);
+        RegisterFrame a, b;
+        a.ax = first;
+        b.ax = second;
+        return line.send(a, nullptr, 0, error, true) && line.send(b, nullptr, 0, error) && line.receive(a, error) &&
+               line.receive(out, error);
     }
 };
 
@@ -125,8 +134,9 @@ bool runBatch(Caller& c, const Batch& b) {
         for (std::size_t k = 0; k < b.count; ++k) {
             s = {};
             b.make(k, s, data);
-            if (!c.line.send(s, data.data(), data.size(), sendError)) return;
+            if (!c.line.send(s, data.data(), data.size(), sendError, true)) return;
         }
+        c.line.flush(sendError);
     });
     bool ok = true;
     for (std::size_t k = 0; ok && k < b.count; ++k) {
@@ -138,12 +148,9 @@ bool runBatch(Caller& c, const Batch& b) {
     return ok;
 }
 
-int printPage(Caller& c, const std::string& path) {
-    merida::tools::Bitmap image;
-    std::string error;
-    if (!merida::tools::readPbm(path, image, error)) return fail(error);
+int printPage(Caller& c, const merida::tools::Bitmap& image) {
     RegisterFrame geometry;
-    if (!c.function(printer::kDotDensity) || !c.function(printer::kPageGeometry, &geometry)) return fail(c.error);
+    if (!c.functions(printer::kDotDensity, printer::kPageGeometry, geometry)) return fail(c.error);
     int width = geometry.dx + 1;
     std::size_t bands = geometry.cx / 8;
     // graphics start, then band header and band data for every band, then graphics end
@@ -165,18 +172,13 @@ int printPage(Caller& c, const std::string& path) {
     return runBatch(c, page) ? 0 : fail(c.error);
 }
 
-// The file is the user's UTF-8 text; the printer gets each line in code page 437
-// (with --raw its bytes go as they are).
-int printText(Caller& c, const std::string& path, bool raw) {
-    std::vector<std::string> lines;
-    if (std::string why; !readLines(path, lines, why)) return fail(path + ": " + why);
-    if (!raw)
-        for (std::string& l : lines) l = merida::text::fromUtf8(l);
+// The lines in code page 437, as the printer gets them.
+int printText(Caller& c, const std::vector<std::string_view>& lines) {
     Batch text{lines.size() + 2, [&](std::size_t k, RegisterFrame& r, std::vector<std::uint8_t>& bytes) {
                    bytes.clear();
                    r.ax = k == 0 ? printer::kTextStart : k == lines.size() + 1 ? printer::kTextEnd : printer::kTextLine;
                    if (r.ax == printer::kTextLine) {
-                       const std::string& l = lines[k - 1];  // converted to CP437 when read
+                       std::string_view l = lines[k - 1];  // converted to CP437 when read
                        bytes.assign(l.begin(), l.end());
                        r.cx = static_cast<std::uint16_t>(l.size());
                    }
@@ -184,9 +186,7 @@ int printText(Caller& c, const std::string& path, bool raw) {
     return runBatch(c, text) ? 0 : fail(c.error);
 }
 
-int plot(Caller& c, const std::string& path) {
-    std::vector<std::string> lines;
-    if (std::string why; !readLines(path, lines, why)) return fail(path + ": " + why);
+int plot(Caller& c, const std::vector<std::string_view>& lines) {
     Batch drawing{lines.size(),
                   [&](std::size_t k, RegisterFrame& r, std::vector<std::uint8_t>& bytes) {
                       bytes.assign(lines[k].begin(), lines[k].end());
@@ -227,23 +227,43 @@ int main(int argc, char** argv) {
     std::string_view v = argv[1];
     if (v.size() != 2 || !parseNumber(std::string(v) + "h", vector) || vector > 0xFF) return usage();
 
+    // A batch's file is read before the driver is called: from the connection on the
+    // driver serves us and nobody else.
     Caller c;
-    std::string pc = merida::dos::pcFolder(c.error);
-    if (pc.empty()) return fail("MERIDA_PC: " + c.error);
-    if (!c.line.open(pc, static_cast<std::uint8_t>(vector), c.error, waitMs)) return fail(c.error);
-
-    if (argc >= 4 && argv[2][0] == '-' && argv[2][1] == '-') {
+    bool batch = argc >= 4 && argv[2][0] == '-' && argv[2][1] == '-';
+    std::string_view mode = batch ? argv[2] : "";
+    merida::tools::Bitmap image;
+    std::string file;                     // a batch file's bytes
+    std::vector<std::string> converted;   // --text: its lines in code page 437
+    std::vector<std::string_view> lines;  // the lines, into file or converted
+    if (batch) {
         bool raw = false;
         for (int k = 4; k < argc; ++k) {
             if (std::strcmp(argv[k], "--strict") == 0) c.strict = true;
-            else if (std::strcmp(argv[k], "--raw") == 0 && std::strcmp(argv[2], "--text") == 0) raw = true;
+            else if (std::strcmp(argv[k], "--raw") == 0 && mode == "--text") raw = true;
             else return usage();
         }
-        if (std::strcmp(argv[2], "--plot") == 0) return plot(c, argv[3]);
-        if (std::strcmp(argv[2], "--print") == 0) return printPage(c, argv[3]);
-        if (std::strcmp(argv[2], "--text") == 0) return printText(c, argv[3], raw);
-        return usage();
+        if (mode == "--print") {
+            if (!merida::tools::readPbm(argv[3], image, c.error)) return fail(c.error);
+        } else if (mode == "--plot" || mode == "--text") {
+            if (std::string why; !readLines(argv[3], file, lines, why)) return fail(std::string(argv[3]) + ": " + why);
+            // The file is the user's UTF-8 text; the printer gets each line in code page
+            // 437 (with --raw its bytes go as they are).
+            if (mode == "--text" && !raw) {
+                converted.reserve(lines.size());  // the views stay valid
+                for (std::string_view& l : lines) l = converted.emplace_back(merida::text::fromUtf8(l));
+            }
+        } else {
+            return usage();
+        }
     }
+
+    std::string pc = merida::dos::pcFolder(c.error);
+    if (pc.empty()) return fail("MERIDA_PC: " + c.error);
+    if (!c.line.open(pc, static_cast<std::uint8_t>(vector), c.error, waitMs)) return fail(c.error);
+    if (mode == "--plot") return plot(c, lines);
+    if (mode == "--print") return printPage(c, image);
+    if (mode == "--text") return printText(c, lines);
 
     RegisterFrame r;
     std::string text;

@@ -1,6 +1,7 @@
 // A full page through each printer dispatcher in-process, beside a memcpy of the same
 // number of output bytes. The port's sink is /dev/null, so the figure is the driver's
-// own work plus the port buffer.
+// own work plus the port buffer. Also the CAD stand-in's building of its sample page at
+// the pcl300 size, the part of its page that is no call.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 
 #include "drivers/programs.h"
 #include "platform/bios/printer_port.h"
+#include "tools/mr40/muster.h"
 
 namespace {
 
@@ -126,6 +128,14 @@ void BM_Memcpy(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * m.outputBytes));
 }
 
+void BM_SamplePage(benchmark::State& state) {
+    for (auto _ : state) {
+        merida::tools::Bitmap page = merida::mr40::samplePage(2408, 3392);
+        benchmark::DoNotOptimize(page.rows.data());
+    }
+}
+
+BENCHMARK(BM_SamplePage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Page<call>)->Name("BM_PageCalls")->DenseRange(0, kLast)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Page<dispatchOnly>)->Name("BM_PageDispatch")->DenseRange(0, kLast)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Memcpy)->DenseRange(0, kLast)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,9 @@
 # Whole-process timing of a full pcl300 page through the vector, beside the same
 # round trips over a bare Unix socket and beside the CUPS raster filters a user would
 # pick instead (the CUPS raster page is made once with Ghostscript's cups device).
+# The anchor of int86's batch modes is a bare client that replays, over one connection
+# to the same driver, the very bytes int86 sent (recorded once through a pass-through
+# socket): a pcl300 page, a pin24a page and a drawing of 100 000 plotter commands.
 # Also reports the resident memory of a loaded driver beside that of sleep.
 # Usage: bench/printer/whole_process.sh [build-dir]
 set -euo pipefail
@@ -23,6 +26,30 @@ gs -q -dNOPAUSE -dBATCH -sDEVICE=cups -r300 -g2408x3392 -dcupsColorSpace=3 -dcup
 gs -q -dNOPAUSE -dBATCH -sDEVICE=cups -r180 -g2448x2040 -dcupsColorSpace=3 -dcupsBitsPerColor=1 \
    -sOutputFile="$work/page180.ras" "$work/page.ps" >/dev/null 2>&1
 "$bin/pin24a" LPT1 7A >/dev/null
+"$bin/hpgllj" LPT1 78 >/dev/null
+python3 - "$work/plot.txt" <<'PY'
+import sys
+with open(sys.argv[1], "w") as f:
+    f.write("i\n")
+    for k in range(99998):
+        f.write(f"{'ml'[k % 2]}{(k * 37) % 10000},{(k * 91) % 7000}\n")
+    f.write("h\n")
+PY
+
+# The bytes int86 sends, recorded through a pass-through socket on a vector of its own.
+mkdir -m 700 -p "$work/rec/vectors"
+record() {  # VECTOR NAME INT86-ARGS...
+  local v=$1 name=$2
+  shift 2
+  "$bin/socket_roundtrip" record "$work/rec/vectors/$v" "$MERIDA_PC/vectors/$v" "$work/$name.bytes" &
+  local proxy=$!
+  sleep 0.2
+  MERIDA_PC=$work/rec "$bin/int86" "$v" "$@" >/dev/null
+  wait $proxy
+}
+record 79 pcl300 --print "$work/page.pbm"
+record 7A pin24a --print "$work/page.pbm"
+record 78 plot --plot "$work/plot.txt"
 
 hyperfine -N --warmup 3 --runs 30 --export-json "$work/result.json" \
   -n "pcl300 page through vector 79h, each call waiting" "$bin/int86 79 --print $work/page.pbm --strict" \
@@ -32,6 +59,10 @@ hyperfine -N --warmup 3 --runs 30 --export-json "$work/result.json" \
   -n "CUPS rastertohp, same page" "env PPD=$work/ppd/laserjet.ppd /usr/lib/cups/filter/rastertohp 1 u t 1 '' $work/page300.ras" \
   -n "pin24a page through vector 7Ah, calls sent ahead" "$bin/int86 7A --print $work/page.pbm" \
   -n "CUPS rastertoepson, same page" "env PPD=$work/ppd/epson24.ppd /usr/lib/cups/filter/rastertoepson 1 u t 1 '' $work/page180.ras" \
+  -n "pcl300 page, bare client replaying int86's bytes" "$bin/socket_roundtrip replay $MERIDA_PC/vectors/79 $work/pcl300.bytes" \
+  -n "pin24a page, bare client replaying int86's bytes" "$bin/socket_roundtrip replay $MERIDA_PC/vectors/7A $work/pin24a.bytes" \
+  -n "hpgllj drawing of 100000 commands through vector 78h" "$bin/int86 78 --plot $work/plot.txt" \
+  -n "hpgllj drawing, bare client replaying int86's bytes" "$bin/socket_roundtrip replay $MERIDA_PC/vectors/78 $work/plot.bytes" \
   >/dev/null 2>&1
 python3 - "$work/result.json" <<'PY'
 import json, sys
@@ -43,6 +74,7 @@ def ratio(a, b):
     print(f"ratio {med[a] / med[b]:.2f}  {a}  /  {b}")
 names = list(r)
 ratio(names[0], names[1]); ratio(names[2], names[3]); ratio(names[2], names[4]); ratio(names[5], names[6])
+ratio(names[2], names[7]); ratio(names[5], names[8]); ratio(names[9], names[10])
 PY
 
 pid=$(python3 -c "import socket,struct,sys; s=socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]); print(struct.unpack('3i', s.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED, 12))[0])" "$MERIDA_PC/vectors/79")

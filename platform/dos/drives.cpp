@@ -1,20 +1,18 @@
 // Drive letters, DOS path resolution and the current drive and directory. Resolution
-// works in fixed path buffers and reads folders straight from the kernel, so it needs
-// no heap: a resident driver creates its file with it.
+// works in fixed path buffers and looks names up through names.cpp, so it needs no
+// heap: a resident driver creates its file with it.
 #include "platform/dos/drives.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstddef>
 #include <cstdlib>
 
 #include "platform/dos/critical.h"
 #include "platform/dos/errors.h"
+#include "platform/dos/names.h"
 #include "platform/dos/settings.h"
 #include "platform/text/cp437.h"
 
@@ -33,43 +31,6 @@ struct Selected {
 
 // The default folder of C:, made anew at each use (the environment may change).
 HostPath gDefaultC;
-
-// The entries of the folder being scanned, as the kernel gives them: the C library's
-// directory stream would take its buffer from the heap at each scan.
-alignas(dirent64) char gEntries[32 * 1024];
-
-// The accented letters of code page 437 that have an upper-case form: ü é ä å ç æ ö ñ.
-struct CasePair {
-    unsigned char lower, upper;
-};
-constexpr CasePair kAccented[] = {{0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F},
-                                  {0x87, 0x80}, {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}};
-
-// Upper case of a CP437 byte for name comparison: a-z and the accented letters.
-char foldCase(char c) {
-    for (const CasePair& p : kAccented)
-        if (static_cast<unsigned char>(c) == p.lower) return static_cast<char>(p.upper);
-    return text::asciiUpper(c);
-}
-
-// True when the name has a letter, that is, another spelling in the other case.
-bool hasCase(std::string_view name) {
-    for (char c : name) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-        for (const CasePair& p : kAccented)
-            if (static_cast<unsigned char>(c) == p.lower || static_cast<unsigned char>(c) == p.upper) return true;
-    }
-    return false;
-}
-
-// True when the host name (UTF-8) spells the DOS name (CP437) in either case.
-bool sameName(std::string_view host, std::string_view dosName) {
-    if (host.size() < dosName.size()) return false;  // every character takes a byte at least
-    std::size_t i = 0;
-    for (char d : dosName)
-        if (i == host.size() || foldCase(text::cp437OfUtf8(host, i)) != foldCase(d)) return false;
-    return i == host.size();
-}
 
 // Appends CP437 text to a host path in UTF-8; false when it does not fit.
 bool appendUtf8(HostPath& path, std::string_view cp437) {
@@ -151,22 +112,6 @@ bool badNameChar(char c) {
     }
 }
 
-// The host name in the open folder fd that spells dosName in either case; empty when
-// there is none. The name lives in the entry buffer until the next scan.
-std::string_view scanFolder(int fd, std::string_view dosName) {
-    for (;;) {
-        ssize_t n = ::getdents64(fd, gEntries, sizeof gEntries);
-        if (n <= 0) return {};
-        for (ssize_t at = 0; at < n;) {
-            unsigned short length = 0;
-            std::memcpy(&length, gEntries + at + offsetof(dirent64, d_reclen), sizeof length);
-            std::string_view name(gEntries + at + offsetof(dirent64, d_name));
-            at += length;
-            if (name != "." && name != ".." && sameName(name, dosName)) return name;
-        }
-    }
-}
-
 enum class Lookup : std::uint8_t { Found, Missing, TooLong };
 
 // Appends the host name of dosName to path, which holds its folder: the exact name
@@ -182,16 +127,12 @@ Lookup findEntry(HostPath& path, std::string_view dosName, std::uint32_t& mode, 
     if (!hasCase(dosName)) return Lookup::Missing;
     HostPath asWritten = path;
     path.truncate(folderEnd);
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        folderRead = true;
-        std::string_view real = scanFolder(fd, dosName);
-        ::close(fd);
-        if (!real.empty()) {
-            if (!appendSlash(path) || !path.append(real)) return Lookup::TooLong;
-            mode = modeOf(path.c_str());
-            return Lookup::Found;
-        }
+    std::string_view real;
+    folderRead = findSpelling(path.c_str(), dosName, real);
+    if (!real.empty()) {
+        if (!appendSlash(path) || !path.append(real)) return Lookup::TooLong;
+        mode = modeOf(path.c_str());
+        return Lookup::Found;
     }
     path = asWritten;
     return Lookup::Missing;

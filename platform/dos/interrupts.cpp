@@ -439,8 +439,9 @@ void InterruptLine::close() {
     std::lock_guard<std::mutex> guard(lock_);
     fd = fd_.exchange(-1);
     if (fd >= 0) ::close(fd);
-    std::lock_guard<std::mutex> queue(queueLock_);
     unanswered_.clear();
+    answered_ = written_ = settled_ = 0;
+    replies_ = 0;
 }
 
 // Connects and waits for the driver to take the connection. Called with lock_ held
@@ -468,6 +469,7 @@ bool InterruptLine::connect(std::string& error) {
     }
     int old = fd_.exchange(fd);
     if (old >= 0) ::close(old);
+    replyStart_ = replyEnd_ = 0;
     return true;
 }
 
@@ -480,28 +482,68 @@ bool InterruptLine::open(const std::string& pc, std::uint8_t vector, std::string
     return connect(error);
 }
 
-bool InterruptLine::send(const RegisterFrame& regs, const void* data, std::size_t size, std::string& error) {
+namespace {
+// How many bytes of gathered requests go out in one write.
+constexpr std::size_t kGatherBytes = 64 * 1024;
+constexpr std::size_t kInFlightBytes = 8 * kGatherBytes;
+// The length of the request whose header is at p.
+std::size_t requestLength(const std::uint8_t* p) { return kHeaderSize + announcedBytes(p); }
+}  // namespace
+
+// Counts the replies that came since the last look into answered_. lock_ is held.
+void InterruptLine::settle() {
+    std::size_t came = replies_.load(std::memory_order_acquire);
+    for (; settled_ < came && answered_ < unanswered_.size(); ++settled_)
+        answered_ += requestLength(unanswered_.data() + answered_);
+    settled_ = came;
+}
+
+bool InterruptLine::send(const RegisterFrame& regs, const void* data, std::size_t size, std::string& error,
+                         bool gather) {
     if (size > kMaxCallBytes) size = kMaxCallBytes;
-    auto request = std::make_shared<std::vector<std::uint8_t>>(kHeaderSize + size);
-    std::uint8_t* q = request->data();
+    std::lock_guard<std::mutex> guard(lock_);
+    if (fd_.load() < 0) {
+        error = "Aufruf des Interrupts fehlgeschlagen";
+        return false;
+    }
+    // Room for what a sender ahead of the replies has in flight (the socket's buffers
+    // and the driver's), so the buffer is not moved as it fills; the answered requests
+    // at its front go once they are many, and all at once when nothing waits.
+    if (unanswered_.capacity() < kInFlightBytes) unanswered_.reserve(kInFlightBytes);
+    settle();
+    if (answered_ == unanswered_.size()) {
+        unanswered_.clear();
+        answered_ = written_ = 0;
+    } else if (answered_ >= kGatherBytes && answered_ * 2 >= unanswered_.size()) {
+        unanswered_.erase(unanswered_.begin(), unanswered_.begin() + static_cast<std::ptrdiff_t>(answered_));
+        written_ -= answered_;
+        answered_ = 0;
+    }
+    // In the buffer before it goes out: its reply may come before the write returns.
+    std::size_t at = unanswered_.size();
+    unanswered_.resize(at + kHeaderSize + size);
+    std::uint8_t* q = unanswered_.data() + at;
     putRegisters(regs, q);
     auto n = static_cast<std::uint32_t>(size);
     for (int k = 0; k < 4; ++k) q[18 + k] = static_cast<std::uint8_t>(n >> (8 * k));
     if (size) std::memcpy(q + kHeaderSize, data, size);
+    return (gather && unanswered_.size() - written_ < kGatherBytes) || writeOut(error);
+}
+
+bool InterruptLine::flush(std::string& error) {
     std::lock_guard<std::mutex> guard(lock_);
-    int fd = fd_.load();
-    if (fd < 0) {
-        error = "Aufruf des Interrupts fehlgeschlagen";
-        return false;
-    }
-    {
-        // queued before it goes out: its reply may come before the write returns
-        std::lock_guard<std::mutex> queue(queueLock_);
-        unanswered_.push_back(request);
-    }
+    return fd_.load() >= 0 && writeOut(error);
+}
+
+// Puts what is not on the wire yet on it. lock_ is held: nobody moves the requests.
+bool InterruptLine::writeOut(std::string& error) {
+    std::size_t end = unanswered_.size();
+    const std::uint8_t* from = unanswered_.data() + written_;
+    std::size_t n = end - written_;
+    written_ = end;
     // A connection the driver closed with its yield notice is found by receive(),
-    // which sends this request again on the new one.
-    if (!writeFull(fd, q, request->size()) && errno != EPIPE && errno != ECONNRESET) {
+    // which sends these requests again on the new one.
+    if (n && !writeFull(fd_.load(), from, n) && errno != EPIPE && errno != ECONNRESET) {
         error = "Aufruf des Interrupts fehlgeschlagen";
         return false;
     }
@@ -511,26 +553,34 @@ bool InterruptLine::send(const RegisterFrame& regs, const void* data, std::size_
 // Sends every request without a reply again, on a fresh connection. lock_ is held.
 bool InterruptLine::resend(std::string& error) {
     if (!connect(error)) return false;
-    std::lock_guard<std::mutex> queue(queueLock_);
-    for (const auto& r : unanswered_)
-        if (!writeFull(fd_.load(), r->data(), r->size())) {
-            error = "Aufruf des Interrupts fehlgeschlagen";
-            return false;
-        }
+    settle();
+    written_ = unanswered_.size();
+    if (!writeFull(fd_.load(), unanswered_.data() + answered_, unanswered_.size() - answered_)) {
+        error = "Aufruf des Interrupts fehlgeschlagen";
+        return false;
+    }
     return true;
 }
 
 bool InterruptLine::receive(RegisterFrame& regs, std::string& error) {
     for (;;) {
-        std::uint8_t reply[kReplySize];
-        std::size_t got = readSome(fd_.load(), reply, sizeof reply, -1);
-        if (got == sizeof reply) {
-            regs = getRegisters(reply);
-            std::lock_guard<std::mutex> queue(queueLock_);
-            if (!unanswered_.empty()) unanswered_.pop_front();
+        if (replyEnd_ - replyStart_ >= kReplySize) {
+            regs = getRegisters(replyBytes_ + replyStart_);
+            replyStart_ += kReplySize;
+            replies_.fetch_add(1, std::memory_order_release);
             return true;
         }
-        if (got == 1 && reply[0] == kYieldNotice) {
+        std::size_t left = replyEnd_ - replyStart_;
+        std::memmove(replyBytes_, replyBytes_ + replyStart_, left);
+        replyStart_ = 0;
+        replyEnd_ = left;
+        ssize_t got = ::read(fd_.load(), replyBytes_ + replyEnd_, sizeof replyBytes_ - replyEnd_);
+        if (got < 0 && errno == EINTR) continue;
+        if (got > 0) {
+            replyEnd_ += static_cast<std::size_t>(got);
+            continue;
+        }
+        if (got == 0 && left == 1 && replyBytes_[0] == kYieldNotice) {
             // Closed between jobs for another caller: queue up again behind it.
             std::lock_guard<std::mutex> guard(lock_);
             if (fd_.load() < 0) break;  // closed by us meanwhile

@@ -8,8 +8,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -112,22 +110,40 @@ public:
     bool call(RegisterFrame& regs, const void* data, std::size_t size, std::string& error);
     // The two halves of a call, for a caller that sends its next calls before the
     // replies of the earlier ones are read (the driver still serves them one after
-    // another, and replies in order). Send and receive may run in two threads.
-    bool send(const RegisterFrame& regs, const void* data, std::size_t size, std::string& error);
+    // another, and replies in order). Send and receive may run in two threads. With
+    // gather, send keeps the request until more have come together (or flush), so a
+    // run of calls goes out in a few large writes; a reply waited for must have gone
+    // out first.
+    bool send(const RegisterFrame& regs, const void* data, std::size_t size, std::string& error,
+              bool gather = false);
+    bool flush(std::string& error);
     bool receive(RegisterFrame& regs, std::string& error);
     void close();
 
 private:
     bool connect(std::string& error);
     bool resend(std::string& error);
+    bool writeOut(std::string& error);
+    void settle();
 
     std::atomic<int> fd_{-1};
     std::string path_;
     std::uint8_t vector_ = 0;
     int waitMs_ = kDefaultWaitMs;
-    std::mutex lock_;       // sending, and changing fd_; taken before queueLock_
-    std::mutex queueLock_;  // unanswered_
-    std::deque<std::shared_ptr<const std::vector<std::uint8_t>>> unanswered_;  // sent, no reply yet
+    std::mutex lock_;  // sending, and changing fd_
+    // The requests without a reply yet, one after another as they go on the wire: the
+    // first answered_ bytes have their replies (they are dropped now and then), the
+    // first written_ bytes are on the wire. Only the sending side (lock_) touches it;
+    // the receiving side only counts the replies that came, and the sending side turns
+    // that count into answered_ when it next looks (settle).
+    std::vector<std::uint8_t> unanswered_;
+    std::size_t answered_ = 0;
+    std::size_t written_ = 0;
+    std::atomic<std::size_t> replies_{0};  // replies received
+    std::size_t settled_ = 0;              // of them, counted in answered_
+    // Replies as they come, read in large pieces (receiving side only).
+    std::uint8_t replyBytes_[18 * 1024];
+    std::size_t replyStart_ = 0, replyEnd_ = 0;
 };
 
 // The process id of the driver serving a vector, or -1 when the vector is free.

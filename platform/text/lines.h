@@ -9,5 +9,8 @@
 namespace merida::text {
 
 std::vector<std::string> splitLines(std::string_view text);
+// The same lines as views into text, for a caller that keeps text (a file of many lines
+// read once).
+std::vector<std::string_view> lineViews(std::string_view text);
 
 }  // namespace merida::text

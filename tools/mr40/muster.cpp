@@ -1,6 +1,7 @@
 // Drawing the sample page dot by dot and the sample drawing command by command.
 #include "tools/mr40/muster.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <string_view>
 
@@ -13,18 +14,31 @@ void dot(tools::Bitmap& b, int x, int y) {
         static_cast<std::uint8_t>(0x80 >> (x % 8));
 }
 
+// The largest s with s * s <= v (v >= 0).
+long long squareRoot(long long v) {
+    auto s = static_cast<long long>(std::sqrt(static_cast<double>(v)));
+    while (s * s > v) --s;
+    while ((s + 1) * (s + 1) <= v) ++s;
+    return s;
+}
+
 // A ring of the given thickness, both in column widths: every dot whose distance from
 // the centre on paper lies between r - thickness and r. Distances are in thousandths of a
 // column width (a row is dotHeight of them), squared, so no rounding question arises.
+// Row by row: the dots within the outer circle and not within the inner one.
 void ring(tools::Bitmap& b, int cx, int cy, int r, int thickness, int dotHeight) {
     long long outer = 1000LL * r * 1000LL * r, inner = 1000LL * (r - thickness) * 1000LL * (r - thickness);
     int ry = static_cast<int>(1000LL * r / dotHeight) + 1;
-    for (int y = cy - ry; y <= cy + ry; ++y)
-        for (int x = cx - r; x <= cx + r; ++x) {
-            long long dx = 1000LL * (x - cx), dy = static_cast<long long>(dotHeight) * (y - cy);
-            long long d = dx * dx + dy * dy;
-            if (d <= outer && d > inner) dot(b, x, y);
+    for (int y = cy - ry; y <= cy + ry; ++y) {
+        long long dy = static_cast<long long>(dotHeight) * (y - cy);
+        if (outer - dy * dy < 0) continue;
+        long long a = squareRoot(outer - dy * dy) / 1000;                         // |dx| <= a: within the outer circle
+        long long i = inner - dy * dy >= 0 ? squareRoot(inner - dy * dy) / 1000 : -1;  // |dx| <= i: within the inner one
+        for (long long dx = i + 1; dx <= a; ++dx) {
+            dot(b, static_cast<int>(cx + dx), y);
+            dot(b, static_cast<int>(cx - dx), y);
         }
+    }
 }
 
 std::string number(long v) { return std::to_string(v); }
@@ -38,10 +52,17 @@ tools::Bitmap samplePage(int width, int height, int dotHeight) {
     b.height = height;
     b.rowBytes = (static_cast<std::size_t>(width) + 7) / 8;
     b.rows.assign(b.rowBytes * static_cast<std::size_t>(height), 0);
-    const int margin = 4;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (x < margin || y < margin || x >= width - margin || y >= height - margin) dot(b, x, y);
+    const int margin = 4;  // the frame: the first and last four rows whole, of the others their ends
+    for (int y = 0; y < height; ++y) {
+        if (y < margin || y >= height - margin) {
+            for (int x = 0; x < width; ++x) dot(b, x, y);
+        } else {
+            for (int x = 0; x < margin; ++x) {
+                dot(b, x, y);
+                dot(b, width - 1 - x, y);
+            }
+        }
+    }
     for (int x = 0; x < width; ++x) {  // the diagonals, two dots thick
         int y = static_cast<int>(static_cast<long>(x) * (height - 1) / (width > 1 ? width - 1 : 1));
         for (int d = 0; d < 2; ++d) {

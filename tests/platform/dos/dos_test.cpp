@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/faults.h"
 #include "platform/dos/files.h"
+#include "platform/dos/names.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
@@ -147,6 +150,100 @@ TEST_F(DosTest, ResolvesComponentsCaseInsensitivelyAndNewNamesAsWritten) {
     };
     for (const auto& b : bad) EXPECT_EQ(hostPath(b.dos, host), b.error) << b.dos;
     EXPECT_EQ(hostPath("C:\\" + std::string(77, 'X'), host), 0);  // 80 characters
+}
+
+// A folder of many names looked in again and again for names that are not there (a
+// target that gets one new file after another) is known by an index: whatever another
+// program does to the folder meanwhile, a name under another case counts as there and a
+// name that went counts as gone.
+TEST_F(DosTest, AFolderLookedInAgainSeesEveryChangeOtherProgramsMake) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;             // files in c/F at the start
+        std::function<void(const std::string&)> change;  // another program, given the folder
+        const char* dos;                             // then looked up, as C:\F\<dos>
+        const char* host;                            // the file it names ("" when none)
+    } cases[] = {
+        {"created in another case", {}, [&](const std::string& f) { writeHost(f + "/neu.txt", "x"); },
+         "NEU.TXT", "neu.txt"},
+        {"removed", {"Alt.txt"}, [&](const std::string& f) { fs::remove(root + "/" + f + "/Alt.txt"); },
+         "ALT.TXT", ""},
+        {"moved in from another folder",
+         {},
+         [&](const std::string& f) {
+             writeHost("c/anderswo/Zug.txt", "x");
+             fs::rename(root + "/c/anderswo/Zug.txt", root + "/" + f + "/Zug.txt");
+         },
+         "zug.txt", "Zug.txt"},
+        {"renamed within", {"a.txt"},
+         [&](const std::string& f) { fs::rename(root + "/" + f + "/a.txt", root + "/" + f + "/B.txt"); },
+         "b.TXT", "B.txt"},
+        {"renamed over another name, which then goes and comes back in another case",
+         {"Ziel.txt", "tmp"},
+         [&](const std::string& f) {
+             std::string d = root + "/" + f;
+             fs::rename(d + "/tmp", d + "/Ziel.txt");
+             fs::remove(d + "/Ziel.txt");
+             writeHost(f + "/zIEL.TXT", "x");
+         },
+         "ZIEL.TXT", "zIEL.TXT"},
+        {"linked in", {},
+         [&](const std::string& f) {
+             writeHost("c/anderswo/quelle", "x");
+             fs::create_hard_link(root + "/c/anderswo/quelle", root + "/" + f + "/Link.txt");
+         },
+         "LINK.TXT", "Link.txt"},
+        {"replaced by another folder of the same path", {},
+         [&](const std::string& f) {
+             fs::rename(root + "/" + f, root + "/" + f + ".alt");
+             writeHost(f + "/x.txt", "x");
+         },
+         "X.TXT", "x.txt"},
+        {"changed more often than the kernel keeps reports of",
+         {},
+         [&](const std::string& f) {
+             std::string d = root + "/" + f + "/";
+             for (int k = 0; k < 9000; ++k) {
+                 close(::open((d + "n").c_str(), O_CREAT | O_WRONLY, 0644));
+                 unlink((d + "n").c_str());
+             }
+             writeHost(f + "/spaet.txt", "x");
+         },
+         "SPAET.TXT", "spaet.txt"},
+        {"created through the layer, looked up in another case", {},
+         [&](const std::string&) { ASSERT_EQ(writeDos("C:\\F\\EIGEN.DAT", "x"), 0); }, "eigen.dat",
+         "EIGEN.DAT"},
+        {"created while a child of fork looks in the folder too",
+         {},
+         [&](const std::string& f) {
+             pid_t pid = fork();
+             if (pid == 0) {
+                 writeHost(f + "/kind.txt", "x");
+                 ResolvedPath r;
+                 _exit(resolvePath("C:\\F\\KIND.TXT", r) == 0 && r.exists ? 0 : 1);
+             }
+             int status = -1;
+             waitpid(pid, &status, 0);
+             EXPECT_EQ(status, 0);
+         },
+         "KIND.TXT", "kind.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root + "/c/F");
+        fs::create_directories(root + "/c/F");
+        for (const std::string& b : c.before) writeHost("c/F/" + b, "x");
+        for (unsigned k = 0; k < kIndexedFolder; ++k) writeHost("c/F/Datei" + std::to_string(k), "");
+        ResolvedPath r;
+        for (const char* missing : {"C:\\F\\FEHLT1.TXT", "C:\\F\\FEHLT2.TXT", "C:\\F\\FEHLT3.TXT"}) {
+            ASSERT_EQ(resolvePath(missing, r), 0);
+            EXPECT_FALSE(r.exists);
+        }
+        c.change("c/F");
+        ASSERT_EQ(resolvePath(std::string("C:\\F\\") + c.dos, r), 0);
+        EXPECT_EQ(r.exists, *c.host != 0);
+        EXPECT_EQ(r.host.view(), root + "/c/F/" + (*c.host ? c.host : c.dos));
+    }
 }
 
 TEST_F(DosTest, LongHostFoldersWorkAndPathsTooLongForTheHostAreRefused) {
