@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "platform/forms/headless.h"
-#include "setup/config/variablen.h"
-#include "setup/install/kopieren.h"
+#include "setup/store/variablen.h"
+#include "setup/engine/kopieren.h"
 
 int main(int argc, char** argv) {
     bool schritt = argc == 4 && std::string_view(argv[1]) == "--schritt";

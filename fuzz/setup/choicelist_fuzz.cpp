@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/setup/keys.h"
-#include "setup/config/auswahl.h"
+#include "setup/store/auswahl.h"
 
 namespace {
 

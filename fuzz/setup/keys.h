@@ -12,7 +12,7 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/headless.h"
 #include "platform/forms/keys.h"
-#include "setup/shell/bildschirm.h"
+#include "setup/messages/bildschirm.h"
 
 namespace merida::fuzz {
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "fuzz/setup/keys.h"
-#include "setup/config/auswahl.h"
-#include "setup/config/parameter.h"
-#include "setup/config/vorgabe.h"
+#include "setup/store/auswahl.h"
+#include "setup/store/parameter.h"
+#include "setup/store/vorgabe.h"
 
 namespace {
 

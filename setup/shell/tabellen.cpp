@@ -6,14 +6,14 @@
 
 #include "platform/forms/attributes.h"
 #include "platform/text/cp437.h"
-#include "setup/config/ebenen.h"
-#include "setup/config/formstand.h"
-#include "setup/config/geraete.h"
-#include "setup/config/treiber.h"
-#include "setup/config/uminstall.h"
-#include "setup/config/werte.h"
-#include "setup/install/finst.h"
-#include "setup/shell/meldung.h"
+#include "setup/handlers/ebenen.h"
+#include "setup/handlers/formstand.h"
+#include "setup/handlers/geraete.h"
+#include "setup/handlers/treiber.h"
+#include "setup/handlers/uminstall.h"
+#include "setup/handlers/werte.h"
+#include "setup/handlers/finst.h"
+#include "setup/messages/meldung.h"
 
 namespace merida::setup {
 
@@ -33,7 +33,7 @@ int efmInfo(merida::forms::Form*) { return 1; }
 // Sorted by name in byte order (upper case before lower case, '_' between them).
 // A function listed as null leaves its form running without it. Every form that saves
 // has its begin and end handler wrapped: a form that ends without its own save leaves
-// the configuration as it found it (config/formstand).
+// the configuration as it found it (handlers/formstand).
 extern constexpr merida::forms::FunctionEntry funktionsTabelle[kAnzahlFunktionen + 1] = {
     {"act_ende", act_ende},
     {"bfmAspekt", beginnMitStand<bfmAspekt>},

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "platform/dos/interrupts.h"
-#include "setup/install/batch.h"
-#include "setup/install/kopieren.h"
+#include "setup/engine/batch.h"
+#include "setup/engine/kopieren.h"
 #include "tools/druckbild/seite.h"
 #include "tools/mr40/muster.h"
 

@@ -21,12 +21,12 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/headless.h"
 #include "platform/text/cp437.h"
-#include "setup/config/auswahl.h"
-#include "setup/config/parameter.h"
-#include "setup/config/variablen.h"
-#include "setup/config/vorgabe.h"
-#include "setup/shell/bildschirm.h"
-#include "setup/shell/fehler.h"
+#include "setup/store/auswahl.h"
+#include "setup/store/parameter.h"
+#include "setup/store/variablen.h"
+#include "setup/store/vorgabe.h"
+#include "setup/messages/bildschirm.h"
+#include "setup/messages/fehler.h"
 #include "tests/support/support.h"
 
 namespace merida::setup::test {

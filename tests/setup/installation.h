@@ -6,9 +6,9 @@
 
 #include <array>
 
-#include "setup/config/parameter.h"
-#include "setup/config/variablen.h"
-#include "setup/config/vorgabe.h"
+#include "setup/store/parameter.h"
+#include "setup/store/variablen.h"
+#include "setup/store/vorgabe.h"
 
 namespace merida::setup::test {
 

@@ -1,6 +1,6 @@
 // Choice lists: lookup by the beginning of an entry, names at their offsets, and the
 // pop-up list of a driver's arguments (cells and Esc rule).
-#include "setup/config/auswahl.h"
+#include "setup/store/auswahl.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // headless screen. argv[1]: the DOS path. Exit code 0 when no box was shown, 3 when a
 // failure was reported. The tests run it under fiu-run and with MERIDA_DOS_FAULTS.
 #include "platform/forms/headless.h"
-#include "setup/config/parameter.h"
+#include "setup/store/parameter.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;

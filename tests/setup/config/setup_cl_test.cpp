@@ -10,7 +10,7 @@
 #include "drivers/programs.h"
 #include "platform/forms/memfile.h"
 #include "platform/text/cp437.h"
-#include "setup/config/auswahl.h"
+#include "setup/store/auswahl.h"
 
 using namespace merida::setup;
 

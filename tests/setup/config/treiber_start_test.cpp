@@ -11,7 +11,7 @@
 #include "drivers/programs.h"
 #include "platform/dos/interrupts.h"
 #include "platform/forms/memfile.h"
-#include "setup/config/auswahl.h"
+#include "setup/store/auswahl.h"
 #include "tests/support/pty.h"
 #include "tests/support/support.h"
 

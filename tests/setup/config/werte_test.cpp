@@ -2,7 +2,7 @@
 // backslash and chain, the refusal of an empty or too long one, the ranges with their
 // limits and messages, the value kept open with the saved value shown again, values read
 // from the file, and what each save writes.
-#include "setup/config/werte.h"
+#include "setup/handlers/werte.h"
 
 #include <climits>
 

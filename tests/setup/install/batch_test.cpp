@@ -2,7 +2,7 @@
 #include <sys/stat.h>
 
 #include "tests/setup/fixture.h"
-#include "setup/install/batch.h"
+#include "setup/engine/batch.h"
 
 namespace merida::setup::test {
 namespace {

@@ -2,7 +2,7 @@
 // ask for with the entries of data/setup.cl (the drivers in the assembled build/dist),
 // and a copy of them all through the engine.
 #include "tests/setup/fixture.h"
-#include "setup/install/kopieren.h"
+#include "setup/engine/kopieren.h"
 
 namespace merida::setup::test {
 namespace {

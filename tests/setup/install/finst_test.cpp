@@ -15,9 +15,9 @@
 #include "tests/setup/wahl.h"
 #include "platform/forms/library.h"
 #include "platform/forms/status.h"
-#include "setup/install/dateien.h"
-#include "setup/config/formstand.h"
-#include "setup/install/finst.h"
+#include "setup/engine/dateien.h"
+#include "setup/handlers/formstand.h"
+#include "setup/handlers/finst.h"
 #include "setup/shell/tabellen.h"
 
 namespace merida::setup::test {

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "tests/setup/fixture.h"
-#include "setup/install/kopieren.h"
+#include "setup/engine/kopieren.h"
 #include "tests/support/support.h"
 
 namespace merida::setup::test {

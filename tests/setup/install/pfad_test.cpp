@@ -2,7 +2,7 @@
 // chain created through the DOS layer with the current directory kept, and the checks
 // of a typed directory.
 #include "tests/setup/fixture.h"
-#include "setup/install/pfad.h"
+#include "setup/engine/pfad.h"
 
 namespace merida::setup::test {
 namespace {

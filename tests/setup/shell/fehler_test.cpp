@@ -1,11 +1,11 @@
 // DOS error texts and the critical-error dialogue (called as the DOS layer calls it).
-#include "setup/shell/fehler.h"
+#include "setup/messages/fehler.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/forms/headless.h"
 #include "platform/text/cp437.h"
-#include "setup/shell/meldung.h"
+#include "setup/messages/meldung.h"
 
 namespace forms = merida::forms;
 namespace hl = merida::forms::headless;

@@ -13,7 +13,7 @@
 #include "platform/dos/files.h"
 #include "platform/forms/headless.h"
 #include "platform/text/cp437.h"
-#include "setup/shell/fehler.h"
+#include "setup/messages/fehler.h"
 
 namespace forms = merida::forms;
 namespace hl = merida::forms::headless;

@@ -17,9 +17,9 @@
 #include "platform/dos/files.h"
 #include "platform/forms/headless.h"
 #include "platform/text/cp437.h"
-#include "setup/config/variablen.h"
-#include "setup/shell/fehler.h"
-#include "setup/shell/meldung.h"
+#include "setup/store/variablen.h"
+#include "setup/messages/fehler.h"
+#include "setup/messages/meldung.h"
 
 namespace forms = merida::forms;
 namespace hl = merida::forms::headless;

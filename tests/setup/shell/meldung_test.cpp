@@ -1,5 +1,5 @@
 // Message boxes checked cell by cell on the headless screen.
-#include "setup/shell/meldung.h"
+#include "setup/messages/meldung.h"
 
 #include <gtest/gtest.h>
 

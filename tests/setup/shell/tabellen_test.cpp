@@ -16,14 +16,14 @@
 #include "platform/forms/headless.h"
 #include "platform/forms/library.h"
 #include "platform/text/cp437.h"
-#include "setup/config/auswahl.h"
-#include "setup/config/ebenen.h"
-#include "setup/config/geraete.h"
-#include "setup/config/treiber.h"
-#include "setup/config/variablen.h"
-#include "setup/config/werte.h"
-#include "setup/install/finst.h"
-#include "setup/shell/bildschirm.h"
+#include "setup/store/auswahl.h"
+#include "setup/handlers/ebenen.h"
+#include "setup/handlers/geraete.h"
+#include "setup/handlers/treiber.h"
+#include "setup/store/variablen.h"
+#include "setup/handlers/werte.h"
+#include "setup/handlers/finst.h"
+#include "setup/messages/bildschirm.h"
 
 namespace forms = merida::forms;
 namespace hl = merida::forms::headless;

@@ -19,7 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "setup/install/batch.h"
+#include "setup/engine/batch.h"
 #include "tests/setup/installation.h"
 #include "tests/setup/wahl.h"
 #include "tests/support/support.h"

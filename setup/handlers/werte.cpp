@@ -1,7 +1,7 @@
 // The forms Verzeichnis, Zchgsize, Pagesize and Aspekt: directories and numbers, each
 // checked before it is saved. The three value forms are one set of handlers over a
 // record of what differs (buffer, variable, range, message, batch file or not).
-#include "setup/config/werte.h"
+#include "setup/handlers/werte.h"
 
 #include <cstring>
 #include <limits>
@@ -9,11 +9,11 @@
 
 #include "platform/forms/forms.h"
 #include "platform/text/cp437.h"
-#include "setup/config/speichern.h"
-#include "setup/config/uminstall.h"
-#include "setup/config/parameter.h"
-#include "setup/config/variablen.h"
-#include "setup/install/pfad.h"
+#include "setup/handlers/speichern.h"
+#include "setup/handlers/uminstall.h"
+#include "setup/store/parameter.h"
+#include "setup/store/variablen.h"
+#include "setup/engine/pfad.h"
 
 namespace merida::setup {
 

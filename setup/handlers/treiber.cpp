@@ -1,17 +1,17 @@
 // The forms Drucker and Plotter: one set of handlers over a record of what differs
 // between the two (buffer, section, variables, refusal message).
-#include "setup/config/treiber.h"
+#include "setup/handlers/treiber.h"
 
 #include <cstring>
 #include <string>
 
 #include "platform/forms/forms.h"
 #include "platform/text/cp437.h"
-#include "setup/config/auswahl.h"
-#include "setup/config/speichern.h"
-#include "setup/config/variablen.h"
-#include "setup/install/dateien.h"
-#include "setup/install/protokoll.h"
+#include "setup/store/auswahl.h"
+#include "setup/handlers/speichern.h"
+#include "setup/store/variablen.h"
+#include "setup/engine/dateien.h"
+#include "setup/engine/protokoll.h"
 
 namespace merida::setup {
 

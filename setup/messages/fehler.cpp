@@ -1,5 +1,5 @@
 // DOS error texts and the critical-error dialogue.
-#include "setup/shell/fehler.h"
+#include "setup/messages/fehler.h"
 
 #include <cstdio>
 #include <iterator>
@@ -8,7 +8,7 @@
 #include "platform/dos/files.h"
 #include "platform/forms/keys.h"
 #include "platform/text/cp437.h"
-#include "setup/shell/meldung.h"
+#include "setup/messages/meldung.h"
 
 namespace merida::setup {
 

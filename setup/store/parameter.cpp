@@ -1,14 +1,14 @@
 // Reading and writing MR40.PAR, and loading the configuration variables from the
 // working set.
-#include "setup/config/parameter.h"
+#include "setup/store/parameter.h"
 
 #include "platform/dos/files.h"
 #include "platform/forms/attributes.h"
 #include "platform/text/cp437.h"
-#include "setup/config/auswahl.h"
-#include "setup/config/variablen.h"
-#include "setup/shell/fehler.h"
-#include "setup/shell/meldung.h"
+#include "setup/store/auswahl.h"
+#include "setup/store/variablen.h"
+#include "setup/messages/fehler.h"
+#include "setup/messages/meldung.h"
 
 namespace merida::setup {
 

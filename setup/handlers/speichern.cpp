@@ -1,18 +1,18 @@
 // The save and copy tails of the reconfiguration forms, and the checked directory.
-#include "setup/config/speichern.h"
+#include "setup/handlers/speichern.h"
 
 #include <cstring>
 
 #include "platform/forms/screen.h"
 #include "platform/forms/status.h"
 #include "platform/text/cp437.h"
-#include "setup/config/parameter.h"
-#include "setup/config/variablen.h"
-#include "setup/config/vorgabe.h"
-#include "setup/install/batch.h"
-#include "setup/install/kopieren.h"
-#include "setup/install/pfad.h"
-#include "setup/install/protokoll.h"
+#include "setup/store/parameter.h"
+#include "setup/store/variablen.h"
+#include "setup/store/vorgabe.h"
+#include "setup/engine/batch.h"
+#include "setup/engine/kopieren.h"
+#include "setup/engine/pfad.h"
+#include "setup/engine/protokoll.h"
 
 namespace merida::setup {
 

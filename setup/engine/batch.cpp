@@ -1,13 +1,13 @@
 // Writing MERIDA.BAT, then MR40.PAR.
-#include "setup/install/batch.h"
+#include "setup/engine/batch.h"
 
 #include "platform/dos/files.h"
 #include "platform/text/cp437.h"
-#include "setup/config/parameter.h"
-#include "setup/config/variablen.h"
-#include "setup/config/vorgabe.h"
-#include "setup/shell/fehler.h"
-#include "setup/shell/meldung.h"
+#include "setup/store/parameter.h"
+#include "setup/store/variablen.h"
+#include "setup/store/vorgabe.h"
+#include "setup/messages/fehler.h"
+#include "setup/messages/meldung.h"
 
 namespace merida::setup {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "setup/shell/meldung.h"
+#include "setup/messages/meldung.h"
 
 namespace merida::setup {
 

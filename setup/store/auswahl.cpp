@@ -1,5 +1,5 @@
 // Choice lists: the memory copy of "setup.cl", lookups and the argument pick list.
-#include "setup/config/auswahl.h"
+#include "setup/store/auswahl.h"
 
 #include "platform/forms/picklist.h"
 

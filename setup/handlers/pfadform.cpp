@@ -1,11 +1,11 @@
 // The path form of the directory questions.
-#include "setup/install/pfadform.h"
+#include "setup/handlers/pfadform.h"
 
 #include <string>
 
 #include "platform/forms/forms.h"
 #include "platform/text/cp437.h"
-#include "setup/config/variablen.h"
+#include "setup/store/variablen.h"
 
 namespace merida::setup {
 

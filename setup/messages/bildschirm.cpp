@@ -1,5 +1,5 @@
 // setup's screen: the words the forms runtime shows in setup, and its colour table.
-#include "setup/shell/bildschirm.h"
+#include "setup/messages/bildschirm.h"
 
 #include "platform/forms/attributes.h"
 #include "platform/forms/screen.h"

@@ -1,8 +1,8 @@
 // The configuration as a form found it, and putting it back when the form saved nothing.
-#include "setup/config/formstand.h"
+#include "setup/handlers/formstand.h"
 
-#include "setup/config/parameter.h"
-#include "setup/config/variablen.h"
+#include "setup/store/parameter.h"
+#include "setup/store/variablen.h"
 
 namespace merida::setup {
 

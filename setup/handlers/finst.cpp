@@ -1,6 +1,6 @@
 // The first installation: the path form before the form "finst", the choices of its
 // fields, and the installation itself with its log window.
-#include "setup/install/finst.h"
+#include "setup/handlers/finst.h"
 
 #include <algorithm>
 #include <string>
@@ -11,17 +11,17 @@
 #include "platform/forms/status.h"
 #include "platform/forms/texts.h"
 #include "platform/text/cp437.h"
-#include "setup/config/auswahl.h"
-#include "setup/config/parameter.h"
-#include "setup/config/speichern.h"
-#include "setup/config/variablen.h"
-#include "setup/install/batch.h"
-#include "setup/install/dateien.h"
-#include "setup/install/kopieren.h"
-#include "setup/install/pfad.h"
-#include "setup/install/pfadform.h"
-#include "setup/install/protokoll.h"
-#include "setup/shell/meldung.h"
+#include "setup/store/auswahl.h"
+#include "setup/store/parameter.h"
+#include "setup/handlers/speichern.h"
+#include "setup/store/variablen.h"
+#include "setup/engine/batch.h"
+#include "setup/engine/dateien.h"
+#include "setup/engine/kopieren.h"
+#include "setup/engine/pfad.h"
+#include "setup/handlers/pfadform.h"
+#include "setup/engine/protokoll.h"
+#include "setup/messages/meldung.h"
 
 namespace merida::setup {
 

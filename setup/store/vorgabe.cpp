@@ -1,9 +1,9 @@
 // The parameter table's constant contents (the CAD defaults and the nine adapter
 // sets), adapter recognition and the save step einstellungenUebernehmen.
-#include "setup/config/vorgabe.h"
+#include "setup/store/vorgabe.h"
 
 #include "platform/text/cp437.h"
-#include "setup/config/variablen.h"
+#include "setup/store/variablen.h"
 
 namespace merida::setup {
 namespace {

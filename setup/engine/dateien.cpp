@@ -1,9 +1,9 @@
 // The diskettes' file list: which rows apply, their names, and the first installation's
 // copy of them all.
-#include "setup/install/dateien.h"
+#include "setup/engine/dateien.h"
 
-#include "setup/config/variablen.h"
-#include "setup/install/kopieren.h"
+#include "setup/store/variablen.h"
+#include "setup/engine/kopieren.h"
 
 namespace merida::setup {
 

@@ -1,6 +1,6 @@
 // konfigurationOeffnen: the path question, the parameter directory, the check that the
 // parameter file is there, and loading it; and the form Uminstall.
-#include "setup/config/uminstall.h"
+#include "setup/handlers/uminstall.h"
 
 #include <string>
 #include <vector>
@@ -8,12 +8,12 @@
 #include "platform/dos/files.h"
 #include "platform/forms/forms.h"
 #include "platform/text/cp437.h"
-#include "setup/config/parameter.h"
-#include "setup/config/speichern.h"
-#include "setup/config/variablen.h"
-#include "setup/install/pfad.h"
-#include "setup/install/pfadform.h"
-#include "setup/shell/meldung.h"
+#include "setup/store/parameter.h"
+#include "setup/handlers/speichern.h"
+#include "setup/store/variablen.h"
+#include "setup/engine/pfad.h"
+#include "setup/handlers/pfadform.h"
+#include "setup/messages/meldung.h"
 
 namespace merida::setup {
 
@@ -22,7 +22,7 @@ namespace dos = merida::dos;
 
 namespace {
 
-// The path form (install/pfadform) over programmPfad; the exit code it was left with.
+// The path form (handlers/pfadform) over programmPfad; the exit code it was left with.
 int pfadFrage() {
     static constexpr auto kZeile2 = "in dem MERIDA bereits installiert ist."_cp;
     static constexpr auto kHilfe = "Das Verzeichnis der Installation mit Laufwerk,\nzum Beispiel C:\\MERIDA\\"_cp;

@@ -1,6 +1,6 @@
 // Path helpers: trailing backslash, drive and directory, creating a directory chain,
 // the checks of a typed directory.
-#include "setup/install/pfad.h"
+#include "setup/engine/pfad.h"
 
 #include <cstring>
 

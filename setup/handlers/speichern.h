@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "setup/shell/meldung.h"
+#include "setup/messages/meldung.h"
 
 namespace merida::setup {
 
@@ -16,7 +16,7 @@ namespace merida::setup {
 std::string parameterDatei();
 
 // Copies datei from its diskette into programmPfad with the installation copy step
-// (log line into protokoll, a log of install/protokoll): 0 for copied or already
+// (log line into protokoll, a log of engine/protokoll): 0 for copied or already
 // there, else the failure code (2 for an empty name).
 int dateiKopieren(std::string_view datei, std::string_view diskette, Fenster protokoll);
 
@@ -37,7 +37,7 @@ void konfigurationSpeichern(Fenster& protokoll, int flag, bool batch);
 // A directory typed into a path field: blanks at either end removed and a backslash
 // appended. False, after a warning box, when it is empty or longer than hoechstens
 // characters with its backslash (verzeichnisFehler; the chain is then made with
-// verzeichnisAnlegen, both in install/pfad).
+// verzeichnisAnlegen, both in engine/pfad).
 bool verzeichnisPruefen(std::string& pfad, std::size_t hoechstens);
 
 // A NUL-terminated text into a form buffer member of raum bytes, cut to fit.

@@ -1,16 +1,16 @@
 // The forms Eingabehilfe, Grafik and Speicherverw: each copies the files its new choice
 // needs from the diskettes (its rows of the diskettes' file list), then saves the
 // configuration.
-#include "setup/config/geraete.h"
+#include "setup/handlers/geraete.h"
 
 #include <string>
 
 #include "platform/forms/forms.h"
-#include "setup/config/auswahl.h"
-#include "setup/config/speichern.h"
-#include "setup/config/variablen.h"
-#include "setup/install/dateien.h"
-#include "setup/install/protokoll.h"
+#include "setup/store/auswahl.h"
+#include "setup/handlers/speichern.h"
+#include "setup/store/variablen.h"
+#include "setup/engine/dateien.h"
+#include "setup/engine/protokoll.h"
 
 namespace merida::setup {
 

@@ -1,5 +1,5 @@
 // The one instance of every configuration variable and of the start-up state.
-#include "setup/config/variablen.h"
+#include "setup/store/variablen.h"
 
 namespace merida::setup {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "setup/config/parameter.h"
+#include "setup/store/parameter.h"
 
 namespace merida::setup {
 

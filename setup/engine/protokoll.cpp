@@ -1,13 +1,13 @@
 // The log of the installation and the reconfiguration copies: its box and SETUP.LOG.
-#include "setup/install/protokoll.h"
+#include "setup/engine/protokoll.h"
 
 #include <cstdio>
 
 #include "platform/dos/critical.h"
 #include "platform/dos/files.h"
 #include "platform/forms/screen.h"
-#include "setup/config/variablen.h"
-#include "setup/install/pfad.h"
+#include "setup/store/variablen.h"
+#include "setup/engine/pfad.h"
 
 namespace merida::setup {
 

@@ -41,7 +41,7 @@ int jaNeinWarten(Fenster& slot);
 // shows the text and goes away at once.
 void kurzFenster(std::string_view text);
 
-// The German sentence for a DOS or device error number (setup/shell/fehler.cpp).
+// The German sentence for a DOS or device error number (setup/messages/fehler.cpp).
 const char* fehlerText(int nummer);
 
 }  // namespace merida::setup

@@ -4,18 +4,18 @@
 // (16 and 1 characters): the field shows its first characters, and a field that comes
 // back as it was shown keeps the whole value, so saving the form loses nothing the
 // user did not change. A value the user typed must be one its F2 list offers.
-#include "setup/config/ebenen.h"
+#include "setup/handlers/ebenen.h"
 
 #include <string>
 
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
 #include "platform/text/cp437.h"
-#include "setup/config/auswahl.h"
-#include "setup/config/speichern.h"
-#include "setup/config/uminstall.h"
-#include "setup/config/variablen.h"
-#include "setup/shell/meldung.h"
+#include "setup/store/auswahl.h"
+#include "setup/handlers/speichern.h"
+#include "setup/handlers/uminstall.h"
+#include "setup/store/variablen.h"
+#include "setup/messages/meldung.h"
 
 namespace merida::setup {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "setup/shell/meldung.h"
+#include "setup/messages/meldung.h"
 
 namespace merida::setup {
 
@@ -67,7 +67,7 @@ int kopiereNeu(std::string_view ziel, std::string_view quelle, std::string_view 
 
 // The installation copy step: datei from quellPfad into programmPfad (kopierSchritt) or
 // zeichnungPfad (kopierSchrittZeichnung), asking for diskette; the log line goes into
-// protokoll (may be null; install/protokoll). 0 for copied or already there, else 2,
+// protokoll (may be null; engine/protokoll). 0 for copied or already there, else 2,
 // 4, 5 or 7. An empty name is a file that cannot be found (2): the directory itself
 // would count as a file that is already there.
 int kopierSchritt(std::string_view datei, std::string_view diskette, Fenster protokoll);

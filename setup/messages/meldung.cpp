@@ -1,5 +1,5 @@
 // The message boxes of setup on the window services of the forms runtime.
-#include "setup/shell/meldung.h"
+#include "setup/messages/meldung.h"
 
 #include "platform/forms/attributes.h"
 #include "platform/forms/keys.h"

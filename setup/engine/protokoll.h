@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "setup/shell/meldung.h"
+#include "setup/messages/meldung.h"
 
 namespace merida::setup {
 

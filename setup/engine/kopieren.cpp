@@ -1,5 +1,5 @@
 // The copy engine: diskette prompt, verified block copy, date, time and attributes.
-#include "setup/install/kopieren.h"
+#include "setup/engine/kopieren.h"
 
 #include <sys/stat.h>
 
@@ -12,10 +12,10 @@
 #include "platform/forms/keys.h"
 #include "platform/forms/screen.h"
 #include "platform/text/cp437.h"
-#include "setup/config/parameter.h"
-#include "setup/config/variablen.h"
-#include "setup/install/protokoll.h"
-#include "setup/shell/fehler.h"
+#include "setup/store/parameter.h"
+#include "setup/store/variablen.h"
+#include "setup/engine/protokoll.h"
+#include "setup/messages/fehler.h"
 
 namespace merida::setup {
 
