@@ -212,7 +212,8 @@ TEST(Druckbild, BadInputGetsAMessageNeverACrash) {
         {"HPGL", "IN;SP1;PU1000,1000;PD5000,1000;", "keine Seite"},
         {"a page, then text", withText, "Seite 2"},
         {"PCL without rows", "\033E\033*t300R\033*rA\033*rB\f\033E", "ohne Rasterzeile"},
-        {"PCL rows of two widths", "\033E\033*t300R\033*rA\033*b1W\x01\033*b2W\x01\x02\033*rB\f\033E", "anderer Länge"},
+        {"PCL rows of a compression it does not read", "\033E\033*t300R\033*rA\033*b5M\033*b2W\x01\x02\033*rB\f\033E",
+         "Byte 18: Kompressionsart 5 (ESC *b5M) wird nicht gelesen"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
