@@ -43,8 +43,12 @@ bool endetAuf(const std::string& s, const std::string& e) {
 // One packed row, bit 7 of byte 0 the leftmost dot; black is `schwarz`.
 std::string zeile(const Seite& s, int y, int schwarz) {
     std::string z(static_cast<std::size_t>((s.breite + 7) / 8), static_cast<char>(schwarz ? 0 : 0xFF));
-    for (int x = 0; x < s.breite; ++x)
-        if (s.schwarz(x, y)) z[static_cast<std::size_t>(x / 8)] ^= static_cast<char>(0x80 >> (x % 8));
+    const std::uint8_t* p = s.punkte.data() + static_cast<std::size_t>(y) * s.breite;
+    for (int x = 0; x < s.breite; x += 8) {
+        unsigned acht = 0;
+        for (int k = 0; k < 8; ++k) acht |= (x + k < s.breite ? p[x + k] : 0u) << (7 - k);
+        z[static_cast<std::size_t>(x / 8)] ^= static_cast<char>(acht);
+    }
     return z;
 }
 

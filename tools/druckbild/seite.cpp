@@ -53,6 +53,20 @@ std::vector<std::uint8_t>* Blatt::zeile(long y) {
     return &zeilen_[static_cast<std::size_t>(y - oben_)];
 }
 
+namespace {
+
+// The eight dots of a byte, one byte each (bit 7 first), for rows taken a byte at a time.
+struct Achtel {
+    std::uint8_t punkte[256][8];
+    constexpr Achtel() : punkte{} {
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k) punkte[b][k] = b >> (7 - k) & 1;
+    }
+};
+constexpr Achtel kAchtel;
+
+}  // namespace
+
 void Blatt::bits(long x, long y, const std::uint8_t* b, long n) {
     if (n <= 0) return;
     std::vector<std::uint8_t>* z = zeile(y);
@@ -64,8 +78,16 @@ void Blatt::bits(long x, long y, const std::uint8_t* b, long n) {
     minX_ = breit_ ? std::min(minX_, von) : von;
     maxX_ = breit_ ? std::max(maxX_, bis) : bis;
     breit_ = true;
-    for (long k = von; k < bis; ++k)
-        if (b[(k - x) / 8] >> (7 - (k - x) % 8) & 1) (*z)[static_cast<std::size_t>(k)] = 1;
+    std::uint8_t* ziel = z->data();
+    long k = von;
+    for (; k < bis && (k - x) % 8 != 0; ++k)
+        if (b[(k - x) / 8] >> (7 - (k - x) % 8) & 1) ziel[k] = 1;
+    for (; k + 8 <= bis; k += 8) {  // whole bytes: their dots are added to what is there
+        const std::uint8_t* acht = kAchtel.punkte[b[(k - x) / 8]];
+        for (int j = 0; j < 8; ++j) ziel[k + j] |= acht[j];
+    }
+    for (; k < bis; ++k)
+        if (b[(k - x) / 8] >> (7 - (k - x) % 8) & 1) ziel[k] = 1;
 }
 
 void Blatt::punkt(long x, long y, bool schwarz) {
@@ -101,8 +123,9 @@ void Blatt::abschliessen(Seite& s) const {
     s.punkte.assign(static_cast<std::size_t>(s.breite) * s.hoehe, 0);
     for (int y = 0; y < s.hoehe; ++y) {
         const std::vector<std::uint8_t>& z = zeilen_[static_cast<std::size_t>(y)];
-        for (long x = minX_; x < static_cast<long>(z.size()); ++x)
-            s.punkte[static_cast<std::size_t>(y) * s.breite + static_cast<std::size_t>(x - minX_)] = z[static_cast<std::size_t>(x)];
+        long bis = std::min(static_cast<long>(z.size()), maxX_);
+        if (bis > minX_)
+            std::copy(z.begin() + minX_, z.begin() + bis, s.punkte.begin() + static_cast<long>(y) * s.breite);
     }
 }
 
