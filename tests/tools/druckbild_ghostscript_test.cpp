@@ -19,13 +19,9 @@ using merida::test::RunResult;
 using merida::test::TempDir;
 
 // Pages with text, lines, fills without halftones and a frame that runs off every edge
-// of an A4 sheet (so the device's margins cut it).
-constexpr const char* kSeiten[] = {
-    "%!PS\n<< /PageSize [595 842] >> setpagedevice\n"
-    "0 setgray newpath 0 0 moveto 595 0 lineto 595 842 lineto 0 842 lineto closepath\n"
-    "36 36 moveto 36 806 lineto 559 806 lineto 559 36 lineto closepath eofill\n"
-    "/Helvetica findfont 24 scalefont setfont 72 700 moveto (Probe 1 ABC xyz) show\n"
-    "2 setlinewidth 72 600 moveto 500 650 lineto stroke 100 200 200 100 rectfill showpage\n",
+// of an A4 sheet (so the device's margins cut it): the README's sample page, and this.
+const std::string kSeiten[] = {
+    merida::test::readFile(MERIDA_SOURCE_DIR "/data/druckbild-probe.ps"),
     "%!PS\n<< /PageSize [595 842] >> setpagedevice\n"
     "0 setgray newpath 0 0 moveto 595 0 lineto 595 842 lineto 0 842 lineto closepath\n"
     "20 20 moveto 20 822 lineto 575 822 lineto 575 20 lineto closepath eofill\n"

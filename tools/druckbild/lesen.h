@@ -15,6 +15,7 @@
 namespace merida::druckbild {
 
 constexpr long kGroesste = 16000;  // more dots across or down than any sheet has at its resolution
+constexpr long kFlaeche = 72'000'000;  // more dots than an A3 sheet at 600 dpi: a page no printer has
 
 // The bytes of the input; only what has not been read yet and one buffer are kept.
 class Quelle {
@@ -73,6 +74,10 @@ public:
     void verfeinern(int kx, int ky);
     bool leer() const { return zeilen_.empty(); }
     bool abgeschnitten = false;
+    // The page would have more than kFlaeche dots (then nothing more is put on it).
+    bool zuGross() const {
+        return zuGross_ || (breit_ && (maxX_ - minX_) * static_cast<long>(zeilen_.size()) > kFlaeche);
+    }
     // The covered area into the page: its dots, size and place.
     void abschliessen(Seite& s) const;
 
@@ -81,6 +86,8 @@ private:
     int dpiX_ = 0, dpiY_ = 0;
     long oben_ = 0, minX_ = 0, maxX_ = 0;
     bool breit_ = false;  // some dot across was covered
+    long belegt_ = 0;     // dots held in all rows
+    bool zuGross_ = false;
     std::deque<std::vector<std::uint8_t>> zeilen_;
 };
 

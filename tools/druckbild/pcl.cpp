@@ -252,7 +252,7 @@ std::string befehlName(char parameter, char gruppe, const Wert& w, char buchstab
     s += parameter;
     if (gruppe) s += gruppe;
     s += w.da ? std::to_string(w.ganz()) : "#";
-    s += buchstabe;
+    if (buchstabe) s += buchstabe;
     return s;
 }
 
@@ -381,9 +381,9 @@ void escape(PclLauf& l) {
         if (minus) w.v = -w.v;
         if (c < 0) return abgeschnitten();
         bool klein = c >= 0x60 && c <= 0x7E, gross = c >= 0x40 && c <= 0x5E;
-        if (!klein && !gross) {
-            l.e.fehlerAn(q.stelle(), "unlesbarer PCL-Befehl: " + zeichenName(c) + " nach " +
-                                         befehlName(parameter, gruppe, w, 0) + " (Buchstabe erwartet)");
+        if (!klein && !gross) {  // as a printer does: the sequence ends here, the byte is read as it is
+            l.z.hinweis(befehlName(parameter, gruppe, w, 0) + " ohne Schlussbuchstaben (vor " + zeichenName(c) +
+                        ", Byte " + std::to_string(q.stelle()) + ") wird übersprungen");
             return;
         }
         q.nimm();

@@ -74,7 +74,15 @@ void Blatt::bits(long x, long y, const std::uint8_t* b, long n) {
     long von = std::max(x, 0L), bis = std::min(x + n, kGroesste);
     if (von != x || bis != x + n) abgeschnitten = true;
     if (von >= bis) return;
-    if (z->size() < static_cast<std::size_t>(bis)) z->resize(static_cast<std::size_t>(bis), 0);
+    long breite = breit_ ? std::max(maxX_, bis) - std::min(minX_, von) : bis - von;
+    if (zuGross_ || breite * static_cast<long>(zeilen_.size()) > kFlaeche || belegt_ + bis > kFlaeche) {
+        zuGross_ = true;
+        return;
+    }
+    if (z->size() < static_cast<std::size_t>(bis)) {
+        belegt_ += bis - static_cast<long>(z->size());
+        z->resize(static_cast<std::size_t>(bis), 0);
+    }
     minX_ = breit_ ? std::min(minX_, von) : von;
     maxX_ = breit_ ? std::max(maxX_, bis) : bis;
     breit_ = true;
@@ -97,6 +105,13 @@ void Blatt::punkt(long x, long y, bool schwarz) {
 
 void Blatt::verfeinern(int kx, int ky) {
     if (kx == 1 && ky == 1) return;
+    if ((belegt_ + static_cast<long>(zeilen_.size())) * kx * ky > kFlaeche) {
+        zuGross_ = true;
+        dpiX_ *= kx;
+        dpiY_ *= ky;
+        return;
+    }
+    belegt_ *= kx;
     std::deque<std::vector<std::uint8_t>> neu;
     for (std::size_t r = 0; r < zeilen_.size(); ++r) {
         if (r > 0)
@@ -114,6 +129,7 @@ void Blatt::verfeinern(int kx, int ky) {
 }
 
 void Blatt::abschliessen(Seite& s) const {
+    if (zuGross()) return;
     s.breite = static_cast<int>(maxX_ - minX_);
     s.hoehe = s.breite > 0 ? static_cast<int>(zeilen_.size()) : 0;
     s.links = static_cast<int>(minX_);
@@ -215,6 +231,9 @@ bool Leser::naechste(Seite& seite) {
         if (e.blatt.abgeschnitten) z.hinweis("Punkte jenseits von " + std::to_string(kGroesste) +
                                              " Punkten Breite oder Höhe sind abgeschnitten");
         seite.fehler = e.fehler;
+        if (e.blatt.zuGross())
+            seite.fehler = "eine Seite mit mehr als " + std::to_string(kFlaeche / 1000000) +
+                           " Millionen Punkten (größer als ein A3-Blatt bei 600 dpi) wird nicht gelesen";
         if (!seite.hatPunkte() && seite.fehler.empty())
             seite.fehler = !e.stattPunkten.empty() ? e.stattPunkten : e.textZeichen > 0 ? "Byte " + std::to_string(e.textAb) + ": nur Text (" +
                                                    std::to_string(e.textZeichen) + " Zeichen), wird nicht dargestellt"
