@@ -69,12 +69,18 @@ std::vector<double> raender(const std::string& geraet) {
     return m;
 }
 
-TEST(DruckbildGhostscript, EveryPrinterDeviceReadsAsGhostscriptRendersThePage) {
+// A row is shown by its device's name.
+void PrintTo(const Geraet& g, std::ostream* os) { *os << g.name; }
+
+class DruckbildGhostscript : public testing::TestWithParam<Geraet> {};
+
+// One row a device, named by it: a device that cannot be read exactly is a failing row.
+TEST_P(DruckbildGhostscript, ReadsThePagesAsGhostscriptRendersThem) {
     TempDir dir;
     auto seitenDatei = [&](std::size_t s) { return dir / std::string("p").append(std::to_string(s)).append(".ps"); };
     for (std::size_t s = 0; s < std::size(kSeiten); ++s) merida::test::writeFile(seitenDatei(s), kSeiten[s]);
-    for (const Geraet& g : kGeraete) {
-        SCOPED_TRACE(g.name);
+    {
+        const Geraet& g = GetParam();
         std::vector<double> rand = raender(g.name);
         ASSERT_EQ(rand.size(), 4u);
         for (std::size_t s = 0; s < std::size(kSeiten); ++s) {
@@ -130,5 +136,8 @@ TEST(DruckbildGhostscript, EveryPrinterDeviceReadsAsGhostscriptRendersThePage) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Geraete, DruckbildGhostscript, testing::ValuesIn(kGeraete),
+                         [](const testing::TestParamInfo<Geraet>& i) { return std::string(i.param.name); });
 
 }  // namespace
