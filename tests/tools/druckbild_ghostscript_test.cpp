@@ -50,6 +50,7 @@ constexpr Geraet kGeraete[] = {
     {"ljet2p", 300, 300, 18, 0},     {"deskjet", 300, 300, 9, 6.48}, {"epson", 240, 72, 18, 28.8},
     {"eps9high", 240, 216, 14.4, 0}, {"eps9mid", 240, 216, 14.4, 0},  {"epsonc", 180, 180, 0, 0},
     {"ibmpro", 240, 72, 14.4, 0},    {"lq850", 360, 360, 0, 0},       {"necp6", 360, 360, 0, 0},
+    {"escp", 360, 360, 9.648, 24.12},
 };
 
 RunResult gs(const std::vector<std::string>& args) {

@@ -380,6 +380,7 @@ void escape(EscpLauf& l) {
     }
     l.z.hinweis("ESC " + zeichenName(c) + " ist unbekannt und wird ohne Parameter übersprungen (Byte " +
                 std::to_string(l.befehlAn) + ")");
+    l.e.unbekannt(l.befehlAn, "ESC " + zeichenName(c));
 }
 
 }  // namespace

@@ -105,6 +105,13 @@ struct Entwurf {
     void fehlerAn(std::uint64_t byte, const std::string& was) {
         if (fehler.empty()) fehler = "Byte " + std::to_string(byte) + ": " + was;
     }
+    // An escape sequence the language does not have, at byte `an`: a page without dots
+    // is named by the first of them.
+    void unbekannt(std::uint64_t an, const std::string& befehl) {
+        if (stattPunkten.empty())
+            stattPunkten = "Byte " + std::to_string(an) + ": " + befehl +
+                           " ist kein Befehl dieser Druckersprache (eine andere Sprache?)";
+    }
     // A character of text at byte `an`: counted, not drawn.
     void text(std::uint64_t an) {
         angefangen = true;

@@ -270,15 +270,17 @@ void ausfuehren(PclLauf& l, char parameter, char gruppe, const Wert& w, char buc
     }
     if (mitDaten(parameter, gruppe, buchstabe)) {
         long n = std::clamp(w.ganz(), 0L, 1L << 30);
+        const std::uint64_t an = l.q.stelle();
         for (long rest = n; rest > 0;) {
             std::string_view d = l.q.nimm(static_cast<std::size_t>(std::min(rest, 1L << 16)));
             if (d.empty()) break;
             rest -= static_cast<long>(d.size());
         }
         if (parameter == '&' && gruppe == 'p') {  // transparent print data: characters
-            if (l.e.textZeichen == 0) l.e.textAb = l.q.stelle();
-            l.e.textZeichen += n;
-            l.e.angefangen = true;
+            if (n > 0) {
+                l.e.text(an);
+                l.e.textZeichen += n - 1;
+            }
         } else {
             l.z.hinweis(befehlName(parameter, gruppe, Wert{}, buchstabe) + " (" + std::to_string(n) +
                         " Bytes Daten) wird übersprungen");
@@ -354,9 +356,12 @@ void escape(PclLauf& l) {
         return;
     }
     if (p < 0x21 || p > 0x2F) {  // two-character escapes: ESC 9 clear margins, ESC = half line feed, ESC Y/Z display
-        if (p == '=') l.p.y += l.p.vmi / 2;
-        else if (p != '9' && p != 'Y' && p != 'Z')
+        if (p == '=') {
+            l.p.y += l.p.vmi / 2;
+        } else if (p != '9' && p != 'Y' && p != 'Z') {
             l.z.hinweis("ESC " + zeichenName(p) + " wird übersprungen (nicht ausgewertet)");
+            l.e.unbekannt(l.befehlAn, "ESC " + zeichenName(p));
+        }
         return;
     }
     char parameter = static_cast<char>(p), gruppe = 0;
