@@ -222,7 +222,7 @@ constexpr Eintrag kBefehle[] = {
     // #H paper source, #S simplex/duplex, #G output bin, #M media type, #T job separation;
     // ESC &a#L, #M left and right margin; ESC &k#G line termination; ESC &s#C line wrap;
     // ESC *r#U colour planes; ESC *c#F pattern control; ESC *v#N/#O/#T transparency and
-    // pattern; ESC *l#O logical operation; ESC &l#W?; fonts: ESC (#X, ESC (#U, ESC (s#P/H/V/S/B/T;
+    // pattern; ESC *l#O logical operation; fonts: ESC (#X, ESC (#U, ESC (s#P/H/V/S/B/T;
     // ESC &d#D / ESC &d@ underline; ESC &k#S pitch mode: none of them moves a dot.
     {'&', 'l', 'X', nullptr}, {'&', 'l', 'L', nullptr}, {'&', 'l', 'E', nullptr}, {'&', 'l', 'F', nullptr},
     {'&', 'l', 'P', nullptr}, {'&', 'l', 'H', nullptr}, {'&', 'l', 'S', nullptr}, {'&', 'l', 'G', nullptr},
