@@ -1,7 +1,9 @@
 // Reading a tool's input file: a regular file with a bound, see input.h.
 #include "tools/input.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -16,6 +18,15 @@ std::string sizeText(std::size_t bytes) {
     return std::to_string(bytes) + " Bytes";
 }
 
+// Why a file that is no regular one, or none at all, cannot be read.
+std::string whyNot(const std::string& hostPath) {
+    struct stat st {};
+    if (stat(hostPath.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? "fehlt" : "ist nicht lesbar";
+    if (!S_ISREG(st.st_mode))
+        return S_ISDIR(st.st_mode) ? "ist ein Ordner, keine Datei" : "ist keine Datei (eine FIFO oder ein Gerät)";
+    return "ist nicht lesbar";
+}
+
 }  // namespace
 
 bool readInput(const std::string& hostPath, std::size_t limit, std::string& bytes, std::string& why,
@@ -28,14 +39,24 @@ bool readInput(const std::string& hostPath, std::size_t limit, std::string& byte
         return false;
     case forms::HostRead::Missing: break;
     }
-    struct stat st {};
-    if (stat(hostPath.c_str(), &st) != 0)
-        why = errno == ENOENT || errno == ENOTDIR ? "fehlt" : "ist nicht lesbar";
-    else if (!S_ISREG(st.st_mode))
-        why = S_ISDIR(st.st_mode) ? "ist ein Ordner, keine Datei" : "ist keine Datei (eine FIFO oder ein Gerät)";
-    else
-        why = "ist nicht lesbar";
+    why = whyNot(hostPath);
     return false;
+}
+
+bool openInput(const std::string& hostPath, std::ifstream& in, std::string& why) {
+    // Opened without waiting and looked at through the descriptor, so what the stream
+    // reads is the regular file that was checked, whatever the name meanwhile names.
+    int fd = ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        why = whyNot(hostPath);
+        return false;
+    }
+    in.open("/proc/self/fd/" + std::to_string(fd), std::ios::binary);
+    ::close(fd);
+    if (!in) why = "ist nicht lesbar";
+    return static_cast<bool>(in);
 }
 
 }  // namespace merida::tools

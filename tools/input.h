@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <fstream>
 #include <string>
 
 namespace merida::tools {
@@ -15,5 +16,9 @@ namespace merida::tools {
 // file gives its first limit bytes and true, as setup reads MR40.PAR.
 bool readInput(const std::string& hostPath, std::size_t limit, std::string& bytes, std::string& why,
                bool startWillDo = false);
+
+// Opens the regular host file as a stream, for a reader that goes through it piece by
+// piece. False with `why` set as readInput sets it; a FIFO or a device is never waited on.
+bool openInput(const std::string& hostPath, std::ifstream& in, std::string& why);
 
 }  // namespace merida::tools

@@ -1,184 +1,246 @@
-// The three readers of printer output and the loop over the pages of one output.
+// The loop over the pages of one input: which language a page is in, the input a
+// buffer at a time, the page's rows of dots, and the finished page.
 #include "tools/druckbild/seite.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "tools/druckbild/lesen.h"
+
 namespace merida::druckbild {
+
+constexpr std::size_t kPuffer = 1 << 16;
+
+bool Quelle::fuellen(std::size_t n) {
+    if (!strom_) return false;
+    if (pos_ > 0) {  // what was read is dropped, so the buffer holds one window of the input
+        puffer_.erase(0, pos_);
+        basis_ += pos_;
+        pos_ = 0;
+    }
+    while (puffer_.size() < n) {
+        std::size_t alt = puffer_.size();
+        puffer_.resize(alt + std::max(kPuffer, n - alt));
+        strom_->read(puffer_.data() + alt, static_cast<std::streamsize>(puffer_.size() - alt));
+        puffer_.resize(alt + static_cast<std::size_t>(strom_->gcount()));
+        if (puffer_.size() == alt) break;
+    }
+    sicht_ = puffer_;
+    return puffer_.size() >= n;
+}
+
+void Blatt::anfangen(int dpiX, int dpiY) {
+    *this = Blatt{};
+    dpiX_ = dpiX;
+    dpiY_ = dpiY;
+}
+
+std::vector<std::uint8_t>* Blatt::zeile(long y) {
+    if (y < 0 || y >= kGroesste) {
+        abgeschnitten = true;
+        return nullptr;
+    }
+    if (zeilen_.empty()) {
+        oben_ = y;
+        zeilen_.emplace_back();
+    }
+    while (y < oben_) {
+        zeilen_.emplace_front();
+        --oben_;
+    }
+    while (y >= oben_ + static_cast<long>(zeilen_.size())) zeilen_.emplace_back();
+    return &zeilen_[static_cast<std::size_t>(y - oben_)];
+}
+
 namespace {
 
-constexpr int kGroesste = 20000;  // more dots across or down than any printer has
-
-struct Leser {
-    std::string_view s;
-    std::size_t at = 0;
-    std::string& warum;
-
-    bool ende() const { return at >= s.size(); }
-    bool fehler(const std::string& was) {
-        warum = "Byte " + std::to_string(at) + ": " + was;
-        return false;
+// The eight dots of a byte, one byte each (bit 7 first), for rows taken a byte at a time.
+struct Achtel {
+    std::uint8_t punkte[256][8];
+    constexpr Achtel() : punkte{} {
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k) punkte[b][k] = b >> (7 - k) & 1;
     }
-    bool folgt(std::string_view b) const { return s.substr(at, b.size()) == b; }
-    bool erwarte(std::string_view b, const char* was) {
-        if (s.size() - at < b.size() && s.substr(at) == b.substr(0, s.size() - at))
-            return fehler(std::string("die Ausgabe endet vor dem Ende der Seite (") + was + " erwartet)");
-        if (!folgt(b)) return fehler(std::string(was) + " erwartet");
-        at += b.size();
-        return true;
-    }
-    bool nimm(std::size_t n, const char*& p) {
-        if (s.size() - at < n) return fehler("die Ausgabe endet mitten in der Seite");
-        p = s.data() + at;
-        at += n;
-        return true;
-    }
-    std::uint8_t byte(std::size_t k) const { return static_cast<std::uint8_t>(s[k]); }
 };
+constexpr Achtel kAchtel;
 
-void neueSeite(Seite& seite, Art art, int breite, int dpiX, int dpiY) {
-    seite = Seite{};
-    seite.art = art;
-    seite.breite = breite;
-    seite.dpiX = dpiX;
-    seite.dpiY = dpiY;
+}  // namespace
+
+void Blatt::bits(long x, long y, const std::uint8_t* b, long n) {
+    if (n <= 0) return;
+    std::vector<std::uint8_t>* z = zeile(y);
+    if (!z) return;
+    long von = std::max(x, 0L), bis = std::min(x + n, kGroesste);
+    if (von != x || bis != x + n) abgeschnitten = true;
+    if (von >= bis) return;
+    long breite = breit_ ? std::max(maxX_, bis) - std::min(minX_, von) : bis - von;
+    if (zuGross_ || breite * static_cast<long>(zeilen_.size()) > kFlaeche || belegt_ + bis > kFlaeche) {
+        zuGross_ = true;
+        return;
+    }
+    if (z->size() < static_cast<std::size_t>(bis)) {
+        belegt_ += bis - static_cast<long>(z->size());
+        z->resize(static_cast<std::size_t>(bis), 0);
+    }
+    minX_ = breit_ ? std::min(minX_, von) : von;
+    maxX_ = breit_ ? std::max(maxX_, bis) : bis;
+    breit_ = true;
+    std::uint8_t* ziel = z->data();
+    long k = von;
+    for (; k < bis && (k - x) % 8 != 0; ++k)
+        if (b[(k - x) / 8] >> (7 - (k - x) % 8) & 1) ziel[k] = 1;
+    for (; k + 8 <= bis; k += 8) {  // whole bytes: their dots are added to what is there
+        const std::uint8_t* acht = kAchtel.punkte[b[(k - x) / 8]];
+        for (int j = 0; j < 8; ++j) ziel[k + j] |= acht[j];
+    }
+    for (; k < bis; ++k)
+        if (b[(k - x) / 8] >> (7 - (k - x) % 8) & 1) ziel[k] = 1;
 }
 
-// Appends rows of white dots until the page is `hoehe` high.
-void wachsen(Seite& seite, int hoehe) {
-    seite.hoehe = hoehe;
-    seite.punkte.resize(static_cast<std::size_t>(seite.breite) * hoehe, 0);
+void Blatt::punkt(long x, long y, bool schwarz) {
+    std::uint8_t b = schwarz ? 0x80 : 0;
+    bits(x, y, &b, 1);
 }
 
-// One PCL escape sequence "ESC x y value letter ..." as the drivers write it: a
-// parameter character, a group character, then value-letter pairs, lower-case
-// letters combining, an upper-case one ending the sequence. Fills in the letters and
-// values of the pairs (at most 8).
-struct PclBefehl {
-    char parameter = 0, gruppe = 0;
-    int anzahl = 0;
-    char buchstabe[8] = {};
-    long wert[8] = {};
-};
+void Blatt::verfeinern(int kx, int ky) {
+    if (kx == 1 && ky == 1) return;
+    if ((belegt_ + static_cast<long>(zeilen_.size())) * kx * ky > kFlaeche) {
+        zuGross_ = true;
+        dpiX_ *= kx;
+        dpiY_ *= ky;
+        return;
+    }
+    belegt_ *= kx;
+    std::deque<std::vector<std::uint8_t>> neu;
+    for (std::size_t r = 0; r < zeilen_.size(); ++r) {
+        if (r > 0)
+            for (int k = 1; k < ky; ++k) neu.emplace_back();
+        std::vector<std::uint8_t> z(zeilen_[r].size() * static_cast<std::size_t>(kx), 0);
+        for (std::size_t x = 0; x < zeilen_[r].size(); ++x) z[x * static_cast<std::size_t>(kx)] = zeilen_[r][x];
+        neu.push_back(std::move(z));
+    }
+    zeilen_ = std::move(neu);
+    oben_ *= ky;
+    minX_ *= kx;
+    if (breit_) maxX_ = (maxX_ - 1) * kx + 1;
+    dpiX_ *= kx;
+    dpiY_ *= ky;
+}
 
-bool pclBefehl(Leser& l, PclBefehl& b) {
-    b = PclBefehl{};
-    if (!l.erwarte("\033", "PCL-Befehl (ESC)")) return false;
-    if (l.ende()) return l.fehler("die Ausgabe endet mitten in einem PCL-Befehl");
-    b.parameter = l.s[l.at++];
-    if (b.parameter == 'E') return true;  // reset: ESC E alone
-    if (l.ende()) return l.fehler("die Ausgabe endet mitten in einem PCL-Befehl");
-    b.gruppe = l.s[l.at++];
-    for (;;) {
-        long v = 0;
-        int ziffern = 0;
-        if (!l.ende() && (l.s[l.at] == '+' || l.s[l.at] == '-')) ++l.at;
-        while (!l.ende() && l.s[l.at] >= '0' && l.s[l.at] <= '9' && ziffern < 6) {
-            v = v * 10 + (l.s[l.at++] - '0');
-            ++ziffern;
-        }
-        if (l.ende()) return l.fehler("die Ausgabe endet mitten in einem PCL-Befehl");
-        char c = l.s[l.at];
-        bool klein = c >= 'a' && c <= 'z', gross = c >= 'A' && c <= 'Z';
-        if (!klein && !gross) return l.fehler("unlesbarer PCL-Befehl");
-        if (b.anzahl == 8) return l.fehler("zu langer PCL-Befehl");
-        ++l.at;
-        b.buchstabe[b.anzahl] = static_cast<char>(gross ? c : c - 32);
-        b.wert[b.anzahl++] = v;
-        if (gross) return true;
+void Blatt::abschliessen(Seite& s) const {
+    if (zuGross()) return;
+    s.breite = static_cast<int>(maxX_ - minX_);
+    s.hoehe = s.breite > 0 ? static_cast<int>(zeilen_.size()) : 0;
+    s.links = static_cast<int>(minX_);
+    s.oben = static_cast<int>(oben_);
+    s.dpiX = dpiX_;
+    s.dpiY = dpiY_;
+    s.punkte.assign(static_cast<std::size_t>(s.breite) * s.hoehe, 0);
+    for (int y = 0; y < s.hoehe; ++y) {
+        const std::vector<std::uint8_t>& z = zeilen_[static_cast<std::size_t>(y)];
+        long bis = std::min(static_cast<long>(z.size()), maxX_);
+        if (bis > minX_)
+            std::copy(z.begin() + minX_, z.begin() + bis, s.punkte.begin() + static_cast<long>(y) * s.breite);
     }
 }
 
-bool pclSeite(Leser& l, Seite& seite) {
-    if (!l.erwarte("\033E", "PCL-Rücksetzen (ESC E)")) return false;
-    int dpi = 0;
-    PclBefehl b;
-    for (;;) {  // the page set-up up to the start of raster graphics
-        std::size_t vor = l.at;
-        if (!pclBefehl(l, b)) return false;
-        if (b.parameter == '*' && b.gruppe == 't' && b.buchstabe[0] == 'R') dpi = static_cast<int>(b.wert[0]);
-        if (b.parameter == '*' && b.gruppe == 'r' && b.buchstabe[0] == 'A') break;
-        if (b.parameter == '*' && b.gruppe == 'b') {
-            l.at = vor;
-            return l.fehler("Rasterzeile vor dem Start der Rastergrafik (ESC *rA)");
-        }
+std::string zeichenName(int c) {
+    switch (c) {
+    case 0x1B: return "ESC";
+    case 0x0C: return "FF";
+    case 0x0D: return "CR";
+    case 0x0A: return "LF";
+    case 0x1C: return "FS";
+    case -1: return "das Ende der Ausgabe";
     }
-    if (dpi <= 0 || dpi > 1200) return l.fehler("keine Auflösung (ESC *t#R) vor der Rastergrafik");
-    neueSeite(seite, Art::Pcl, 0, dpi, dpi);
-    int y = 0;
-    for (;;) {
-        std::size_t vor = l.at;
-        if (!pclBefehl(l, b)) return false;
-        if (b.parameter == '*' && b.gruppe == 'r' && b.buchstabe[0] == 'B') break;
-        if (!(b.parameter == '*' && b.gruppe == 'b' && b.buchstabe[0] == 'W' && b.anzahl == 1)) {
-            l.at = vor;
-            return l.fehler("Rasterzeile (ESC *b#W) oder Grafikende (ESC *rB) erwartet");
-        }
-        long n = b.wert[0];
-        if (n <= 0 || 8 * n > kGroesste) return l.fehler("unmögliche Zeilenlänge " + std::to_string(n));
-        if (y == 0) seite.breite = static_cast<int>(8 * n);
-        if (8 * n != seite.breite) return l.fehler("Rasterzeile anderer Länge als die erste");
-        if (y == kGroesste) return l.fehler("mehr Zeilen als ein Blatt hat");
-        const char* p = nullptr;
-        if (!l.nimm(static_cast<std::size_t>(n), p)) return false;
-        wachsen(seite, y + 1);
-        std::uint8_t* zeile = &seite.punkte[static_cast<std::size_t>(y) * seite.breite];
-        for (int x = 0; x < seite.breite; ++x) zeile[x] = static_cast<std::uint8_t>(p[x / 8]) >> (7 - x % 8) & 1;
-        ++y;
-    }
-    if (y == 0) return l.fehler("Seite ohne Rasterzeile");
-    return l.erwarte("\f\033E", "Seitenvorschub und Rücksetzen (FF ESC E)");
+    char t[16];
+    if (c > 0x20 && c < 0x7F) std::snprintf(t, sizeof t, "'%c'", c);
+    else std::snprintf(t, sizeof t, "%02Xh", static_cast<unsigned>(c));
+    return t;
 }
 
-// The dot-matrix pages: "\r\n", passes of header, columns and "\r\n", then "\f ESC @".
-// A 24-pin pass is ESC 3 24 ESC < ESC * 39 nL nH and three bytes a column; a 9-pin
-// pass is ESC 3 24 ESC < ESC L nL nH and one byte a column.
-bool nadelSeite(Leser& l, Seite& seite) {
-    if (!l.erwarte("\r\n", "Grafikanfang (CR LF)")) return false;
-    const std::string_view kopf24("\x1B\x33\x18\x1B\x3C\x1B\x2A\x27", 8), kopf9("\x1B\x33\x18\x1B\x3C\x1B\x4C", 7);
-    bool erster = true;
-    int y = 0;
-    for (;;) {
-        // The page end, or what is left of it when the output was cut there.
-        if (!erster && std::string_view("\f\033@").starts_with(l.s.substr(l.at, 3))) break;
-        Art art = l.folgt(kopf24) ? Art::Nadel24 : Art::Nadel9;
-        if (!l.folgt(kopf24) && !l.folgt(kopf9))
-            return l.fehler(erster ? "Kopf eines Nadeldurchgangs (ESC 3 24 ESC < ESC * 39 oder ESC L) erwartet"
-                                   : "Kopf eines Nadeldurchgangs oder Seitenende (FF ESC @) erwartet");
-        if (!erster && art != seite.art) return l.fehler("Durchgang einer anderen Nadelzahl als der erste");
-        l.at += art == Art::Nadel24 ? kopf24.size() : kopf9.size();
-        const char* p = nullptr;
-        if (!l.nimm(2, p)) return false;
-        int breite = static_cast<std::uint8_t>(p[0]) | static_cast<std::uint8_t>(p[1]) << 8;
-        if (breite == 0 || breite > kGroesste) return l.fehler("unmögliche Breite " + std::to_string(breite));
-        if (erster) {
-            if (art == Art::Nadel24) neueSeite(seite, art, breite, 180, 180);
-            else neueSeite(seite, art, breite, 120, 72);
-        } else if (breite != seite.breite) {
-            return l.fehler("Durchgang anderer Breite als der erste");
-        }
-        erster = false;
-        int reihen = art == Art::Nadel24 ? 24 : 8;
-        if (y + reihen > kGroesste) return l.fehler("mehr Zeilen als ein Blatt hat");
-        if (!l.nimm(static_cast<std::size_t>(breite) * (reihen / 8), p)) return false;
-        wachsen(seite, y + reihen);
-        for (int x = 0; x < breite; ++x)
-            for (int r = 0; r < reihen; ++r) {
-                auto b = static_cast<std::uint8_t>(p[static_cast<std::size_t>(x) * (reihen / 8) + r / 8]);
-                if (b >> (7 - r % 8) & 1) seite.punkte[static_cast<std::size_t>(y + r) * breite + x] = 1;
-            }
-        y += reihen;
-        if (!l.erwarte("\r\n", "Ende des Durchgangs (CR LF)")) return false;
+namespace {
+
+// Bytes that are another language than a printer's page, at the start of a page.
+// Returns its name, or nothing.
+const char* fremd(Quelle& q) {
+    if (q.folgt("%!")) return "ein PostScript-Programm (%!)";
+    auto gross = [](int c) { return c >= 'A' && c <= 'Z'; };
+    int c2 = q.sieh(2);
+    if (gross(q.sieh(0)) && gross(q.sieh(1)) && (c2 == ';' || c2 == '-' || c2 == ',' || (c2 >= '0' && c2 <= '9')))
+        return "eine HP-GL-Zeichnung";
+    return nullptr;
+}
+
+// The language of the page starting here, from its first escape sequence.
+Sprache spracheAn(Quelle& q, Sprache bisher) {
+    if (q.folgt("@PJL")) return Sprache::Pcl;
+    for (std::size_t k = 0; k < 4096; ++k) {
+        int c = q.sieh(k);
+        if (c < 0) break;
+        if (c != 0x1B) continue;
+        int a = q.sieh(k + 1), b = q.sieh(k + 2);
+        // ESC E (reset), ESC % (job or language switch), ESC & ..., ESC * r/t/b/p/c ...
+        if (a == 'E' || a == '%' || a == '&') return Sprache::Pcl;
+        if ((a == '*' || a == '(' || a == ')') && b >= 0x60 && b <= 0x7E) return Sprache::Pcl;
+        if (a == '(' && b >= '0' && b <= '9') return Sprache::Pcl;
+        return Sprache::Escp;
     }
-    return l.erwarte("\f\033@", "Seitenende (FF ESC @)");
+    return bisher == Sprache::Unbekannt ? Sprache::Escp : bisher;
 }
 
 }  // namespace
 
-std::string_view artName(Art a) {
-    switch (a) {
-    case Art::Pcl: return "PCL";
-    case Art::Nadel24: return "24-Nadel";
-    case Art::Nadel9: return "9-Nadel";
+Leser::Leser(std::istream& in) : z_(std::make_unique<Zustand>(in)) {}
+Leser::Leser(std::string_view bytes) : z_(std::make_unique<Zustand>(bytes)) {}
+Leser::~Leser() = default;
+
+std::vector<std::string> Leser::hinweise() { return std::move(z_->hinweise); }
+
+bool Leser::naechste(Seite& seite) {
+    Zustand& z = *z_;
+    Quelle& q = z.q;
+    seite = Seite{};
+    for (;;) {
+        if (q.ende()) return false;
+        Entwurf e;
+        if (const char* was = fremd(q)) {
+            e.fehlerAn(q.stelle(), std::string(was) + ", keine Seite eines PCL- oder ESC/P-Druckers");
+            // such bytes run to the next printer command
+            while (!q.ende() && q.sieh() != 0x1B) q.nimm();
+            seite.fehler = e.fehler;
+            return true;
+        }
+        z.sprache = spracheAn(q, z.sprache);
+        bool da = z.sprache == Sprache::Pcl ? pclSeite(z, e) : escpSeite(z, e);
+        if (!da) {
+            if (e.fehler.empty()) return false;
+            seite.fehler = e.fehler;
+            return true;
+        }
+        e.blatt.abschliessen(seite);
+        seite.art = e.art;
+        seite.ursprungX = e.ursprungX;
+        seite.ursprungY = e.ursprungY;
+        seite.blattBreite = std::max(e.blattBreite, e.ursprungX + (seite.links + seite.breite) / double(std::max(seite.dpiX, 1)));
+        seite.blattHoehe = std::max(e.blattHoehe, e.ursprungY + (seite.oben + seite.hoehe) / double(std::max(seite.dpiY, 1)));
+        if (e.textZeichen > 0)
+            z.hinweis("Text wird nicht dargestellt (" + std::to_string(e.textZeichen) + " Zeichen ab Byte " +
+                      std::to_string(e.textAb) + ")");
+        if (e.blatt.abgeschnitten) z.hinweis("Punkte jenseits von " + std::to_string(kGroesste) +
+                                             " Punkten Breite oder Höhe sind abgeschnitten");
+        seite.fehler = e.fehler;
+        if (e.blatt.zuGross())
+            seite.fehler = "eine Seite mit mehr als " + std::to_string(kFlaeche / 1000000) +
+                           " Millionen Punkten (größer als ein A3-Blatt bei 600 dpi) wird nicht gelesen";
+        if (!seite.hatPunkte() && seite.fehler.empty())
+            seite.fehler = !e.stattPunkten.empty() ? e.stattPunkten : e.textZeichen > 0 ? "Byte " + std::to_string(e.textAb) + ": nur Text (" +
+                                                   std::to_string(e.textZeichen) + " Zeichen), wird nicht dargestellt"
+                                             : "eine Seite ohne Rasterzeile und ohne Bitbild";
+        if (!seite.fehler.empty() && !e.abgebrochen) seite.punkte.clear(), seite.breite = seite.hoehe = 0;
+        return true;
     }
-    return "";
 }
 
 bool seitenLesen(std::string_view bytes, std::vector<Seite>& seiten, std::string& warum) {
@@ -187,19 +249,25 @@ bool seitenLesen(std::string_view bytes, std::vector<Seite>& seiten, std::string
         warum = "die Ausgabe ist leer";
         return false;
     }
-    Leser l{bytes, 0, warum};
-    while (!l.ende()) {
-        Seite seite;
-        bool gut = l.folgt("\033E") ? pclSeite(l, seite) : l.folgt("\r\n") ? nadelSeite(l, seite)
-                 : l.fehler("keine Seite eines PCL-, 24-Nadel- oder 9-Nadel-Druckers (Grafikseiten beginnen "
-                            "mit ESC E oder CR LF)");
-        if (!gut) {
-            warum = "Seite " + std::to_string(seiten.size() + 1) + ", " + warum;
+    Leser leser(bytes);
+    Seite s;
+    while (leser.naechste(s)) {
+        if (!s.fehler.empty()) {
+            warum = "Seite " + std::to_string(seiten.size() + 1) + ", " + s.fehler;
             return false;
         }
-        seiten.push_back(std::move(seite));
+        seiten.push_back(std::move(s));
     }
     return true;
+}
+
+std::string_view artName(Art a) {
+    switch (a) {
+    case Art::Pcl: return "PCL";
+    case Art::Nadel24: return "24-Nadel";
+    case Art::Nadel9: return "9-Nadel";
+    }
+    return "";
 }
 
 }  // namespace merida::druckbild

@@ -241,7 +241,8 @@ TEST(Druckbild, BadInputGetsAMessageNeverACrash) {
         {"HPGL", "IN;SP1;PU1000,1000;PD5000,1000;", "keine Seite"},
         {"a page, then text", withText, "Seite 2"},
         {"PCL without rows", "\033E\033*t300R\033*rA\033*rB\f\033E", "ohne Rasterzeile"},
-        {"PCL rows of two widths", "\033E\033*t300R\033*rA\033*b1W\x01\033*b2W\x01\x02\033*rB\f\033E", "anderer Länge"},
+        {"PCL rows of a compression it does not read", "\033E\033*t300R\033*rA\033*b5M\033*b2W\x01\x02\033*rB\f\033E",
+         "Byte 18: Kompressionsart 5 (ESC *b5M) wird nicht gelesen"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,23 +256,6 @@ TEST(Druckbild, BadInputGetsAMessageNeverACrash) {
     EXPECT_EQ(run("druckbild", {pc.file("missing.prn")}).exitCode, 1);
     writeFile(pc.file("out.prn"), page);
     EXPECT_EQ(run("druckbild", {pc.file("out.prn"), "-o", pc.file("bild.jpg")}).exitCode, 1);
-}
-
-// Only a regular file is read: a folder, a FIFO (nobody writes it) or a device (that
-// never ends) gets a message and exit code 1 at once; standard input is for those.
-TEST(Druckbild, ReadsOnlyRegularFiles) {
-    Pc pc;
-    mkfifo(pc.file("fifo").c_str(), 0600);
-    const struct {
-        std::string input;
-        const char* says;
-    } cases[] = {{pc.dir.path(), "ist ein Ordner"}, {pc.file("fifo"), "ist keine Datei"}, {"/dev/zero", "ist keine Datei"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.input);
-        RunResult r = run("druckbild", {c.input, "-o", pc.file("bild.png")});
-        EXPECT_EQ(r.exitCode, 1);
-        EXPECT_EQ(r.err, "druckbild: " + c.input + ": " + c.says + (c.input == pc.dir.path() ? ", keine Datei\n" : " (eine FIFO oder ein Gerät)\n"));
-    }
 }
 
 TEST(PrinterPrograms, FullPageThroughTheVector) {

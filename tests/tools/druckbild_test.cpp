@@ -1,0 +1,212 @@
+// druckbild on printer files of other programs and on what it cannot show: the dots of
+// each command of the two languages, the messages for what is not drawn, which pages
+// the program writes when some cannot be read, and its PDF.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/support/support.h"
+#include "tools/druckbild/seite.h"
+#include "tools/pbm.h"
+
+namespace {
+
+using merida::druckbild::Leser;
+using merida::druckbild::Seite;
+using merida::test::Pc;
+using merida::test::readFile;
+using merida::test::run;
+using merida::test::RunResult;
+using merida::test::writeFile;
+
+// A page as rows of '#' (black) and '.' (white).
+std::vector<std::string> bild(const Seite& s) {
+    std::vector<std::string> z(static_cast<std::size_t>(s.hoehe), std::string(static_cast<std::size_t>(s.breite), '.'));
+    for (int y = 0; y < s.hoehe; ++y)
+        for (int x = 0; x < s.breite; ++x)
+            if (s.schwarz(x, y)) z[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = '#';
+    return z;
+}
+
+// Bytes with NULs in them, all of the literal.
+template <std::size_t N>
+std::string b(const char (&s)[N]) {
+    return std::string(s, N - 1);
+}
+
+TEST(DruckbildLesen, EachCommandPutsItsDots) {
+    const std::vector<std::string> punkt24 = [] {
+        std::vector<std::string> z(24, ".");
+        z[0] = z[23] = "#";
+        return z;
+    }();
+    const struct {
+        const char* name;
+        std::string bytes;
+        int dpiX, dpiY, links, oben;
+        std::vector<std::string> soll;
+    } faelle[] = {
+        {"PCL rows of two lengths", "\033E\033*t300R\033*rA\033*b1W\x81\033*b2W\x01\x80\033*rB\f\033E", 300, 300, 0, 0,
+         {"#......#........", ".......##......."}},
+        {"a row without ESC *rA, after ESC *b0M", b("\033E\033*t75R\033*b0M\033*b1W\xF0\f"), 75, 75, 0, 0, {"####...."}},
+        {"runs (ESC *b1M)", "\033E\033*t300R\033*b1M\033*r0A\033*b2W\x01\xA5\033*rB\f", 300, 300, 0, 0, {"#.#..#.##.#..#.#"}},
+        {"TIFF packbits (ESC *b2M)", b("\033E\033*t300R\033*b2M\033*rA\033*b4W\xFF\x0F\x00\xF0\033*rB\f"), 300, 300, 0, 0,
+         {"....####....########...."}},
+        {"delta rows (ESC *b3M), a repeated row (ESC *b0W), a skipped row (ESC *b1Y)",
+         b("\033E\033*t300R\033*b3M\033*rA\033*b2W\x00\xC0\033*b2W\x01\x03\033*b0W\033*b1Y\033*b2W\x00\x18\033*rB\f"), 300,
+         300, 0, 0, {"##..............", "##............##", "##............##", "................", "...##..........."}},
+        {"cursor in dots and decipoints (ESC *p#x#Y, ESC &a+#H, ESC &a#V)",
+         "\033E\033*t300R\033*p8x2Y\033*r1A\033*b1W\x80\033*rB\033&a+2.4H\033&a0V\033*r1A\033*b1W\x80\033*rB\f", 300, 300, 8, 0,
+         {".#.......", ".........", "#........"}},
+        {"a job around the page (ESC %-12345X, @PJL)",
+         "\033%-12345X@PJL JOB\r\n@PJL ENTER LANGUAGE=PCL\r\n\033E\033*t300R\033*rA\033*b1W\x3C\033*rB\f\033E"
+         "\033%-12345X@PJL EOJ\r\n\033%-12345X",
+         300, 300, 0, 0, {"..####.."}},
+        {"9 pins: ESC K, and ESC 3 24 taken as 24/216 inch", b("\033@\0333\x18\033K\x01\x00\x80\r\n\033K\x01\x00\x01\f"), 60, 72,
+         0, 0, {"#", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "#"}},
+        {"24 pins: ESC * 39", b("\033@\033*\x27\x01\x00\x80\x00\x01\f"), 180, 180, 0, 0, punkt24},
+        {"9-dot graphics (ESC ^), after ESC $ 1/60 inch", b("\033$\x01\x00\033^\x00\x01\x00\x00\x80\f"), 60, 72, 1, 0,
+         {".", ".", ".", ".", ".", ".", ".", ".", "#"}},
+        {"ESC/P 2 raster, run-length (ESC ( G, ESC ( U, ESC .)",
+         b("\033@\033(G\x01\x00\x01\033(U\x01\x00\x0A\033.\x01\x0A\x0A\x01\x18\x00\xFF\xAA\x00\x55\f"), 360, 360, 0, 0,
+         {"#.#.#.#.#.#.#.#..#.#.#.#"}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::vector<Seite> seiten;
+        std::string warum;
+        ASSERT_TRUE(merida::druckbild::seitenLesen(f.bytes, seiten, warum)) << warum;
+        ASSERT_EQ(seiten.size(), 1u);
+        EXPECT_EQ(seiten[0].dpiX, f.dpiX);
+        EXPECT_EQ(seiten[0].dpiY, f.dpiY);
+        EXPECT_EQ(seiten[0].links, f.links);
+        EXPECT_EQ(seiten[0].oben, f.oben);
+        EXPECT_EQ(bild(seiten[0]), f.soll);
+    }
+}
+
+TEST(DruckbildLesen, WhatIsNotDrawnIsNamedAndNoValidByteBlamed) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* sagt;
+    } faelle[] = {
+        {"compression 5", "\033E\033*t300R\033*b5M\033*b2W\x01\x02\f", "Byte 14: Kompressionsart 5 (ESC *b5M) wird nicht gelesen"},
+        {"only text", "\033EHallo\r\n\f", "Byte 2: nur Text (5 Zeichen), wird nicht dargestellt"},
+        {"an HP-GL/2 drawing", "\033E\033%0BIN;PD;\033%0A\033E", "Byte 2: eine HP-GL/2-Zeichnung (ESC %#B), wird nicht dargestellt"},
+        {"a bit image of 48 pins", b("\033*\x48\x01\x00\x00\x00\x00\x00\x00\x00\f"), "Bitbilddichte 72 (ESC * 72) wird nicht gelesen"},
+        {"a job in another language", "\033%-12345X@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\nshowpage\n\033%-12345X",
+         "ein Auftrag in einer anderen Sprache (@PJL ENTER LANGUAGE=POSTSCRIPT)"},
+        {"a page cut in a raster row", "\033E\033*t300R\033*b4W\x01\x02", "die Ausgabe endet mitten in einer Rasterzeile (ESC *b4W, 2 Bytes da)"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::vector<Seite> seiten;
+        std::string warum;
+        EXPECT_FALSE(merida::druckbild::seitenLesen(f.bytes, seiten, warum));
+        EXPECT_NE(warum.find(f.sagt), std::string::npos) << warum;
+    }
+    // A command that draws nothing is skipped by its syntax and named once.
+    Leser leser(std::string_view("\033E\033&k1W\033*t300R\033*b1W\x80\f\033&k2W\033*b1W\x80\f"));
+    Seite s;
+    int seiten = 0;
+    while (leser.naechste(s)) seiten += s.fehler.empty();
+    EXPECT_EQ(seiten, 2);
+    EXPECT_EQ(leser.hinweise(), std::vector<std::string>{"ESC &k#W wird übersprungen (nicht ausgewertet)"});
+}
+
+// The pages of a port file as pcl300 prints them, each a call of int86.
+struct Druck {
+    Pc pc;
+    Druck() { EXPECT_EQ(run("pcl300", {}, pc.env()).exitCode, 0); }
+    void seite() { EXPECT_EQ(run("int86", {"79", "--print", MERIDA_SOURCE_DIR "/data/sample-page.pbm"}, pc.env()).exitCode, 0); }
+    void text() {
+        writeFile(pc.file("text.txt"), "Zeile\n");
+        EXPECT_EQ(run("int86", {"79", "--text", pc.file("text.txt")}, pc.env()).exitCode, 0);
+    }
+};
+
+TEST(DruckbildProgramm, WritesEveryPageItCanReadAndNamesTheOthers) {
+    Druck zweiUndText;
+    zweiUndText.seite();
+    zweiUndText.seite();
+    zweiUndText.text();
+
+    Druck mitZeichnung;  // a printer and hpgllj on one port
+    mitZeichnung.seite();
+    ASSERT_EQ(run("hpgllj", {"LPT1", "78"}, mitZeichnung.pc.env()).exitCode, 0);
+    writeFile(mitZeichnung.pc.file("plan.txt"), "i\np1\nm1000,1000\nl5000,1000\nh\n");
+    ASSERT_EQ(run("int86", {"78", "--plot", mitZeichnung.pc.file("plan.txt")}, mitZeichnung.pc.env()).exitCode, 0);
+
+    Druck ohneEnde;
+    ohneEnde.seite();
+    const std::string ganz = readFile(ohneEnde.pc.lpt(1));
+    writeFile(ohneEnde.pc.lpt(1), ganz.substr(0, ganz.size() - 3));  // without "FF ESC E"
+
+    const struct {
+        const char* name;
+        Druck& druck;
+        std::vector<int> geschrieben, fehlen;
+        const char* sagt;
+    } faelle[] = {
+        {"two graphics pages and a text page", zweiUndText, {1, 2}, {3}, "Seite 3 nicht gelesen, Byte "},
+        {"a page and an HP-GL/2 drawing", mitZeichnung, {1}, {2}, "Seite 2 nicht gelesen, Byte "},
+        {"a page without its closing bytes", ohneEnde, {1}, {}, "Seite 1 unvollständig, Byte "},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const std::string name = f.druck.pc.file("seite.pbm");
+        RunResult r = run("druckbild", {f.druck.pc.lpt(1), "-o", name});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_NE(r.err.find(f.sagt), std::string::npos) << r.err;
+        for (int n : f.geschrieben) {
+            const std::string datei = n == 1 ? name : f.druck.pc.file("seite-" + std::to_string(n) + ".pbm");
+            merida::tools::Bitmap seite;
+            std::string warum;
+            ASSERT_TRUE(merida::tools::readPbm(datei, seite, warum)) << warum;
+            EXPECT_EQ(seite.width, 2408);
+            EXPECT_EQ(seite.height, 3392);
+        }
+        for (int n : f.fehlen) EXPECT_FALSE(std::filesystem::exists(f.druck.pc.file("seite-" + std::to_string(n) + ".pbm")));
+    }
+}
+
+TEST(DruckbildProgramm, PdfHasASheetAndA1BitImageAtThePrintersResolutionPerPage) {
+    Druck d;
+    d.seite();
+    d.seite();
+    const std::string pdf = d.pc.file("seiten.pdf"), pbm = d.pc.file("seite.pbm");
+    ASSERT_EQ(run("druckbild", {d.pc.lpt(1), "-o", pdf}).exitCode, 0);
+    ASSERT_EQ(run("druckbild", {d.pc.lpt(1), "-o", pbm}).exitCode, 0);
+    RunResult info = run("/usr/bin/pdfinfo", {pdf});
+    EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Page size:       595.276 x 841.89 pts (A4)"), std::string::npos) << info.out;
+    RunResult bilder = run("/usr/bin/pdfimages", {"-list", pdf});
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi
+    EXPECT_NE(bilder.out.find("   2     1 stencil  2408  3392  -       1   1  image  no"), std::string::npos) << bilder.out;
+    EXPECT_NE(bilder.out.find("300   300"), std::string::npos) << bilder.out;
+    ASSERT_EQ(run("/usr/bin/pdfimages", {"-f", "2", "-l", "2", pdf, d.pc.file("bild")}).exitCode, 0);
+    EXPECT_EQ(readFile(d.pc.file("bild-000.pbm")).substr(readFile(d.pc.file("bild-000.pbm")).find("3392\n") + 5),
+              readFile(d.pc.file("seite-2.pbm")).substr(readFile(d.pc.file("seite-2.pbm")).find("3392\n") + 5))
+        << "the image in the PDF is the page's dots";
+}
+
+// Only a regular file is read: a folder, a FIFO (nobody writes it) or a device (that
+// never ends) gets a message and exit code 1 at once; standard input is for those.
+TEST(Druckbild, ReadsOnlyRegularFiles) {
+    Pc pc;
+    mkfifo(pc.file("fifo").c_str(), 0600);
+    const struct {
+        std::string input;
+        const char* says;
+    } cases[] = {{pc.dir.path(), "ist ein Ordner"}, {pc.file("fifo"), "ist keine Datei"}, {"/dev/zero", "ist keine Datei"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        RunResult r = run("druckbild", {c.input, "-o", pc.file("bild.png")});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "druckbild: " + c.input + ": " + c.says + (c.input == pc.dir.path() ? ", keine Datei\n" : " (eine FIFO oder ein Gerät)\n"));
+    }
+}
+
+}  // namespace
