@@ -114,6 +114,23 @@ TEST(DruckbildLesen, WhatIsNotDrawnIsNamedAndNoValidByteBlamed) {
     while (leser.naechste(s)) seiten += s.fehler.empty();
     EXPECT_EQ(seiten, 2);
     EXPECT_EQ(leser.hinweise(), std::vector<std::string>{"ESC &k#W wird übersprungen (nicht ausgewertet)"});
+    // Also when it comes up again at another byte or with other data: named the first time.
+    const std::pair<std::string_view, std::string_view> wieder[] = {
+        {"ESC '|' ist unbekannt", std::string_view("\033@\033|\r\n\033|\r\n\033K\x01\x00\x80\f", 16)},
+        {"ESC (s#W (2 Bytes Daten)", std::string_view("\033E\033(s2Wab\033(s3Wabc\033*t300R\033*b1W\x80\f")},
+    };
+    for (const auto& [anfang, bytes] : wieder) {
+        SCOPED_TRACE(std::string(anfang));
+        Leser l(bytes);
+        while (l.naechste(s)) {
+        }
+        const std::vector<std::string> hinweise = l.hinweise();
+        int genannt = 0;
+        for (const std::string& h : hinweise) genannt += h.find(anfang.substr(0, 8)) == 0;
+        EXPECT_EQ(genannt, 1) << ::testing::PrintToString(hinweise);
+        ASSERT_FALSE(hinweise.empty());
+        EXPECT_TRUE(hinweise.front().starts_with(anfang)) << hinweise.front();
+    }
 }
 
 // The pages of a port file as pcl300 prints them, each a call of int86.

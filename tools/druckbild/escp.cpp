@@ -378,7 +378,7 @@ void escape(EscpLauf& l) {
         if (b.tun) b.tun(l, p);
         return;
     }
-    l.z.hinweis("ESC " + zeichenName(c) + " ist unbekannt und wird ohne Parameter übersprungen (Byte " +
+    l.z.hinweis("ESC " + zeichenName(c), "ESC " + zeichenName(c) + " ist unbekannt und wird ohne Parameter übersprungen (Byte " +
                 std::to_string(l.befehlAn) + ")");
     l.e.unbekannt(l.befehlAn, "ESC " + zeichenName(c));
 }

@@ -177,8 +177,11 @@ struct Leser::Zustand {
     PclZustand pcl;
     EscpZustand escp;
     // Says `text` once per input.
-    void hinweis(const std::string& text) {
-        if (gesagt.insert(text).second) hinweise.push_back(text);
+    void hinweis(const std::string& text) { hinweis(text, text); }
+    // Says `text` the first time a thing (a command's name) comes up in the input; the
+    // text may name where, a later one of the same thing is not said again.
+    void hinweis(const std::string& was, const std::string& text) {
+        if (gesagt.insert(was).second) hinweise.push_back(text);
     }
 };
 

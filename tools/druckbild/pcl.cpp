@@ -282,8 +282,9 @@ void ausfuehren(PclLauf& l, char parameter, char gruppe, const Wert& w, char buc
                 l.e.textZeichen += n - 1;
             }
         } else {
-            l.z.hinweis(befehlName(parameter, gruppe, Wert{}, buchstabe) + " (" + std::to_string(n) +
-                        " Bytes Daten) wird übersprungen");
+            l.z.hinweis(befehlName(parameter, gruppe, Wert{}, buchstabe),
+                        befehlName(parameter, gruppe, Wert{}, buchstabe) + " (" + std::to_string(n) +
+                            " Bytes Daten) wird übersprungen");
         }
         return;
     }
@@ -387,8 +388,9 @@ void escape(PclLauf& l) {
         if (c < 0) return abgeschnitten();
         bool klein = c >= 0x60 && c <= 0x7E, gross = c >= 0x40 && c <= 0x5E;
         if (!klein && !gross) {  // as a printer does: the sequence ends here, the byte is read as it is
-            l.z.hinweis(befehlName(parameter, gruppe, w, 0) + " ohne Schlussbuchstaben (vor " + zeichenName(c) +
-                        ", Byte " + std::to_string(q.stelle()) + ") wird übersprungen");
+            l.z.hinweis(befehlName(parameter, gruppe, w, 0) + " ohne Schlussbuchstaben",
+                        befehlName(parameter, gruppe, w, 0) + " ohne Schlussbuchstaben (vor " + zeichenName(c) +
+                            ", Byte " + std::to_string(q.stelle()) + ") wird übersprungen");
             return;
         }
         q.nimm();
