@@ -16,10 +16,8 @@ std::string sizeText(std::size_t bytes) {
     return std::to_string(bytes) + " Bytes";
 }
 
-}  // namespace
-
-bool readInput(const std::string& hostPath, std::size_t limit, std::string& bytes, std::string& why,
-               bool startWillDo) {
+template <class Bytes>
+bool readBytes(const std::string& hostPath, std::size_t limit, Bytes& bytes, std::string& why, bool startWillDo) {
     switch (forms::readRegularFile(hostPath, limit, bytes)) {
     case forms::HostRead::Ok: return true;
     case forms::HostRead::TooLarge:
@@ -36,6 +34,17 @@ bool readInput(const std::string& hostPath, std::size_t limit, std::string& byte
     else
         why = "ist nicht lesbar";
     return false;
+}
+
+}  // namespace
+
+bool readInput(const std::string& hostPath, std::size_t limit, std::string& bytes, std::string& why,
+               bool startWillDo) {
+    return readBytes(hostPath, limit, bytes, why, startWillDo);
+}
+
+bool readInput(const std::string& hostPath, std::size_t limit, std::vector<std::uint8_t>& bytes, std::string& why) {
+    return readBytes(hostPath, limit, bytes, why, false);
 }
 
 }  // namespace merida::tools

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace merida::tools {
 
@@ -15,5 +17,7 @@ namespace merida::tools {
 // file gives its first limit bytes and true, as setup reads MR40.PAR.
 bool readInput(const std::string& hostPath, std::size_t limit, std::string& bytes, std::string& why,
                bool startWillDo = false);
+// The same into bytes that are to stay bytes (an image's raster).
+bool readInput(const std::string& hostPath, std::size_t limit, std::vector<std::uint8_t>& bytes, std::string& why);
 
 }  // namespace merida::tools

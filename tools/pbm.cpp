@@ -1,8 +1,12 @@
 // Reading portable bitmaps and cutting them into printer bands.
 #include "tools/pbm.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "drivers/printer/transpose.h"
 #include "tools/input.h"
@@ -11,7 +15,7 @@ namespace merida::tools {
 namespace {
 
 // Skips white space and # comments; returns false at the end of the data.
-bool skipSpace(const std::string& s, std::size_t& i) {
+bool skipSpace(std::string_view s, std::size_t& i) {
     while (i < s.size()) {
         if (s[i] == '#') {
             while (i < s.size() && s[i] != '\n') ++i;
@@ -24,7 +28,7 @@ bool skipSpace(const std::string& s, std::size_t& i) {
     return false;
 }
 
-bool readNumber(const std::string& s, std::size_t& i, int& value) {
+bool readNumber(std::string_view s, std::size_t& i, int& value) {
     if (!skipSpace(s, i) || !std::isdigit(static_cast<unsigned char>(s[i]))) return false;
     long v = 0;
     while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) {
@@ -38,11 +42,13 @@ bool readNumber(const std::string& s, std::size_t& i, int& value) {
 }  // namespace
 
 bool readPbm(const std::string& path, Bitmap& out, std::string& error) {
-    std::string s;
-    if (!readInput(path, kMaxPbmBytes, s, error)) {
+    // Read as bytes: a P4 raster stays where it was read and becomes the rows.
+    std::vector<std::uint8_t> bytes;
+    if (!readInput(path, kMaxPbmBytes, bytes, error)) {
         error = path + ": " + error;
         return false;
     }
+    std::string_view s(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (s.size() < 2 || s[0] != 'P' || (s[1] != '1' && s[1] != '4')) {
         error = path + ": kein PBM-Bild (P1 oder P4)";
         return false;
@@ -61,8 +67,8 @@ bool readPbm(const std::string& path, Bitmap& out, std::string& error) {
         error = path + ": Bilddaten zu kurz";
         return false;
     }
-    out.rows.assign(out.rowBytes * out.height, 0);
     if (s[1] == '1') {
+        out.rows.assign(out.rowBytes * out.height, 0);
         for (int y = 0; y < out.height; ++y)
             for (int x = 0; x < out.width; ++x) {
                 if (!skipSpace(s, i) || (s[i] != '0' && s[i] != '1')) {
@@ -74,7 +80,10 @@ bool readPbm(const std::string& path, Bitmap& out, std::string& error) {
         return true;
     }
     ++i;  // the single white-space character before the raster
-    std::memcpy(out.rows.data(), s.data() + i, out.rows.size());
+    std::size_t raster = out.rowBytes * static_cast<std::size_t>(out.height);
+    std::memmove(bytes.data(), bytes.data() + i, raster);
+    bytes.resize(raster);
+    out.rows = std::move(bytes);
     if (out.width % 8) {  // the padding bits of every row are not part of the image
         auto mask = static_cast<std::uint8_t>(0xFF00 >> (out.width % 8));
         for (int y = 0; y < out.height; ++y) out.rows[y * out.rowBytes + out.rowBytes - 1] &= mask;
@@ -85,7 +94,17 @@ bool readPbm(const std::string& path, Bitmap& out, std::string& error) {
 void bandBytes(const Bitmap& image, int band, int width, std::uint8_t* out) {
     std::uint8_t rows[8];
     std::uint8_t columns[8];
-    for (int g = 0; g * 8 < width; ++g) {
+    // The whole 8-column groups of a band that lies in the image: no test per byte.
+    int g = 0;
+    if (8 * band + 8 <= image.height) {
+        auto inside = static_cast<int>(std::min(static_cast<std::size_t>(width / 8), image.rowBytes));
+        const std::uint8_t* top = image.rows.data() + static_cast<std::size_t>(8 * band) * image.rowBytes;
+        for (; g < inside; ++g) {
+            for (std::size_t r = 0; r < 8; ++r) rows[r] = top[r * image.rowBytes + static_cast<std::size_t>(g)];
+            printer::transpose8(rows, out + 8 * g, 1);
+        }
+    }
+    for (; g * 8 < width; ++g) {
         for (int r = 0; r < 8; ++r) {
             int y = 8 * band + r;
             rows[r] = y < image.height && static_cast<std::size_t>(g) < image.rowBytes

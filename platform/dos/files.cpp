@@ -29,11 +29,22 @@ constexpr std::size_t kHandles = 64;
 constexpr const char* kAttributeName = "user.DOSATTRIB";
 constexpr std::int64_t kLastPosition = 0xFFFFFFFF;  // a DOS file position has 32 bits
 
+// A path kept for a handle, in static storage that starts zeroed: no page of it is
+// touched before a handle uses it (a constructor would touch every one at the start).
+struct KeptPath {
+    std::size_t size;
+    char text[kPathRoom];
+    std::string_view view() const { return {text, size}; }
+    void keep(std::string_view s) {  // (s fits: it is a path buffer's)
+        std::memcpy(text, s.data(), s.size());
+        size = s.size();
+    }
+};
+
 struct OpenFile {
     int fd = -1;
     int drive = 0;
     int mode = 0;
-    DosPath dos;
     std::int64_t pos = 0;      // the DOS file position
     bool positioned = false;   // a regular file: read and written at pos, no host seeks
     bool written = false;      // written since the time was set
@@ -44,6 +55,9 @@ struct OpenFile {
 };
 
 std::array<OpenFile, kHandles> gFiles;
+KeptPath gFileNames[kHandles];  // the normalised DOS path of each handle's file
+
+std::string_view dosOf(const OpenFile& f) { return gFileNames[&f - gFiles.data()].view(); }
 
 // The temporary files of the process (createTemporaryFile) by host path, in fixed
 // storage: a signal handler removes them. A slot is filled before it is marked used.
@@ -72,26 +86,29 @@ void forgetTemporary(const HostPath& host) {
 // files created in them need a host path for removeTemporaryFiles. Apart from the
 // handles, as only a lock needs one.
 struct LockFolder {
-    Handle h = -1;
-    HostPath host;
+    bool used;
+    Handle h;
+    KeptPath host;
 };
-std::array<LockFolder, 8> gLockFolders;
+LockFolder gLockFolders[8];
 
 void rememberLockFolder(Handle h, const HostPath& host) {
     LockFolder* free = nullptr;
     for (LockFolder& l : gLockFolders) {
-        if (l.h == h) l.h = -1;  // a lock's handle closed by closeFile left it behind
-        if (l.h < 0 && !free) free = &l;
+        if (l.used && l.h == h) l.used = false;  // a lock's handle closed by closeFile left it behind
+        if (!l.used && !free) free = &l;
     }
     if (!free) return;
     free->h = h;
-    free->host = host;
+    free->host.keep(host);
+    free->used = true;
 }
 
-const HostPath* lockFolder(Handle h) {
+// The host folder of a lock's handle; empty when it was not kept.
+std::string_view lockFolder(Handle h) {
     for (const LockFolder& l : gLockFolders)
-        if (l.h == h) return &l.host;
-    return nullptr;
+        if (l.used && l.h == h) return l.host.view();
+    return {};
 }
 
 OpenFile* fileOf(Handle h) {
@@ -153,7 +170,7 @@ Handle takeSlot(int slot, int fd, const ResolvedPath& r, int mode) {
     f.fd = fd;
     f.drive = r.drive;
     f.mode = mode;
-    f.dos = r.dos;
+    gFileNames[slot].keep(r.dos);
     // Devices and pipes have no position of their own; a regular file (or a new one) is
     // read and written at the handle's position, so a seek costs no host call.
     f.positioned = !r.exists || S_ISREG(r.mode);
@@ -280,12 +297,12 @@ int createTemporaryFile(Handle directory, std::string_view name, Handle& h) {
     ResolvedPath r;
     r.drive = d->drive;
     r.parentExists = true;
-    bool fits = r.dos.assign(d->dos) && (r.dos.back() == '\\' || r.dos.append('\\')) && r.dos.append(name);
+    bool fits = r.dos.assign(dosOf(*d)) && (r.dos.back() == '\\' || r.dos.append('\\')) && r.dos.append(name);
     if (!fits) return kPathNotFound;
-    const HostPath* folder = lockFolder(directory);
-    if (!folder) return createTemporaryFile(r.dos, h);  // (more locks than folders kept) by its path
-    std::size_t nameAt = folder->size() + (folder->back() == '/' ? 0 : 1);
-    if (!r.host.assign(*folder) || !(r.host.back() == '/' || r.host.append('/')) || !r.host.append(name))
+    std::string_view folder = lockFolder(directory);
+    if (folder.empty()) return createTemporaryFile(r.dos, h);  // (more locks than folders kept) by its path
+    std::size_t nameAt = folder.size() + (folder.back() == '/' ? 0 : 1);
+    if (!r.host.assign(folder) || !(r.host.back() == '/' || r.host.append('/')) || !r.host.append(name))
         return kPathNotFound;
     return createTemporary(r, d->fd, r.host.c_str() + nameAt, h);
 }
@@ -355,7 +372,7 @@ int readFile(Handle h, void* buf, std::size_t n, std::size_t& got) {
     OpenFile* f = fileOf(h);
     if (!f) return kInvalidHandle;
     if (f->mode == kWrite) return kAccessDenied;
-    int fault = takeFault(FaultOp::Read, f->dos);
+    int fault = takeFault(FaultOp::Read, dosOf(*f));
     bool corrupt = fault == kFaultCorrupt;
     if (corrupt) fault = 0;
     auto* p = static_cast<char*>(buf);
@@ -379,7 +396,7 @@ int writeFile(Handle h, const void* buf, std::size_t n, std::size_t& written) {
     OpenFile* f = fileOf(h);
     if (!f) return kInvalidHandle;
     if (f->mode == kRead) return kAccessDenied;
-    int fault = takeFault(FaultOp::Write, f->dos);
+    int fault = takeFault(FaultOp::Write, dosOf(*f));
     f->written = true;
     if (n == 0) {
         Outcome o = guarded(fault, f->drive, true, [&] {
@@ -419,7 +436,7 @@ int seekFile(Handle h, std::int64_t offset, int origin, std::uint32_t& pos) {
     OpenFile* f = fileOf(h);
     if (!f) return kInvalidHandle;
     if (origin < 0 || origin > 2) return kInvalidFunction;
-    int fault = takeFault(FaultOp::Seek, f->dos);
+    int fault = takeFault(FaultOp::Seek, dosOf(*f));
     if (f->positioned) {
         // Only the end of the file needs the host; a pretended failure takes the road of
         // a real one.
@@ -450,7 +467,7 @@ void ignoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 int commitFile(Handle h) {
     OpenFile* f = fileOf(h);
     if (!f) return kInvalidHandle;
-    int fault = takeFault(FaultOp::Commit, f->dos);
+    int fault = takeFault(FaultOp::Commit, dosOf(*f));
     Outcome o = guarded(fault, f->drive, true, [&] { return ::fsync(f->fd) != 0 ? errno : 0; });
     return o.error;
 }
@@ -468,7 +485,7 @@ int deviceInformation(Handle h, std::uint16_t& info) {
 int closeFile(Handle h) {
     OpenFile* f = fileOf(h);
     if (!f) return kInvalidHandle;
-    int fault = takeFault(FaultOp::Close, f->dos);
+    int fault = takeFault(FaultOp::Close, dosOf(*f));
     if (f->timeSet && f->written) {
         timespec times[2] = {{0, UTIME_OMIT}, f->mtime};
         ::futimens(f->fd, times);
@@ -534,11 +551,11 @@ int replaceFile(Handle directory, std::string_view from, const ResolvedPath& to)
     if (!d || !d->lock) return kInvalidHandle;
     HostPath name, host;
     DosPath dos;
-    if (!name.assign(from) || !dos.assign(d->dos) || !(dos.back() == '\\' || dos.append('\\')) || !dos.append(from))
+    if (!name.assign(from) || !dos.assign(dosOf(*d)) || !(dos.back() == '\\' || dos.append('\\')) || !dos.append(from))
         return kPathNotFound;
-    const HostPath* folder = lockFolder(directory);
-    if (!folder) return replaceFile(dos, to);
-    if (!host.assign(*folder) || !(host.back() == '/' || host.append('/')) || !host.append(from)) return kPathNotFound;
+    std::string_view folder = lockFolder(directory);
+    if (folder.empty()) return replaceFile(dos, to);
+    if (!host.assign(folder) || !(host.back() == '/' || host.append('/')) || !host.append(from)) return kPathNotFound;
     if (d->drive != to.drive) return kNotSameDevice;
     int fault = takeFault(FaultOp::Rename, dos);
     if (!to.parentExists) return kPathNotFound;
@@ -605,7 +622,7 @@ int unlockDirectory(Handle h) {
     if (!f || !f->lock) return kInvalidHandle;
     // The lock goes with the last open of the directory that shares it.
     for (LockFolder& l : gLockFolders)
-        if (l.h == h) l.h = -1;
+        if (l.used && l.h == h) l.used = false;
     ::close(f->fd);
     *f = OpenFile{};
     return 0;
@@ -654,7 +671,7 @@ void packDateTime(std::time_t t, std::uint16_t& date, std::uint16_t& time) {
 
 // fstat of an open file, a pretended failure of op taking the road of a real one.
 int lookAt(const OpenFile& f, FaultOp op, struct stat& st) {
-    int fault = takeFault(op, f.dos);
+    int fault = takeFault(op, dosOf(f));
     return guarded(fault, f.drive, false, [&] { return ::fstat(f.fd, &st) != 0 ? errno : 0; }).error;
 }
 
@@ -672,7 +689,7 @@ int getFileDateTime(Handle h, std::uint16_t& date, std::uint16_t& time) {
 int setFileDateTime(Handle h, std::uint16_t date, std::uint16_t time) {
     OpenFile* f = fileOf(h);
     if (!f) return kInvalidHandle;
-    int fault = takeFault(FaultOp::DateTime, f->dos);
+    int fault = takeFault(FaultOp::DateTime, dosOf(*f));
     std::tm tm{};
     tm.tm_year = 80 + (date >> 9);
     tm.tm_mon = ((date >> 5) & 0x0F) - 1;
@@ -720,7 +737,7 @@ int setExecuteBits(Handle to, std::uint32_t executeBits) {
     if (::fstat(t->fd, &ts) != 0 || !S_ISREG(ts.st_mode)) return 0;  // nothing to carry
     mode_t mode = (ts.st_mode & 07666) | executeBits;
     if (mode == (ts.st_mode & 07777)) return 0;
-    int fault = takeFault(FaultOp::Attributes, t->dos);
+    int fault = takeFault(FaultOp::Attributes, dosOf(*t));
     t->fresh = false;
     return guarded(fault, t->drive, true, [&] { return ::fchmod(t->fd, mode) != 0 ? errno : 0; }).error;
 }
