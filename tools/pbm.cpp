@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "drivers/printer/transpose.h"
 #include "tools/input.h"
 
@@ -99,6 +103,37 @@ void bandBytes(const Bitmap& image, int band, int width, std::uint8_t* out) {
     if (8 * band + 8 <= image.height) {
         auto inside = static_cast<int>(std::min(static_cast<std::size_t>(width / 8), image.rowBytes));
         const std::uint8_t* top = image.rows.data() + static_cast<std::size_t>(8 * band) * image.rowBytes;
+#if defined(__SSE2__)
+        // Sixteen groups at a time: the eight rows' bytes of each group side by side, the
+        // bottom row first, so the top bit of every byte is one column, read by movemask.
+        for (; g + 16 <= inside; g += 16) {
+            __m128i r[8];
+            for (std::size_t k = 0; k < 8; ++k)
+                r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + (7 - k) * image.rowBytes + g));
+            __m128i a[8], b[8];
+            for (int k = 0; k < 4; ++k) {
+                a[2 * k] = _mm_unpacklo_epi8(r[2 * k], r[2 * k + 1]);
+                a[2 * k + 1] = _mm_unpackhi_epi8(r[2 * k], r[2 * k + 1]);
+            }
+            for (int k = 0; k < 2; ++k)
+                for (int h = 0; h < 2; ++h) {
+                    b[4 * k + 2 * h] = _mm_unpacklo_epi16(a[4 * k + h], a[4 * k + 2 + h]);
+                    b[4 * k + 2 * h + 1] = _mm_unpackhi_epi16(a[4 * k + h], a[4 * k + 2 + h]);
+                }
+            for (int q = 0; q < 4; ++q)
+                for (int h = 0; h < 2; ++h) {
+                    // groups 4q + 2h and 4q + 2h + 1
+                    __m128i v = h ? _mm_unpackhi_epi32(b[q], b[4 + q]) : _mm_unpacklo_epi32(b[q], b[4 + q]);
+                    std::uint8_t* first = out + 8 * (g + 4 * q + 2 * h);
+                    for (int c = 0; c < 8; ++c) {
+                        auto bits = static_cast<unsigned>(_mm_movemask_epi8(v));
+                        first[c] = static_cast<std::uint8_t>(bits);
+                        first[8 + c] = static_cast<std::uint8_t>(bits >> 8);
+                        v = _mm_add_epi8(v, v);
+                    }
+                }
+        }
+#endif
         for (; g < inside; ++g) {
             for (std::size_t r = 0; r < 8; ++r) rows[r] = top[r * image.rowBytes + static_cast<std::size_t>(g)];
             printer::transpose8(rows, out + 8 * g, 1);
