@@ -27,10 +27,8 @@ std::string whyNot(const std::string& hostPath) {
     return "ist nicht lesbar";
 }
 
-}  // namespace
-
-bool readInput(const std::string& hostPath, std::size_t limit, std::string& bytes, std::string& why,
-               bool startWillDo) {
+template <class Bytes>
+bool readBytes(const std::string& hostPath, std::size_t limit, Bytes& bytes, std::string& why, bool startWillDo) {
     switch (forms::readRegularFile(hostPath, limit, bytes)) {
     case forms::HostRead::Ok: return true;
     case forms::HostRead::TooLarge:
@@ -41,6 +39,17 @@ bool readInput(const std::string& hostPath, std::size_t limit, std::string& byte
     }
     why = whyNot(hostPath);
     return false;
+}
+
+}  // namespace
+
+bool readInput(const std::string& hostPath, std::size_t limit, std::string& bytes, std::string& why,
+               bool startWillDo) {
+    return readBytes(hostPath, limit, bytes, why, startWillDo);
+}
+
+bool readInput(const std::string& hostPath, std::size_t limit, std::vector<std::uint8_t>& bytes, std::string& why) {
+    return readBytes(hostPath, limit, bytes, why, false);
 }
 
 bool openInput(const std::string& hostPath, std::ifstream& in, std::string& why) {

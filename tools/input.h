@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace merida::tools {
 
@@ -16,6 +18,8 @@ namespace merida::tools {
 // file gives its first limit bytes and true, as setup reads MR40.PAR.
 bool readInput(const std::string& hostPath, std::size_t limit, std::string& bytes, std::string& why,
                bool startWillDo = false);
+// The same into bytes that are to stay bytes (an image's raster).
+bool readInput(const std::string& hostPath, std::size_t limit, std::vector<std::uint8_t>& bytes, std::string& why);
 
 // Opens the regular host file as a stream, for a reader that goes through it piece by
 // piece. False with `why` set as readInput sets it; a FIFO or a device is never waited on.

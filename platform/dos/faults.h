@@ -13,7 +13,9 @@
 // createFile and createTemporaryFile).
 // Because the layer calls the host's open, pread, pwrite (read and write on devices)
 // and rename directly, libfiu's fiu-run -x (posix/io/...) injects faults into the same
-// places.
+// places; not into the temporary files made in a locked directory (createTemporaryFile
+// and replaceFile with the lock's handle), which are made and moved through openat and
+// renameat: for those the seam above.
 #pragma once
 
 #include <cstdint>

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "platform/dos/faults.h"
+#include "platform/dos/names.h"
 
 namespace merida::dos {
 namespace {
@@ -28,20 +29,35 @@ constexpr std::size_t kHandles = 64;
 constexpr const char* kAttributeName = "user.DOSATTRIB";
 constexpr std::int64_t kLastPosition = 0xFFFFFFFF;  // a DOS file position has 32 bits
 
+// A path kept for a handle, in static storage that starts zeroed: no page of it is
+// touched before a handle uses it (a constructor would touch every one at the start).
+struct KeptPath {
+    std::size_t size;
+    char text[kPathRoom];
+    std::string_view view() const { return {text, size}; }
+    void keep(std::string_view s) {  // (s fits: it is a path buffer's)
+        std::memcpy(text, s.data(), s.size());
+        size = s.size();
+    }
+};
+
 struct OpenFile {
     int fd = -1;
     int drive = 0;
     int mode = 0;
-    DosPath dos;
     std::int64_t pos = 0;      // the DOS file position
     bool positioned = false;   // a regular file: read and written at pos, no host seeks
     bool written = false;      // written since the time was set
     bool timeSet = false;
     bool lock = false;         // a directory's lock (lockDirectory), not a file
+    bool fresh = false;        // created new with mode 0666 (no execute bits), not chmodded since
     timespec mtime{};
 };
 
 std::array<OpenFile, kHandles> gFiles;
+KeptPath gFileNames[kHandles];  // the normalised DOS path of each handle's file
+
+std::string_view dosOf(const OpenFile& f) { return gFileNames[&f - gFiles.data()].view(); }
 
 // The temporary files of the process (createTemporaryFile) by host path, in fixed
 // storage: a signal handler removes them. A slot is filled before it is marked used.
@@ -64,6 +80,35 @@ Temporary* rememberTemporary(const HostPath& host) {
 void forgetTemporary(const HostPath& host) {
     for (Temporary& t : gTemporary)
         if (t.used && host.view() == t.host) t.used = 0;
+}
+
+// The host folders of the directories locked (lockDirectory), by handle: the temporary
+// files created in them need a host path for removeTemporaryFiles. Apart from the
+// handles, as only a lock needs one.
+struct LockFolder {
+    bool used;
+    Handle h;
+    KeptPath host;
+};
+LockFolder gLockFolders[8];
+
+void rememberLockFolder(Handle h, const HostPath& host) {
+    LockFolder* free = nullptr;
+    for (LockFolder& l : gLockFolders) {
+        if (l.used && l.h == h) l.used = false;  // a lock's handle closed by closeFile left it behind
+        if (!l.used && !free) free = &l;
+    }
+    if (!free) return;
+    free->h = h;
+    free->host.keep(host);
+    free->used = true;
+}
+
+// The host folder of a lock's handle; empty when it was not kept.
+std::string_view lockFolder(Handle h) {
+    for (const LockFolder& l : gLockFolders)
+        if (l.used && l.h == h) return l.host.view();
+    return {};
 }
 
 OpenFile* fileOf(Handle h) {
@@ -125,7 +170,7 @@ Handle takeSlot(int slot, int fd, const ResolvedPath& r, int mode) {
     f.fd = fd;
     f.drive = r.drive;
     f.mode = mode;
-    f.dos = r.dos;
+    gFileNames[slot].keep(r.dos);
     // Devices and pipes have no position of their own; a regular file (or a new one) is
     // read and written at the handle's position, so a seek costs no host call.
     f.positioned = !r.exists || S_ISREG(r.mode);
@@ -143,13 +188,22 @@ ssize_t writeAt(const OpenFile& f, const void* buf, std::size_t n, std::int64_t 
 // The error of a path that was not found: 3 when a directory above it is missing.
 int missing(const ResolvedPath& r) { return r.parentExists ? kFileNotFound : kPathNotFound; }
 
-std::uint8_t storedAttributes(const char* host) {
-    std::array<char, 64> value{};
-    ssize_t n = ::getxattr(host, kAttributeName, value.data(), value.size() - 1);
+// The bits of a stored attribute value of n bytes.
+std::uint8_t attributesOf(const std::array<char, 64>& value, ssize_t n) {
     if (n < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return 0;
     unsigned bits = 0;
     std::from_chars(value.data() + 2, value.data() + n, bits, 16);
     return static_cast<std::uint8_t>(bits & (kHidden | kSystem | kArchive));
+}
+
+std::uint8_t storedAttributes(const char* host) {
+    std::array<char, 64> value{};
+    return attributesOf(value, ::getxattr(host, kAttributeName, value.data(), value.size() - 1));
+}
+
+std::uint8_t storedAttributes(int fd) {
+    std::array<char, 64> value{};
+    return attributesOf(value, ::fgetxattr(fd, kAttributeName, value.data(), value.size() - 1));
 }
 
 // Stores hidden, system and archive (and read-only, as the other users of the
@@ -188,20 +242,31 @@ int createFile(std::string_view dosPath, Handle& h) {
     return 0;
 }
 
-int createTemporaryFile(std::string_view dosPath, Handle& h) {
-    ResolvedPath r;
-    if (int e = resolvePath(dosPath, r, true)) return e;
-    if (!r.parentExists) return kPathNotFound;
+namespace {
+
+// Creates the temporary file r names (at = the folder's descriptor and name the name in
+// it, or AT_FDCWD and the host path): whatever has the name is removed first, the name
+// only; never through a link. The name is tried first and only freed when taken, which
+// comes to the same: a leftover is removed and the file created new.
+int createTemporary(ResolvedPath& r, int at, const char* name, Handle& h) {
     int fault = takeFault(FaultOp::Create, r.dos);
     int slot = freeSlot();
     if (slot < 0) return kTooManyOpenFiles;
     Temporary* t = rememberTemporary(r.host);
     int fd = -1;
     bool taken = false;
+    // (By its path through open and unlink, where fiu-run's posix faults reach them.)
+    auto create = [&] {
+        constexpr int kFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
+        return at == AT_FDCWD ? ::open(name, kFlags, 0666) : ::openat(at, name, kFlags, 0666);
+    };
     Outcome o = guarded(fault, r.drive, true, [&] {
-        if (::unlink(r.host.c_str()) != 0 && errno != ENOENT) return errno;
-        fd = ::open(r.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd < 0 && errno == EEXIST) taken = true;
+        fd = create();
+        if (fd < 0 && errno == EEXIST) {
+            if ((at == AT_FDCWD ? ::unlink(name) : ::unlinkat(at, name, 0)) != 0 && errno != ENOENT) return errno;
+            fd = create();
+            if (fd < 0 && errno == EEXIST) taken = true;
+        }
         return fd < 0 && !taken ? errno : 0;
     });
     if (o.ignored) o.error = criticalErrorValue(kGeneralFailure);
@@ -212,7 +277,34 @@ int createTemporaryFile(std::string_view dosPath, Handle& h) {
     }
     r.exists = false;  // what stood there is gone: the handle is a new regular file
     h = takeSlot(slot, fd, r, kReadWrite);
+    gFiles[static_cast<std::size_t>(slot)].fresh = true;
     return 0;
+}
+
+}  // namespace
+
+int createTemporaryFile(std::string_view dosPath, Handle& h) {
+    ResolvedPath r;
+    if (int e = resolvePath(dosPath, r, true)) return e;
+    if (!r.parentExists) return kPathNotFound;
+    return createTemporary(r, AT_FDCWD, r.host.c_str(), h);
+}
+
+int createTemporaryFile(Handle directory, std::string_view name, Handle& h) {
+    OpenFile* d = fileOf(directory);
+    if (!d || !d->lock) return kInvalidHandle;
+    if (name.empty() || hasCase(name) || name.find_first_of("\\/:") != std::string_view::npos) return kPathNotFound;
+    ResolvedPath r;
+    r.drive = d->drive;
+    r.parentExists = true;
+    bool fits = r.dos.assign(dosOf(*d)) && (r.dos.back() == '\\' || r.dos.append('\\')) && r.dos.append(name);
+    if (!fits) return kPathNotFound;
+    std::string_view folder = lockFolder(directory);
+    if (folder.empty()) return createTemporaryFile(r.dos, h);  // (more locks than folders kept) by its path
+    std::size_t nameAt = folder.size() + (folder.back() == '/' ? 0 : 1);
+    if (!r.host.assign(folder) || !(r.host.back() == '/' || r.host.append('/')) || !r.host.append(name))
+        return kPathNotFound;
+    return createTemporary(r, d->fd, r.host.c_str() + nameAt, h);
 }
 
 void removeTemporaryFiles() {
@@ -280,7 +372,7 @@ int readFile(Handle h, void* buf, std::size_t n, std::size_t& got) {
     OpenFile* f = fileOf(h);
     if (!f) return kInvalidHandle;
     if (f->mode == kWrite) return kAccessDenied;
-    int fault = takeFault(FaultOp::Read, f->dos);
+    int fault = takeFault(FaultOp::Read, dosOf(*f));
     bool corrupt = fault == kFaultCorrupt;
     if (corrupt) fault = 0;
     auto* p = static_cast<char*>(buf);
@@ -304,7 +396,7 @@ int writeFile(Handle h, const void* buf, std::size_t n, std::size_t& written) {
     OpenFile* f = fileOf(h);
     if (!f) return kInvalidHandle;
     if (f->mode == kRead) return kAccessDenied;
-    int fault = takeFault(FaultOp::Write, f->dos);
+    int fault = takeFault(FaultOp::Write, dosOf(*f));
     f->written = true;
     if (n == 0) {
         Outcome o = guarded(fault, f->drive, true, [&] {
@@ -344,7 +436,7 @@ int seekFile(Handle h, std::int64_t offset, int origin, std::uint32_t& pos) {
     OpenFile* f = fileOf(h);
     if (!f) return kInvalidHandle;
     if (origin < 0 || origin > 2) return kInvalidFunction;
-    int fault = takeFault(FaultOp::Seek, f->dos);
+    int fault = takeFault(FaultOp::Seek, dosOf(*f));
     if (f->positioned) {
         // Only the end of the file needs the host; a pretended failure takes the road of
         // a real one.
@@ -375,7 +467,7 @@ void ignoreFileSizeSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 int commitFile(Handle h) {
     OpenFile* f = fileOf(h);
     if (!f) return kInvalidHandle;
-    int fault = takeFault(FaultOp::Commit, f->dos);
+    int fault = takeFault(FaultOp::Commit, dosOf(*f));
     Outcome o = guarded(fault, f->drive, true, [&] { return ::fsync(f->fd) != 0 ? errno : 0; });
     return o.error;
 }
@@ -393,7 +485,7 @@ int deviceInformation(Handle h, std::uint16_t& info) {
 int closeFile(Handle h) {
     OpenFile* f = fileOf(h);
     if (!f) return kInvalidHandle;
-    int fault = takeFault(FaultOp::Close, f->dos);
+    int fault = takeFault(FaultOp::Close, dosOf(*f));
     if (f->timeSet && f->written) {
         timespec times[2] = {{0, UTIME_OMIT}, f->mtime};
         ::futimens(f->fd, times);
@@ -454,6 +546,27 @@ int replaceFile(std::string_view from, const ResolvedPath& to) {
     return moveResolved(a, to, true);
 }
 
+int replaceFile(Handle directory, std::string_view from, const ResolvedPath& to) {
+    OpenFile* d = fileOf(directory);
+    if (!d || !d->lock) return kInvalidHandle;
+    HostPath name, host;
+    DosPath dos;
+    if (!name.assign(from) || !dos.assign(dosOf(*d)) || !(dos.back() == '\\' || dos.append('\\')) || !dos.append(from))
+        return kPathNotFound;
+    std::string_view folder = lockFolder(directory);
+    if (folder.empty()) return replaceFile(dos, to);
+    if (!host.assign(folder) || !(host.back() == '/' || host.append('/')) || !host.append(from)) return kPathNotFound;
+    if (d->drive != to.drive) return kNotSameDevice;
+    int fault = takeFault(FaultOp::Rename, dos);
+    if (!to.parentExists) return kPathNotFound;
+    if (to.exists && (S_ISDIR(to.mode) || !writable(to.mode))) return kAccessDenied;
+    int e = guarded(fault, d->drive, true, [&] {
+        return ::renameat(d->fd, name.c_str(), AT_FDCWD, to.host.c_str()) != 0 ? errno : 0;
+    }).error;
+    if (e == 0) forgetTemporary(host);
+    return e;
+}
+
 int makeDirectory(std::string_view dosPath) {
     ResolvedPath r;
     if (int e = resolvePath(dosPath, r, true)) return e;
@@ -470,23 +583,27 @@ int lockDirectory(std::string_view dosPath, Handle& h) {
     int slot = freeSlot();
     if (slot < 0) return kTooManyOpenFiles;
     int fd = ::open(r.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat st{};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        int e = errno;
-        if (fd >= 0) ::close(fd);
-        return dosErrorOf(e);
-    }
+    if (fd < 0) return dosErrorOf(errno);
     // A second lock of this process on the directory shares the first one's open
     // directory: flock on an open of its own would fight the first.
+    struct stat st{};
+    bool looked = false;
     for (const OpenFile& f : gFiles) {
+        if (f.fd < 0 || !f.lock) continue;
+        if (!looked && ::fstat(fd, &st) != 0) {
+            int e = errno;
+            ::close(fd);
+            return dosErrorOf(e);
+        }
+        looked = true;
         struct stat held{};
-        if (f.fd < 0 || !f.lock || ::fstat(f.fd, &held) != 0 || held.st_dev != st.st_dev || held.st_ino != st.st_ino)
-            continue;
+        if (::fstat(f.fd, &held) != 0 || held.st_dev != st.st_dev || held.st_ino != st.st_ino) continue;
         ::close(fd);
         fd = ::fcntl(f.fd, F_DUPFD_CLOEXEC, 0);
         if (fd < 0) return dosErrorOf(errno);
         h = takeSlot(slot, fd, r, kRead);
         gFiles[static_cast<std::size_t>(slot)].lock = true;
+        rememberLockFolder(h, r.host);
         return 0;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -496,6 +613,7 @@ int lockDirectory(std::string_view dosPath, Handle& h) {
     }
     h = takeSlot(slot, fd, r, kRead);
     gFiles[static_cast<std::size_t>(slot)].lock = true;
+    rememberLockFolder(h, r.host);
     return 0;
 }
 
@@ -503,6 +621,8 @@ int unlockDirectory(Handle h) {
     OpenFile* f = fileOf(h);
     if (!f || !f->lock) return kInvalidHandle;
     // The lock goes with the last open of the directory that shares it.
+    for (LockFolder& l : gLockFolders)
+        if (l.used && l.h == h) l.used = false;
     ::close(f->fd);
     *f = OpenFile{};
     return 0;
@@ -526,14 +646,10 @@ DateTime currentDateTime() {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-int getFileDateTime(Handle h, std::uint16_t& date, std::uint16_t& time) {
-    OpenFile* f = fileOf(h);
-    if (!f) return kInvalidHandle;
-    int fault = takeFault(FaultOp::DateTime, f->dos);
-    struct stat st{};
-    Outcome o = guarded(fault, f->drive, false, [&] { return ::fstat(f->fd, &st) != 0 ? errno : 0; });
-    if (o.error) return o.error;
-    std::time_t t = st.st_mtim.tv_sec;
+namespace {
+
+// A host time as the packed DOS date and time, clamped to what DOS can hold.
+void packDateTime(std::time_t t, std::uint16_t& date, std::uint16_t& time) {
     std::tm tm{};
     ::localtime_r(&t, &tm);
     if (tm.tm_year < 80) {  // DOS dates begin in 1980
@@ -551,13 +667,29 @@ int getFileDateTime(Handle h, std::uint16_t& date, std::uint16_t& time) {
     }
     date = static_cast<std::uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
     time = static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+}
+
+// fstat of an open file, a pretended failure of op taking the road of a real one.
+int lookAt(const OpenFile& f, FaultOp op, struct stat& st) {
+    int fault = takeFault(op, dosOf(f));
+    return guarded(fault, f.drive, false, [&] { return ::fstat(f.fd, &st) != 0 ? errno : 0; }).error;
+}
+
+}  // namespace
+
+int getFileDateTime(Handle h, std::uint16_t& date, std::uint16_t& time) {
+    OpenFile* f = fileOf(h);
+    if (!f) return kInvalidHandle;
+    struct stat st{};
+    if (int e = lookAt(*f, FaultOp::DateTime, st)) return e;
+    packDateTime(st.st_mtim.tv_sec, date, time);
     return 0;
 }
 
 int setFileDateTime(Handle h, std::uint16_t date, std::uint16_t time) {
     OpenFile* f = fileOf(h);
     if (!f) return kInvalidHandle;
-    int fault = takeFault(FaultOp::DateTime, f->dos);
+    int fault = takeFault(FaultOp::DateTime, dosOf(*f));
     std::tm tm{};
     tm.tm_year = 80 + (date >> 9);
     tm.tm_mon = ((date >> 5) & 0x0F) - 1;
@@ -576,16 +708,37 @@ int setFileDateTime(Handle h, std::uint16_t date, std::uint16_t time) {
     return 0;
 }
 
-int copyExecutable(Handle from, Handle to) {
-    OpenFile* f = fileOf(from);
+int fileStatus(Handle h, FileStatus& status) {
+    status = FileStatus{};
+    OpenFile* f = fileOf(h);
+    if (!f) return kInvalidHandle;
+    struct stat st{};
+    if (int e = lookAt(*f, FaultOp::Seek, st)) return e;
+    if (!S_ISREG(st.st_mode)) {
+        status.device = true;
+        return 0;
+    }
+    if (st.st_size > kLastPosition) return kFileTooLarge;
+    status.size = static_cast<std::uint32_t>(st.st_size);
+    packDateTime(st.st_mtim.tv_sec, status.date, status.time);
+    status.attributes = storedAttributes(f->fd);
+    if (!writable(st.st_mode)) status.attributes |= kReadOnly;
+    status.executeBits = st.st_mode & 0111;
+    return 0;
+}
+
+int setExecuteBits(Handle to, std::uint32_t executeBits) {
     OpenFile* t = fileOf(to);
-    if (!f || !t) return kInvalidHandle;
-    struct stat fs {}, ts {};
-    if (::fstat(f->fd, &fs) != 0 || ::fstat(t->fd, &ts) != 0) return 0;  // nothing to carry
-    if (!S_ISREG(fs.st_mode) || !S_ISREG(ts.st_mode)) return 0;
-    mode_t mode = (ts.st_mode & 07666) | (fs.st_mode & 0111);
+    if (!t) return kInvalidHandle;
+    executeBits &= 0111;
+    // A file created new has none: nothing to look at or change.
+    if (t->fresh && executeBits == 0) return 0;
+    struct stat ts{};
+    if (::fstat(t->fd, &ts) != 0 || !S_ISREG(ts.st_mode)) return 0;  // nothing to carry
+    mode_t mode = (ts.st_mode & 07666) | executeBits;
     if (mode == (ts.st_mode & 07777)) return 0;
-    int fault = takeFault(FaultOp::Attributes, t->dos);
+    int fault = takeFault(FaultOp::Attributes, dosOf(*t));
+    t->fresh = false;
     return guarded(fault, t->drive, true, [&] { return ::fchmod(t->fd, mode) != 0 ? errno : 0; }).error;
 }
 

@@ -40,6 +40,10 @@ int createFile(std::string_view dosPath, Handle& h);
 // when the name was taken again meanwhile). Opened for reading and writing. Until
 // replaceFile moves it or deleteFile removes it, removeTemporaryFiles removes it.
 int createTemporaryFile(std::string_view dosPath, Handle& h);
+// The same for a name without a folder in the directory locked by lockDirectory: the
+// name is not looked up (it must have no letters, so no other spelling of it can stand
+// there), and the file goes into the directory the lock holds open.
+int createTemporaryFile(Handle directory, std::string_view name, Handle& h);
 // Removes the process's temporary files that are still there. Safe in a signal
 // handler: for a signal that ends the program in the middle of a copy or a save.
 void removeTemporaryFiles();
@@ -82,6 +86,9 @@ int replaceFile(std::string_view from, std::string_view to);
 // The same with `to` as the caller's own look-up found it just before (resolvePath with
 // writing set): a new name that needed the whole directory read is not read again.
 int replaceFile(std::string_view from, const ResolvedPath& to);
+// The same for `from` a temporary name in the locked directory (createTemporaryFile
+// with the lock's handle).
+int replaceFile(Handle directory, std::string_view from, const ResolvedPath& to);
 int makeDirectory(std::string_view dosPath);
 
 // Locks a directory for this process until unlockDirectory or the end of the process:
@@ -103,10 +110,25 @@ struct DateTime {
 };
 DateTime currentDateTime();
 
-// The host's execute permission of `from` goes to `to` (as cp -p carries the mode), so
-// a program copied on the emulated PC can still be started on the host. DOS knows
-// no such bit; the DOS attributes are not touched. Only between regular files.
-int copyExecutable(Handle from, Handle to);
+// What a copy needs to know of the file it reads, from one look at the open file: a
+// disk file or anything else, its length, its date and time (as getFileDateTime), its
+// DOS attributes (as getFileAttributes) and the host's execute permission bits.
+struct FileStatus {
+    bool device = false;  // not a disk file (a FIFO, a character device): nothing else is set
+    std::uint32_t size = 0;
+    std::uint16_t date = 0, time = 0;
+    std::uint8_t attributes = 0;
+    std::uint32_t executeBits = 0;  // st_mode & 0111
+};
+// 0, 223 when the file is 4 GiB or longer, or a DOS error (a pretended seek failure
+// takes the road of a real one).
+int fileStatus(Handle h, FileStatus& status);
+
+// Gives the file the host's execute permission bits (executeBits of another file's
+// status, as cp -p carries the mode), so a program copied on the emulated PC can still
+// be started on the host. DOS knows no such bit; the DOS attributes are not touched.
+// Only for a regular file.
+int setExecuteBits(Handle to, std::uint32_t executeBits);
 
 // Attributes: read-only is the owner's write permission; hidden, system and archive
 // live in the extended attribute user.DOSATTRIB where the file system has them.

@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/text/cp437.h"
@@ -94,6 +95,7 @@ Index gIndexes[kIndexes];
 std::uint64_t gUses = 0;
 int gNotify = -1;          // the inotify instance; -1 none yet, -2 none to be had
 bool gForkHandled = false;
+bool gExitHandled = false;
 
 // The folder last read whole for a name that was not there, and how many names it had.
 struct {
@@ -139,9 +141,17 @@ void forgetInChild() {
     gNotify = -1;
 }
 
+// At the end of the process the watches go, the instance stays for the exit to close.
+// An instance closed with a watch on it waits for the kernel's grace period (a
+// millisecond to tens of them, which a short process would spend on that alone); one
+// whose watches were taken off before is closed at once, so long as the process does
+// not close it itself straight after.
+void dropAtExit() { dropAll(); }
+
 bool haveNotify() {
     if (gNotify == -1) {
         if (!gForkHandled) gForkHandled = pthread_atfork(nullptr, nullptr, forgetInChild) == 0;
+        if (gForkHandled && !gExitHandled) gExitHandled = std::atexit(dropAtExit) == 0;
         gNotify = gForkHandled ? inotify_init1(IN_NONBLOCK | IN_CLOEXEC) : -1;
         if (gNotify < 0) gNotify = -2;
     }

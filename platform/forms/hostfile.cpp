@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace merida::forms {
 
-HostRead readRegularFile(const std::string& hostPath, std::size_t limit, std::string& out) {
+namespace {
+
+template <class Bytes>
+HostRead readWhole(const std::string& hostPath, std::size_t limit, Bytes& out) {
     out.clear();
     // Not blocking: opening a FIFO for reading would otherwise wait for a writer.
     int fd = ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -19,22 +23,39 @@ HostRead readRegularFile(const std::string& hostPath, std::size_t limit, std::st
         ::close(fd);
         return HostRead::Missing;
     }
-    HostRead result = HostRead::Ok;
-    char buf[65536];
+    // Read straight into room for the file as large as it is now (at most the limit) and
+    // one byte more, which shows its end; a file that grows meanwhile is read on.
+    std::size_t size = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    out.resize(std::min(size, limit) + 1);
+    std::size_t have = 0;
     for (;;) {
-        ssize_t got = ::read(fd, buf, sizeof buf);
+        if (have == out.size()) {
+            if (have > limit) break;
+            out.resize(std::min(2 * have, limit + 1));
+        }
+        ssize_t got = ::read(fd, out.data() + have, out.size() - have);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
-        auto n = static_cast<std::size_t>(got);
-        if (out.size() + n > limit) {
-            out.append(buf, limit - out.size());
-            result = HostRead::TooLarge;
-            break;
-        }
-        out.append(buf, n);
+        have += static_cast<std::size_t>(got);
     }
+    HostRead result = HostRead::Ok;
+    if (have > limit) {
+        have = limit;
+        result = HostRead::TooLarge;
+    }
+    out.resize(have);
     ::close(fd);
     return result;
+}
+
+}  // namespace
+
+HostRead readRegularFile(const std::string& hostPath, std::size_t limit, std::string& out) {
+    return readWhole(hostPath, limit, out);
+}
+
+HostRead readRegularFile(const std::string& hostPath, std::size_t limit, std::vector<std::uint8_t>& out) {
+    return readWhole(hostPath, limit, out);
 }
 
 }  // namespace merida::forms

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace merida::forms {
 
@@ -18,5 +20,6 @@ enum class HostRead { Ok, Missing, TooLarge };
 // regular file (a folder, a FIFO, a device). TooLarge: it has more than `limit` bytes;
 // out then holds the first `limit` of them.
 HostRead readRegularFile(const std::string& hostPath, std::size_t limit, std::string& out);
+HostRead readRegularFile(const std::string& hostPath, std::size_t limit, std::vector<std::uint8_t>& out);
 
 }  // namespace merida::forms

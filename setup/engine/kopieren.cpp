@@ -131,19 +131,22 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
             return mitGrund(kLesefehler, e, quelle);
         return ergebnis(kNichtOeffnbar);
     }
-    std::uint16_t geraet = 0;
-    if (dos::deviceInformation(q, geraet) != 0 || (geraet & dos::kIsDevice)) {
+    // One look at the open source: a disk file or not, its length, date, time,
+    // attributes and execute bits. A DOS file ends before 4 GiB; a longer one is refused
+    // whole, never copied short.
+    dos::FileStatus stand;
+    int e = dos::fileStatus(q, stand);
+    if (e == 0 && stand.device) {
         dos::closeFile(q);
         kurzFenster("Open failed");
         return ergebnis(kNichtOeffnbar);
     }
-    // A DOS file ends before 4 GiB; a longer one is refused whole, never copied short.
-    std::uint32_t laenge = 0;
-    if (int e = dos::seekFile(q, 0, 2, laenge)) {
+    if (e != 0) {
         dos::closeFile(q);
         kurzFenster("LESEFEHLER");
         return mitGrund(kLesefehler, e, quelle);
     }
+    std::uint32_t laenge = stand.size;
     // No other setup writes into the directory while the copy is under way: they would
     // share the temporary file.
     VerzeichnisSperre sperre(ziel);
@@ -151,9 +154,13 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
         dos::closeFile(q);
         return kAbgebrochen;
     }
+    // The temporary file goes into the directory the lock holds open, without a look-up
+    // of its name (it has no letters); a directory that could not be locked is left to
+    // the look-up, which then fails as it would have.
     std::string temp = std::string(verzeichnisVon(ziel)) + std::string(kKopierName);
     dos::Handle z;
-    if (int e = dos::createTemporaryFile(temp, z)) {
+    int gesperrt = sperre.handle();
+    if (int e = gesperrt >= 0 ? dos::createTemporaryFile(gesperrt, kKopierName, z) : dos::createTemporaryFile(temp, z)) {
         dos::closeFile(q);
         if (e == dos::kAccessDenied || e == dos::kFileExists) {
             kurzFenster("SCHREIBFEHLER");
@@ -186,24 +193,24 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
         }
     }
 
-    std::uint16_t datum = 0, zeit = 0;
-    bool zeitBekannt = dos::getFileDateTime(q, datum, zeit) == 0;
-    if (zeitBekannt) dos::setFileDateTime(z, datum, zeit);
-    dos::copyExecutable(q, z);  // a driver program stays startable on the host
+    dos::setFileDateTime(z, stand.date, stand.time);
+    dos::setExecuteBits(z, stand.executeBits);  // a driver program stays startable on the host
     dos::closeFile(q);
     int fertig = dos::closeFile(z);
-    if (fertig == 0) fertig = zielPfad ? dos::replaceFile(temp, *zielPfad) : dos::replaceFile(temp, ziel);
+    if (fertig == 0) {
+        dos::ResolvedPath pfad;
+        if (!zielPfad && (fertig = dos::resolvePath(ziel, pfad, true)) == 0) zielPfad = &pfad;
+        if (fertig == 0) fertig = gesperrt >= 0 ? dos::replaceFile(gesperrt, kKopierName, *zielPfad)
+                                                : dos::replaceFile(temp, *zielPfad);
+    }
     if (fertig != 0) {
         dos::deleteFile(temp);
         kurzFenster("SCHREIBFEHLER");
         return ergebnis(kSchreibfehler);
     }
     // The copy was created afresh and has no attributes of its own yet.
-    std::uint8_t attribute = 0;
-    if (dos::getFileAttributes(quelle, attribute) == 0) {
-        attribute &= dos::kReadOnly | dos::kHidden | dos::kSystem | dos::kArchive;
-        if (attribute != 0) dos::setFileAttributes(ziel, attribute);
-    }
+    std::uint8_t attribute = stand.attributes & (dos::kReadOnly | dos::kHidden | dos::kSystem | dos::kArchive);
+    if (attribute != 0) dos::setFileAttributes(ziel, attribute);
     return kKopiert;
 }
 

@@ -34,6 +34,8 @@ public:
     VerzeichnisSperre(const VerzeichnisSperre&) = delete;
     VerzeichnisSperre& operator=(const VerzeichnisSperre&) = delete;
     bool aufgegeben() const { return aufgegeben_; }
+    // The lock's handle (dos::lockDirectory), -1 when the directory could not be locked.
+    int handle() const { return handle_; }
 
 private:
     int handle_ = -1;

@@ -522,6 +522,42 @@ TEST_F(DosTest, TemporaryFilesAndDirectoryLocks) {
     EXPECT_EQ(unlockDirectory(a), kInvalidHandle);
 }
 
+TEST_F(DosTest, TemporaryFilesInALockedDirectoryGoWhereTheLockIs) {
+    writeHost("c/SUB/ZIEL.DAT", "alt");
+    writeHost("c/FREMD.DAT", "fremd");
+    fs::create_symlink(root + "/c/FREMD.DAT", root + "/c/SUB/00000000.$$$");
+    Handle d, h;
+    ASSERT_EQ(lockDirectory("C:\\SUB\\", d), 0);
+    EXPECT_EQ(createTemporaryFile(d, "T.$$$", h), kPathNotFound);  // letters: another spelling may be there
+    EXPECT_EQ(createTemporaryFile(d, "1\\0.$$$", h), kPathNotFound);
+    ASSERT_EQ(createTemporaryFile(d, "00000000.$$$", h), 0);
+    EXPECT_EQ(readHost("c/FREMD.DAT"), "fremd");  // the link went, its target stayed
+    std::size_t n = 0;
+    ASSERT_EQ(writeFile(h, "neu", 3, n), 0);
+    ASSERT_EQ(closeFile(h), 0);
+    ResolvedPath ziel;
+    ASSERT_EQ(resolvePath("C:\\SUB\\ziel.dat", ziel, true), 0);
+    ASSERT_EQ(replaceFile(d, "00000000.$$$", ziel), 0);
+    EXPECT_EQ(readHost("c/SUB/ZIEL.DAT"), "neu");
+    writeHost("c/SUB/00000000.$$$", "fremd");  // no longer ours
+    removeTemporaryFiles();
+    EXPECT_EQ(readHost("c/SUB/00000000.$$$"), "fremd");
+
+    // A lock's handle closed as a file, then the same handle for a lock of another
+    // directory: what is created there is removed there.
+    ASSERT_EQ(closeFile(d), 0);
+    Handle e;
+    ASSERT_EQ(lockDirectory("C:\\", e), 0);
+    ASSERT_EQ(e, d);
+    ASSERT_EQ(createTemporaryFile(e, "00000000.$$$", h), 0);
+    ASSERT_EQ(closeFile(h), 0);
+    removeTemporaryFiles();
+    EXPECT_FALSE(fs::exists(root + "/c/00000000.$$$"));
+    EXPECT_EQ(readHost("c/SUB/00000000.$$$"), "fremd");
+    EXPECT_EQ(unlockDirectory(e), 0);
+    EXPECT_EQ(createTemporaryFile(e, "00000000.$$$", h), kInvalidHandle);
+}
+
 TEST_F(DosTest, TooManyOpenFiles) {
     writeHost("c/X.TXT", "x");
     std::vector<Handle> open;
