@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <string_view>
 
-#include "tools/druckbild/seite.h"
+#include "tools/druckbild/page.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    merida::druckbild::Leser leser(std::string_view(reinterpret_cast<const char*>(data), size));
-    merida::druckbild::Seite s;
-    while (leser.naechste(s)) {
-        if (s.hatPunkte() && (s.dpiX <= 0 || s.dpiY <= 0)) __builtin_trap();
-        if (s.punkte.size() != static_cast<std::size_t>(s.breite) * static_cast<std::size_t>(s.hoehe)) __builtin_trap();
-        if (!s.hatPunkte() && s.fehler.empty()) __builtin_trap();  // a page without dots is always named
+    merida::druckbild::Reader reader(std::string_view(reinterpret_cast<const char*>(data), size));
+    merida::druckbild::Page s;
+    while (reader.next(s)) {
+        if (s.hasDots() && (s.dpiX <= 0 || s.dpiY <= 0)) __builtin_trap();
+        if (s.dots.size() != static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height)) __builtin_trap();
+        if (!s.hasDots() && s.error.empty()) __builtin_trap();  // a page without dots is always named
     }
-    for (const auto& h : leser.hinweise())
+    for (const auto& h : reader.notes())
         if (h.empty()) __builtin_trap();
     return 0;
 }

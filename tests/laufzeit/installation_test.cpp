@@ -15,7 +15,7 @@
 #include "platform/dos/interrupts.h"
 #include "setup/engine/batch.h"
 #include "setup/engine/kopieren.h"
-#include "tools/druckbild/seite.h"
+#include "tools/druckbild/page.h"
 #include "tools/mr40/muster.h"
 
 namespace merida::setup::test {
@@ -131,12 +131,12 @@ TEST_F(Installation, MeridaBatPrintsThePageAndPlotsTheDrawing) {
                   std::string::npos) << r.out;
         EXPECT_FALSE(gehakt(0x78) || gehakt(0x79)) << "ENTLADE leaves no vector hooked";
 
-        std::vector<druckbild::Seite> seiten;
+        std::vector<druckbild::Page> seiten;
         std::string warum;
-        ASSERT_TRUE(druckbild::seitenLesen(merida::test::readFile(pc.lpt(w.port)), seiten, warum)) << warum;
+        ASSERT_TRUE(druckbild::readPages(merida::test::readFile(pc.lpt(w.port)), seiten, warum)) << warum;
         ASSERT_EQ(seiten.size(), 1u);
-        EXPECT_EQ(seiten[0].breite, w.breite);
-        EXPECT_TRUE(seiten[0].punkte == musterPunkte(w.breite, w.hoehe, w.hochMm)) << "the stand-in's page, dot for dot";
+        EXPECT_EQ(seiten[0].width, w.breite);
+        EXPECT_TRUE(seiten[0].dots == musterPunkte(w.breite, w.hoehe, w.hochMm)) << "the stand-in's page, dot for dot";
 
         ASSERT_TRUE(exists(w.zeichnung));
         const std::string bild = host("zeichnung.png");
@@ -231,11 +231,11 @@ TEST_F(Installation, RunSetupsConfigurationIsAllMeridaNeeds) {
     EXPECT_EQ(r.err, "");
     EXPECT_NE(r.out.find("Drucker an Vektor 79h: Musterseite mit 2408 x 3392 Punkten gedruckt."), std::string::npos)
         << r.out;
-    std::vector<druckbild::Seite> seiten;
+    std::vector<druckbild::Page> seiten;
     std::string warum;
-    ASSERT_TRUE(druckbild::seitenLesen(merida::test::readFile(host("LPT1.PRN")), seiten, warum)) << warum;
+    ASSERT_TRUE(druckbild::readPages(merida::test::readFile(host("LPT1.PRN")), seiten, warum)) << warum;
     ASSERT_EQ(seiten.size(), 1u);
-    EXPECT_TRUE(seiten[0].punkte == musterPunkte(2408, 3392, 1000)) << "the stand-in's page, dot for dot";
+    EXPECT_TRUE(seiten[0].dots == musterPunkte(2408, 3392, 1000)) << "the stand-in's page, dot for dot";
     EXPECT_FALSE(gehakt(0x78) || gehakt(0x79));
 }
 

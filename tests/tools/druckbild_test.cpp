@@ -7,13 +7,13 @@
 #include <filesystem>
 
 #include "tests/support/support.h"
-#include "tools/druckbild/seite.h"
+#include "tools/druckbild/page.h"
 #include "tools/pbm.h"
 
 namespace {
 
-using merida::druckbild::Leser;
-using merida::druckbild::Seite;
+using merida::druckbild::Page;
+using merida::druckbild::Reader;
 using merida::test::Pc;
 using merida::test::readFile;
 using merida::test::run;
@@ -21,11 +21,11 @@ using merida::test::RunResult;
 using merida::test::writeFile;
 
 // A page as rows of '#' (black) and '.' (white).
-std::vector<std::string> bild(const Seite& s) {
-    std::vector<std::string> z(static_cast<std::size_t>(s.hoehe), std::string(static_cast<std::size_t>(s.breite), '.'));
-    for (int y = 0; y < s.hoehe; ++y)
-        for (int x = 0; x < s.breite; ++x)
-            if (s.schwarz(x, y)) z[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = '#';
+std::vector<std::string> image(const Page& s) {
+    std::vector<std::string> z(static_cast<std::size_t>(s.height), std::string(static_cast<std::size_t>(s.width), '.'));
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if (s.black(x, y)) z[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = '#';
     return z;
 }
 
@@ -35,8 +35,8 @@ std::string b(const char (&s)[N]) {
     return std::string(s, N - 1);
 }
 
-TEST(DruckbildLesen, EachCommandPutsItsDots) {
-    const std::vector<std::string> punkt24 = [] {
+TEST(DruckbildReader, EachCommandPutsItsDots) {
+    const std::vector<std::string> dot24 = [] {
         std::vector<std::string> z(24, ".");
         z[0] = z[23] = "#";
         return z;
@@ -44,9 +44,9 @@ TEST(DruckbildLesen, EachCommandPutsItsDots) {
     const struct {
         const char* name;
         std::string bytes;
-        int dpiX, dpiY, links, oben;
-        std::vector<std::string> soll;
-    } faelle[] = {
+        int dpiX, dpiY, left, top;
+        std::vector<std::string> want;
+    } cases[] = {
         {"PCL rows of two lengths", "\033E\033*t300R\033*rA\033*b1W\x81\033*b2W\x01\x80\033*rB\f\033E", 300, 300, 0, 0,
          {"#......#........", ".......##......."}},
         {"a row without ESC *rA, after ESC *b0M", b("\033E\033*t75R\033*b0M\033*b1W\xF0\f"), 75, 75, 0, 0, {"####...."}},
@@ -65,33 +65,33 @@ TEST(DruckbildLesen, EachCommandPutsItsDots) {
          300, 300, 0, 0, {"..####.."}},
         {"9 pins: ESC K, and ESC 3 24 taken as 24/216 inch", b("\033@\0333\x18\033K\x01\x00\x80\r\n\033K\x01\x00\x01\f"), 60, 72,
          0, 0, {"#", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", ".", "#"}},
-        {"24 pins: ESC * 39", b("\033@\033*\x27\x01\x00\x80\x00\x01\f"), 180, 180, 0, 0, punkt24},
+        {"24 pins: ESC * 39", b("\033@\033*\x27\x01\x00\x80\x00\x01\f"), 180, 180, 0, 0, dot24},
         {"9-dot graphics (ESC ^), after ESC $ 1/60 inch", b("\033$\x01\x00\033^\x00\x01\x00\x00\x80\f"), 60, 72, 1, 0,
          {".", ".", ".", ".", ".", ".", ".", ".", "#"}},
         {"ESC/P 2 raster, run-length (ESC ( G, ESC ( U, ESC .)",
          b("\033@\033(G\x01\x00\x01\033(U\x01\x00\x0A\033.\x01\x0A\x0A\x01\x18\x00\xFF\xAA\x00\x55\f"), 360, 360, 0, 0,
          {"#.#.#.#.#.#.#.#..#.#.#.#"}},
     };
-    for (const auto& f : faelle) {
+    for (const auto& f : cases) {
         SCOPED_TRACE(f.name);
-        std::vector<Seite> seiten;
-        std::string warum;
-        ASSERT_TRUE(merida::druckbild::seitenLesen(f.bytes, seiten, warum)) << warum;
-        ASSERT_EQ(seiten.size(), 1u);
-        EXPECT_EQ(seiten[0].dpiX, f.dpiX);
-        EXPECT_EQ(seiten[0].dpiY, f.dpiY);
-        EXPECT_EQ(seiten[0].links, f.links);
-        EXPECT_EQ(seiten[0].oben, f.oben);
-        EXPECT_EQ(bild(seiten[0]), f.soll);
+        std::vector<Page> pages;
+        std::string why;
+        ASSERT_TRUE(merida::druckbild::readPages(f.bytes, pages, why)) << why;
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(pages[0].dpiX, f.dpiX);
+        EXPECT_EQ(pages[0].dpiY, f.dpiY);
+        EXPECT_EQ(pages[0].left, f.left);
+        EXPECT_EQ(pages[0].top, f.top);
+        EXPECT_EQ(image(pages[0]), f.want);
     }
 }
 
-TEST(DruckbildLesen, WhatIsNotDrawnIsNamedAndNoValidByteBlamed) {
+TEST(DruckbildReader, WhatIsNotDrawnIsNamedAndNoValidByteBlamed) {
     const struct {
         const char* name;
         std::string bytes;
-        const char* sagt;
-    } faelle[] = {
+        const char* says;
+    } cases[] = {
         {"compression 5", "\033E\033*t300R\033*b5M\033*b2W\x01\x02\f", "Byte 14: Kompressionsart 5 (ESC *b5M) wird nicht gelesen"},
         {"only text", "\033EHallo\r\n\f", "Byte 2: nur Text (5 Zeichen), wird nicht dargestellt"},
         {"an HP-GL/2 drawing", "\033E\033%0BIN;PD;\033%0A\033E", "Byte 2: eine HP-GL/2-Zeichnung (ESC %#B), wird nicht dargestellt"},
@@ -100,109 +100,109 @@ TEST(DruckbildLesen, WhatIsNotDrawnIsNamedAndNoValidByteBlamed) {
          "ein Auftrag in einer anderen Sprache (@PJL ENTER LANGUAGE=POSTSCRIPT)"},
         {"a page cut in a raster row", "\033E\033*t300R\033*b4W\x01\x02", "die Ausgabe endet mitten in einer Rasterzeile (ESC *b4W, 2 Bytes da)"},
     };
-    for (const auto& f : faelle) {
+    for (const auto& f : cases) {
         SCOPED_TRACE(f.name);
-        std::vector<Seite> seiten;
-        std::string warum;
-        EXPECT_FALSE(merida::druckbild::seitenLesen(f.bytes, seiten, warum));
-        EXPECT_NE(warum.find(f.sagt), std::string::npos) << warum;
+        std::vector<Page> pages;
+        std::string why;
+        EXPECT_FALSE(merida::druckbild::readPages(f.bytes, pages, why));
+        EXPECT_NE(why.find(f.says), std::string::npos) << why;
     }
     // A command that draws nothing is skipped by its syntax and named once.
-    Leser leser(std::string_view("\033E\033&k1W\033*t300R\033*b1W\x80\f\033&k2W\033*b1W\x80\f"));
-    Seite s;
-    int seiten = 0;
-    while (leser.naechste(s)) seiten += s.fehler.empty();
-    EXPECT_EQ(seiten, 2);
-    EXPECT_EQ(leser.hinweise(), std::vector<std::string>{"ESC &k#W wird übersprungen (nicht ausgewertet)"});
+    Reader reader(std::string_view("\033E\033&k1W\033*t300R\033*b1W\x80\f\033&k2W\033*b1W\x80\f"));
+    Page s;
+    int pages = 0;
+    while (reader.next(s)) pages += s.error.empty();
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(reader.notes(), std::vector<std::string>{"ESC &k#W wird übersprungen (nicht ausgewertet)"});
     // Also when it comes up again at another byte or with other data: named the first time.
-    const std::pair<std::string_view, std::string_view> wieder[] = {
+    const std::pair<std::string_view, std::string_view> again[] = {
         {"ESC '|' ist unbekannt", std::string_view("\033@\033|\r\n\033|\r\n\033K\x01\x00\x80\f", 16)},
         {"ESC (s#W (2 Bytes Daten)", std::string_view("\033E\033(s2Wab\033(s3Wabc\033*t300R\033*b1W\x80\f")},
     };
-    for (const auto& [anfang, bytes] : wieder) {
-        SCOPED_TRACE(std::string(anfang));
-        Leser l(bytes);
-        while (l.naechste(s)) {
+    for (const auto& [prefix, bytes] : again) {
+        SCOPED_TRACE(std::string(prefix));
+        Reader l(bytes);
+        while (l.next(s)) {
         }
-        const std::vector<std::string> hinweise = l.hinweise();
-        int genannt = 0;
-        for (const std::string& h : hinweise) genannt += h.find(anfang.substr(0, 8)) == 0;
-        EXPECT_EQ(genannt, 1) << ::testing::PrintToString(hinweise);
-        ASSERT_FALSE(hinweise.empty());
-        EXPECT_TRUE(hinweise.front().starts_with(anfang)) << hinweise.front();
+        const std::vector<std::string> notes = l.notes();
+        int named = 0;
+        for (const std::string& h : notes) named += h.find(prefix.substr(0, 8)) == 0;
+        EXPECT_EQ(named, 1) << ::testing::PrintToString(notes);
+        ASSERT_FALSE(notes.empty());
+        EXPECT_TRUE(notes.front().starts_with(prefix)) << notes.front();
     }
 }
 
 // The pages of a port file as pcl300 prints them, each a call of int86.
-struct Druck {
+struct PrintJob {
     Pc pc;
-    Druck() { EXPECT_EQ(run("pcl300", {}, pc.env()).exitCode, 0); }
-    void seite() { EXPECT_EQ(run("int86", {"79", "--print", MERIDA_SOURCE_DIR "/data/sample-page.pbm"}, pc.env()).exitCode, 0); }
+    PrintJob() { EXPECT_EQ(run("pcl300", {}, pc.env()).exitCode, 0); }
+    void page() { EXPECT_EQ(run("int86", {"79", "--print", MERIDA_SOURCE_DIR "/data/sample-page.pbm"}, pc.env()).exitCode, 0); }
     void text() {
         writeFile(pc.file("text.txt"), "Zeile\n");
         EXPECT_EQ(run("int86", {"79", "--text", pc.file("text.txt")}, pc.env()).exitCode, 0);
     }
 };
 
-TEST(DruckbildProgramm, WritesEveryPageItCanReadAndNamesTheOthers) {
-    Druck zweiUndText;
-    zweiUndText.seite();
-    zweiUndText.seite();
-    zweiUndText.text();
+TEST(DruckbildProgram, WritesEveryPageItCanReadAndNamesTheOthers) {
+    PrintJob twoAndText;
+    twoAndText.page();
+    twoAndText.page();
+    twoAndText.text();
 
-    Druck mitZeichnung;  // a printer and hpgllj on one port
-    mitZeichnung.seite();
-    ASSERT_EQ(run("hpgllj", {"LPT1", "78"}, mitZeichnung.pc.env()).exitCode, 0);
-    writeFile(mitZeichnung.pc.file("plan.txt"), "i\np1\nm1000,1000\nl5000,1000\nh\n");
-    ASSERT_EQ(run("int86", {"78", "--plot", mitZeichnung.pc.file("plan.txt")}, mitZeichnung.pc.env()).exitCode, 0);
+    PrintJob withDrawing;  // a printer and hpgllj on one port
+    withDrawing.page();
+    ASSERT_EQ(run("hpgllj", {"LPT1", "78"}, withDrawing.pc.env()).exitCode, 0);
+    writeFile(withDrawing.pc.file("plan.txt"), "i\np1\nm1000,1000\nl5000,1000\nh\n");
+    ASSERT_EQ(run("int86", {"78", "--plot", withDrawing.pc.file("plan.txt")}, withDrawing.pc.env()).exitCode, 0);
 
-    Druck ohneEnde;
-    ohneEnde.seite();
-    const std::string ganz = readFile(ohneEnde.pc.lpt(1));
-    writeFile(ohneEnde.pc.lpt(1), ganz.substr(0, ganz.size() - 3));  // without "FF ESC E"
+    PrintJob endsEarly;
+    endsEarly.page();
+    const std::string whole = readFile(endsEarly.pc.lpt(1));
+    writeFile(endsEarly.pc.lpt(1), whole.substr(0, whole.size() - 3));  // without "FF ESC E"
 
     const struct {
         const char* name;
-        Druck& druck;
-        std::vector<int> geschrieben, fehlen;
-        const char* sagt;
-    } faelle[] = {
-        {"two graphics pages and a text page", zweiUndText, {1, 2}, {3}, "Seite 3 nicht gelesen, Byte "},
-        {"a page and an HP-GL/2 drawing", mitZeichnung, {1}, {2}, "Seite 2 nicht gelesen, Byte "},
-        {"a page without its closing bytes", ohneEnde, {1}, {}, "Seite 1 unvollständig, Byte "},
+        PrintJob& job;
+        std::vector<int> written, missing;
+        const char* says;
+    } cases[] = {
+        {"two graphics pages and a text page", twoAndText, {1, 2}, {3}, "Seite 3 nicht gelesen, Byte "},
+        {"a page and an HP-GL/2 drawing", withDrawing, {1}, {2}, "Seite 2 nicht gelesen, Byte "},
+        {"a page without its closing bytes", endsEarly, {1}, {}, "Seite 1 unvollständig, Byte "},
     };
-    for (const auto& f : faelle) {
+    for (const auto& f : cases) {
         SCOPED_TRACE(f.name);
-        const std::string name = f.druck.pc.file("seite.pbm");
-        RunResult r = run("druckbild", {f.druck.pc.lpt(1), "-o", name});
+        const std::string name = f.job.pc.file("seite.pbm");
+        RunResult r = run("druckbild", {f.job.pc.lpt(1), "-o", name});
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_NE(r.err.find(f.sagt), std::string::npos) << r.err;
-        for (int n : f.geschrieben) {
-            const std::string datei = n == 1 ? name : f.druck.pc.file("seite-" + std::to_string(n) + ".pbm");
-            merida::tools::Bitmap seite;
-            std::string warum;
-            ASSERT_TRUE(merida::tools::readPbm(datei, seite, warum)) << warum;
-            EXPECT_EQ(seite.width, 2408);
-            EXPECT_EQ(seite.height, 3392);
+        EXPECT_NE(r.err.find(f.says), std::string::npos) << r.err;
+        for (int n : f.written) {
+            const std::string file = n == 1 ? name : f.job.pc.file("seite-" + std::to_string(n) + ".pbm");
+            merida::tools::Bitmap page;
+            std::string why;
+            ASSERT_TRUE(merida::tools::readPbm(file, page, why)) << why;
+            EXPECT_EQ(page.width, 2408);
+            EXPECT_EQ(page.height, 3392);
         }
-        for (int n : f.fehlen) EXPECT_FALSE(std::filesystem::exists(f.druck.pc.file("seite-" + std::to_string(n) + ".pbm")));
+        for (int n : f.missing) EXPECT_FALSE(std::filesystem::exists(f.job.pc.file("seite-" + std::to_string(n) + ".pbm")));
     }
 }
 
-TEST(DruckbildProgramm, PdfHasASheetAndA1BitImageAtThePrintersResolutionPerPage) {
-    Druck d;
-    d.seite();
-    d.seite();
+TEST(DruckbildProgram, PdfHasASheetAndA1BitImageAtThePrintersResolutionPerPage) {
+    PrintJob d;
+    d.page();
+    d.page();
     const std::string pdf = d.pc.file("seiten.pdf"), pbm = d.pc.file("seite.pbm");
     ASSERT_EQ(run("druckbild", {d.pc.lpt(1), "-o", pdf}).exitCode, 0);
     ASSERT_EQ(run("druckbild", {d.pc.lpt(1), "-o", pbm}).exitCode, 0);
     RunResult info = run("/usr/bin/pdfinfo", {pdf});
     EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("Page size:       595.276 x 841.89 pts (A4)"), std::string::npos) << info.out;
-    RunResult bilder = run("/usr/bin/pdfimages", {"-list", pdf});
+    RunResult images = run("/usr/bin/pdfimages", {"-list", pdf});
     // page num type width height color comp bpc enc interp object ID x-ppi y-ppi
-    EXPECT_NE(bilder.out.find("   2     1 stencil  2408  3392  -       1   1  image  no"), std::string::npos) << bilder.out;
-    EXPECT_NE(bilder.out.find("300   300"), std::string::npos) << bilder.out;
+    EXPECT_NE(images.out.find("   2     1 stencil  2408  3392  -       1   1  image  no"), std::string::npos) << images.out;
+    EXPECT_NE(images.out.find("300   300"), std::string::npos) << images.out;
     ASSERT_EQ(run("/usr/bin/pdfimages", {"-f", "2", "-l", "2", pdf, d.pc.file("bild")}).exitCode, 0);
     EXPECT_EQ(readFile(d.pc.file("bild-000.pbm")).substr(readFile(d.pc.file("bild-000.pbm")).find("3392\n") + 5),
               readFile(d.pc.file("seite-2.pbm")).substr(readFile(d.pc.file("seite-2.pbm")).find("3392\n") + 5))

@@ -2,7 +2,7 @@
 // besides: one page, its kind, its geometry and the exact graphics start.
 #include "tests/drivers/printer/page_decoder.h"
 
-#include "tools/druckbild/seite.h"
+#include "tools/druckbild/page.h"
 
 namespace merida::test {
 
@@ -13,20 +13,20 @@ bool decodePage(Family f, const std::string& out, int width, int height, const s
         why = "expected graphics start at byte 0";
         return false;
     }
-    std::vector<druckbild::Seite> pages;
-    if (!druckbild::seitenLesen(out, pages, why)) return false;
-    const druckbild::Art art = f == Family::Pcl ? druckbild::Art::Pcl
-                             : f == Family::Pin24 ? druckbild::Art::Nadel24 : druckbild::Art::Nadel9;
+    std::vector<druckbild::Page> pages;
+    if (!druckbild::readPages(out, pages, why)) return false;
+    const druckbild::Kind kind = f == Family::Pcl ? druckbild::Kind::Pcl
+                             : f == Family::Pin24 ? druckbild::Kind::Pin24 : druckbild::Kind::Pin9;
     if (pages.size() != 1) {
         why = std::to_string(pages.size()) + " pages";
         return false;
     }
-    if (pages[0].art != art || pages[0].breite != width || pages[0].hoehe != height) {
-        why = "a page of " + std::to_string(pages[0].breite) + " x " +
-              std::to_string(pages[0].hoehe) + " of kind " + std::string(druckbild::artName(pages[0].art));
+    if (pages[0].kind != kind || pages[0].width != width || pages[0].height != height) {
+        why = "a page of " + std::to_string(pages[0].width) + " x " +
+              std::to_string(pages[0].height) + " of kind " + std::string(druckbild::kindName(pages[0].kind));
         return false;
     }
-    page.dots = pages[0].punkte;
+    page.dots = pages[0].dots;
     return true;
 }
 

@@ -23,7 +23,7 @@
 #include "tests/setup/installation.h"
 #include "tests/setup/wahl.h"
 #include "tests/support/support.h"
-#include "tools/druckbild/seite.h"
+#include "tools/druckbild/page.h"
 #include "tools/mr40/muster.h"
 
 namespace fs = std::filesystem;
@@ -954,16 +954,16 @@ TEST_F(Installation, TheInstalledMeridaBatPrintsAndPlots) {
         EXPECT_NE(out.find(zeile), std::string::npos) << zeile << "\n" << out;
     for (const char* vektor : {"78", "79"}) EXPECT_FALSE(fs::exists(dir / "pc" / "vectors" / vektor)) << vektor;
 
-    std::vector<merida::druckbild::Seite> seiten;
+    std::vector<merida::druckbild::Page> seiten;
     std::string warum;
-    ASSERT_TRUE(merida::druckbild::seitenLesen(readFile(lpt2), seiten, warum)) << warum;
+    ASSERT_TRUE(merida::druckbild::readPages(readFile(lpt2), seiten, warum)) << warum;
     ASSERT_EQ(seiten.size(), 1u);
-    ASSERT_EQ(seiten[0].breite, 2448);
-    ASSERT_EQ(seiten[0].hoehe, 2040);
+    ASSERT_EQ(seiten[0].width, 2448);
+    ASSERT_EQ(seiten[0].height, 2040);
     merida::tools::Bitmap muster = merida::mr40::samplePage(2448, 2040);
     int falsch = 0;
     for (int y = 0; y < 2040; ++y)
-        for (int x = 0; x < 2448; ++x) falsch += seiten[0].schwarz(x, y) != muster.black(x, y);
+        for (int x = 0; x < 2448; ++x) falsch += seiten[0].black(x, y) != muster.black(x, y);
     EXPECT_EQ(falsch, 0) << "dots that differ from the stand-in's page";
 
     const fs::path zeichnung = c / "MERIDA" / "ZEICHNG" / "MUSTER.PS";

@@ -1,0 +1,273 @@
+// The loop over the pages of one input: which language a page is in, the input a
+// buffer at a time, the page's rows of dots, and the finished page.
+#include "tools/druckbild/page.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+#include "tools/druckbild/reader.h"
+
+namespace merida::druckbild {
+
+constexpr std::size_t kBuffer = 1 << 16;
+
+bool Source::fill(std::size_t n) {
+    if (!stream_) return false;
+    if (pos_ > 0) {  // what was read is dropped, so the buffer holds one window of the input
+        buffer_.erase(0, pos_);
+        base_ += pos_;
+        pos_ = 0;
+    }
+    while (buffer_.size() < n) {
+        std::size_t old = buffer_.size();
+        buffer_.resize(old + std::max(kBuffer, n - old));
+        stream_->read(buffer_.data() + old, static_cast<std::streamsize>(buffer_.size() - old));
+        buffer_.resize(old + static_cast<std::size_t>(stream_->gcount()));
+        if (buffer_.size() == old) break;
+    }
+    view_ = buffer_;
+    return buffer_.size() >= n;
+}
+
+void Canvas::start(int dpiX, int dpiY) {
+    *this = Canvas{};
+    dpiX_ = dpiX;
+    dpiY_ = dpiY;
+}
+
+std::vector<std::uint8_t>* Canvas::row(long y) {
+    if (y < 0 || y >= kLargest) {
+        clipped = true;
+        return nullptr;
+    }
+    if (rows_.empty()) {
+        top_ = y;
+        rows_.emplace_back();
+    }
+    while (y < top_) {
+        rows_.emplace_front();
+        --top_;
+    }
+    while (y >= top_ + static_cast<long>(rows_.size())) rows_.emplace_back();
+    return &rows_[static_cast<std::size_t>(y - top_)];
+}
+
+namespace {
+
+// The eight dots of a byte, one byte each (bit 7 first), for rows taken a byte at a time.
+struct Eighths {
+    std::uint8_t dots[256][8];
+    constexpr Eighths() : dots{} {
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k) dots[b][k] = b >> (7 - k) & 1;
+    }
+};
+constexpr Eighths kEighths;
+
+}  // namespace
+
+void Canvas::bits(long x, long y, const std::uint8_t* b, long n) {
+    if (n <= 0) return;
+    std::vector<std::uint8_t>* z = row(y);
+    if (!z) return;
+    long from = std::max(x, 0L), to = std::min(x + n, kLargest);
+    if (from != x || to != x + n) clipped = true;
+    if (from >= to) return;
+    long width = covered_ ? std::max(maxX_, to) - std::min(minX_, from) : to - from;
+    if (tooLarge_ || width * static_cast<long>(rows_.size()) > kMaxArea || held_ + to > kMaxArea) {
+        tooLarge_ = true;
+        return;
+    }
+    if (z->size() < static_cast<std::size_t>(to)) {
+        held_ += to - static_cast<long>(z->size());
+        z->resize(static_cast<std::size_t>(to), 0);
+    }
+    minX_ = covered_ ? std::min(minX_, from) : from;
+    maxX_ = covered_ ? std::max(maxX_, to) : to;
+    covered_ = true;
+    std::uint8_t* dest = z->data();
+    long k = from;
+    for (; k < to && (k - x) % 8 != 0; ++k)
+        if (b[(k - x) / 8] >> (7 - (k - x) % 8) & 1) dest[k] = 1;
+    for (; k + 8 <= to; k += 8) {  // whole bytes: their dots are added to what is there
+        const std::uint8_t* eight = kEighths.dots[b[(k - x) / 8]];
+        for (int j = 0; j < 8; ++j) dest[k + j] |= eight[j];
+    }
+    for (; k < to; ++k)
+        if (b[(k - x) / 8] >> (7 - (k - x) % 8) & 1) dest[k] = 1;
+}
+
+void Canvas::dot(long x, long y, bool black) {
+    std::uint8_t b = black ? 0x80 : 0;
+    bits(x, y, &b, 1);
+}
+
+void Canvas::refine(int kx, int ky) {
+    if (kx == 1 && ky == 1) return;
+    if ((held_ + static_cast<long>(rows_.size())) * kx * ky > kMaxArea) {
+        tooLarge_ = true;
+        dpiX_ *= kx;
+        dpiY_ *= ky;
+        return;
+    }
+    held_ *= kx;
+    std::deque<std::vector<std::uint8_t>> refined;
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        if (r > 0)
+            for (int k = 1; k < ky; ++k) refined.emplace_back();
+        std::vector<std::uint8_t> z(rows_[r].size() * static_cast<std::size_t>(kx), 0);
+        for (std::size_t x = 0; x < rows_[r].size(); ++x) z[x * static_cast<std::size_t>(kx)] = rows_[r][x];
+        refined.push_back(std::move(z));
+    }
+    rows_ = std::move(refined);
+    top_ *= ky;
+    minX_ *= kx;
+    if (covered_) maxX_ = (maxX_ - 1) * kx + 1;
+    dpiX_ *= kx;
+    dpiY_ *= ky;
+}
+
+void Canvas::finish(Page& s) const {
+    if (tooLarge()) return;
+    s.width = static_cast<int>(maxX_ - minX_);
+    s.height = s.width > 0 ? static_cast<int>(rows_.size()) : 0;
+    s.left = static_cast<int>(minX_);
+    s.top = static_cast<int>(top_);
+    s.dpiX = dpiX_;
+    s.dpiY = dpiY_;
+    s.dots.assign(static_cast<std::size_t>(s.width) * s.height, 0);
+    for (int y = 0; y < s.height; ++y) {
+        const std::vector<std::uint8_t>& z = rows_[static_cast<std::size_t>(y)];
+        long to = std::min(static_cast<long>(z.size()), maxX_);
+        if (to > minX_)
+            std::copy(z.begin() + minX_, z.begin() + to, s.dots.begin() + static_cast<long>(y) * s.width);
+    }
+}
+
+std::string byteName(int c) {
+    switch (c) {
+    case 0x1B: return "ESC";
+    case 0x0C: return "FF";
+    case 0x0D: return "CR";
+    case 0x0A: return "LF";
+    case 0x1C: return "FS";
+    case -1: return "das Ende der Ausgabe";
+    }
+    char t[16];
+    if (c > 0x20 && c < 0x7F) std::snprintf(t, sizeof t, "'%c'", c);
+    else std::snprintf(t, sizeof t, "%02Xh", static_cast<unsigned>(c));
+    return t;
+}
+
+namespace {
+
+// Bytes that are another language than a printer's page, at the start of a page.
+// Returns its name, or nothing.
+const char* foreign(Source& q) {
+    if (q.follows("%!")) return "ein PostScript-Programm (%!)";
+    auto upper = [](int c) { return c >= 'A' && c <= 'Z'; };
+    int c2 = q.peek(2);
+    if (upper(q.peek(0)) && upper(q.peek(1)) && (c2 == ';' || c2 == '-' || c2 == ',' || (c2 >= '0' && c2 <= '9')))
+        return "eine HP-GL-Zeichnung";
+    return nullptr;
+}
+
+// The language of the page starting here, from its first escape sequence.
+Language languageAt(Source& q, Language previous) {
+    if (q.follows("@PJL")) return Language::Pcl;
+    for (std::size_t k = 0; k < 4096; ++k) {
+        int c = q.peek(k);
+        if (c < 0) break;
+        if (c != 0x1B) continue;
+        int a = q.peek(k + 1), b = q.peek(k + 2);
+        // ESC E (reset), ESC % (job or language switch), ESC & ..., ESC * r/t/b/p/c ...
+        if (a == 'E' || a == '%' || a == '&') return Language::Pcl;
+        if ((a == '*' || a == '(' || a == ')') && b >= 0x60 && b <= 0x7E) return Language::Pcl;
+        if (a == '(' && b >= '0' && b <= '9') return Language::Pcl;
+        return Language::Escp;
+    }
+    return previous == Language::Unknown ? Language::Escp : previous;
+}
+
+}  // namespace
+
+Reader::Reader(std::istream& in) : z_(std::make_unique<State>(in)) {}
+Reader::Reader(std::string_view bytes) : z_(std::make_unique<State>(bytes)) {}
+Reader::~Reader() = default;
+
+std::vector<std::string> Reader::notes() { return std::move(z_->notes); }
+
+bool Reader::next(Page& page) {
+    State& z = *z_;
+    Source& q = z.q;
+    page = Page{};
+    for (;;) {
+        if (q.atEnd()) return false;
+        Draft e;
+        if (const char* what = foreign(q)) {
+            e.errorAt(q.position(), std::string(what) + ", keine Seite eines PCL- oder ESC/P-Druckers");
+            // such bytes run to the next printer command
+            while (!q.atEnd() && q.peek() != 0x1B) q.take();
+            page.error = e.error;
+            return true;
+        }
+        z.language = languageAt(q, z.language);
+        bool present = z.language == Language::Pcl ? pclPage(z, e) : escpPage(z, e);
+        if (!present) {
+            if (e.error.empty()) return false;
+            page.error = e.error;
+            return true;
+        }
+        e.canvas.finish(page);
+        page.kind = e.kind;
+        page.originX = e.originX;
+        page.originY = e.originY;
+        page.sheetWidth = std::max(e.sheetWidth, e.originX + (page.left + page.width) / double(std::max(page.dpiX, 1)));
+        page.sheetHeight = std::max(e.sheetHeight, e.originY + (page.top + page.height) / double(std::max(page.dpiY, 1)));
+        if (e.textChars > 0)
+            z.note("Text wird nicht dargestellt (" + std::to_string(e.textChars) + " Zeichen ab Byte " +
+                      std::to_string(e.textFrom) + ")");
+        if (e.canvas.clipped) z.note("Punkte jenseits von " + std::to_string(kLargest) +
+                                             " Punkten Breite oder Höhe sind abgeschnitten");
+        page.error = e.error;
+        if (e.canvas.tooLarge())
+            page.error = "eine Seite mit mehr als " + std::to_string(kMaxArea / 1000000) +
+                           " Millionen Punkten (größer als ein A3-Blatt bei 600 dpi) wird nicht gelesen";
+        if (!page.hasDots() && page.error.empty())
+            page.error = !e.insteadOfDots.empty() ? e.insteadOfDots : e.textChars > 0 ? "Byte " + std::to_string(e.textFrom) + ": nur Text (" +
+                                                   std::to_string(e.textChars) + " Zeichen), wird nicht dargestellt"
+                                             : "eine Seite ohne Rasterzeile und ohne Bitbild";
+        if (!page.error.empty() && !e.cutOff) page.dots.clear(), page.width = page.height = 0;
+        return true;
+    }
+}
+
+bool readPages(std::string_view bytes, std::vector<Page>& pages, std::string& why) {
+    pages.clear();
+    if (bytes.empty()) {
+        why = "die Ausgabe ist leer";
+        return false;
+    }
+    Reader reader(bytes);
+    Page s;
+    while (reader.next(s)) {
+        if (!s.error.empty()) {
+            why = "Seite " + std::to_string(pages.size() + 1) + ", " + s.error;
+            return false;
+        }
+        pages.push_back(std::move(s));
+    }
+    return true;
+}
+
+std::string_view kindName(Kind a) {
+    switch (a) {
+    case Kind::Pcl: return "PCL";
+    case Kind::Pin24: return "24-Nadel";
+    case Kind::Pin9: return "9-Nadel";
+    }
+    return "";
+}
+
+}  // namespace merida::druckbild

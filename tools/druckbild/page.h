@@ -1,0 +1,65 @@
+// Reading printer files back into pages of dots, one page at a time: PCL 5 raster (our
+// pcl300 and pcl150, and what laser and ink-jet drivers of other programs write) and
+// ESC/P and ESC/P 2 for 9- and 24-pin printers (our pin24a, pin24b, pin9wide, pin9 and
+// the files of other programs). The language is found from the bytes; each page's dots
+// are the area the printer's graphics covered, placed from the printer's origin, and
+// the sheet they lie on is known from the file or the printer family's defaults.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace merida::druckbild {
+
+enum class Kind { Pcl, Pin24, Pin9 };
+
+struct Page {
+    Kind kind = Kind::Pcl;
+    int width = 0;          // dots across
+    int height = 0;         // dots down
+    int dpiX = 0, dpiY = 0; // the resolution of the dots
+    std::vector<std::uint8_t> dots;    // one byte per dot, 1 = black, row by row
+    int left = 0, top = 0;             // where the first dot lies from the printer's origin, in dots
+    double originX = 0, originY = 0;  // the printer's origin on the sheet, in inches
+    double sheetWidth = 0, sheetHeight = 0;  // the sheet, in inches
+    // Why the page could not be read whole (German, with the byte), empty when it could.
+    // A page cut off by the end of the input keeps the dots that arrived (`hasDots()`
+    // with an `error`); any other fault leaves the page without dots.
+    std::string error;
+    bool black(int x, int y) const { return dots[static_cast<std::size_t>(y) * width + x] != 0; }
+    bool hasDots() const { return width > 0 && height > 0; }
+};
+
+class Reader {
+public:
+    // Reads from a stream (a file or standard input) a buffer at a time.
+    explicit Reader(std::istream& in);
+    // Reads bytes that are already in memory and outlive the reader.
+    explicit Reader(std::string_view bytes);
+    ~Reader();
+
+    // The next page, in `page`; false when the input holds no further page. Whatever the
+    // input's length, the reader holds one page and a buffer of the input at a time.
+    bool next(Page& page);
+
+    // Notes of the input so far, each said once (commands skipped, text not drawn), German.
+    std::vector<std::string> notes();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> z_;
+};
+
+// The pages of a whole output, in order. False with `why` (German, "Seite N, Byte B: ...")
+// at the first page that could not be read whole; `pages` then holds the pages before it.
+bool readPages(std::string_view bytes, std::vector<Page>& pages, std::string& why);
+
+// The name of a kind for messages ("PCL", "24-Nadel", "9-Nadel").
+std::string_view kindName(Kind a);
+
+}  // namespace merida::druckbild
