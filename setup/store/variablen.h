@@ -66,31 +66,31 @@ struct Konfiguration {
     Text<80> cadProgramm;            // line 79, "MR40.EXE" or "MR40EMS.EXE"
     bool emsNutzen = false;          // use the EMS variant of the CAD program
 };
-// The configuration of this run, and each variable by its own name.
+// The configuration of this run, and each of its variables by its own name.
 extern Konfiguration konfiguration;
-extern Text<80>& programmPfad;
-extern Text<80>& tempPfad;
-extern Text<80>& zeichnungPfad;
-extern Text<80>& grafikText;
-extern Text<12>& grafikTreiber;
-extern Text<2>& grafikModus;
-extern std::uint16_t& grafikIndex;
-extern Text<44>& zchgsize;
-extern Text<44>& pagesize;
-extern Text<44>& aspekt;
-extern bool& linientypen;
-extern std::array<Text<30>, kEbenen>& ebenenFarbe;
-extern std::array<Text<4>, kEbenen>& ebenenLinientyp;
-extern Text<80>& eingabeText;
-extern Text<30>& tablettName;
-extern Text<80>& druckerText;
-extern Text<12>& druckerTreiber;
-extern Text<80>& druckerParameter;
-extern Text<80>& plotterText;
-extern Text<12>& plotterTreiber;
-extern Text<80>& plotterParameter;
-extern Text<80>& cadProgramm;
-extern bool& emsNutzen;
+inline Text<80>& programmPfad = konfiguration.programmPfad;
+inline Text<80>& tempPfad = konfiguration.tempPfad;
+inline Text<80>& zeichnungPfad = konfiguration.zeichnungPfad;
+inline Text<80>& grafikText = konfiguration.grafikText;
+inline Text<12>& grafikTreiber = konfiguration.grafikTreiber;
+inline Text<2>& grafikModus = konfiguration.grafikModus;
+inline std::uint16_t& grafikIndex = konfiguration.grafikIndex;
+inline Text<44>& zchgsize = konfiguration.zchgsize;
+inline Text<44>& pagesize = konfiguration.pagesize;
+inline Text<44>& aspekt = konfiguration.aspekt;
+inline bool& linientypen = konfiguration.linientypen;
+inline std::array<Text<30>, kEbenen>& ebenenFarbe = konfiguration.ebenenFarbe;
+inline std::array<Text<4>, kEbenen>& ebenenLinientyp = konfiguration.ebenenLinientyp;
+inline Text<80>& eingabeText = konfiguration.eingabeText;
+inline Text<30>& tablettName = konfiguration.tablettName;
+inline Text<80>& druckerText = konfiguration.druckerText;
+inline Text<12>& druckerTreiber = konfiguration.druckerTreiber;
+inline Text<80>& druckerParameter = konfiguration.druckerParameter;
+inline Text<80>& plotterText = konfiguration.plotterText;
+inline Text<12>& plotterTreiber = konfiguration.plotterTreiber;
+inline Text<80>& plotterParameter = konfiguration.plotterParameter;
+inline Text<80>& cadProgramm = konfiguration.cadProgramm;
+inline bool& emsNutzen = konfiguration.emsNutzen;
 
 // Start-up state, set by the shell from the command line.
 extern Text<80> quellPfad;          // where the diskettes are read from (-P), may be empty
