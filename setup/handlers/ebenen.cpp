@@ -10,9 +10,9 @@
 
 #include "platform/forms/forms.h"
 #include "platform/forms/screen.h"
-#include "platform/text/cp437.h"
 #include "setup/store/auswahl.h"
 #include "setup/handlers/speichern.h"
+#include "setup/handlers/werte.h"
 #include "setup/handlers/uminstall.h"
 #include "setup/store/variablen.h"
 #include "setup/messages/meldung.h"
@@ -41,26 +41,17 @@ void zurueck(Text<N>& wert, const char (&feld)[M]) {
     if (geaendert(wert, feld)) wert = pufferText(feld);
 }
 
-// The number a colour or line type begins with (blanks before it skipped); -1 without one.
-int fuehrendeZahl(std::string_view text) {
-    std::size_t i = text.find_first_not_of(' ');
-    if (i == std::string_view::npos || text[i] < '0' || text[i] > '9') return -1;
-    int zahl = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && zahl < 1000; ++i) zahl = zahl * 10 + (text[i] - '0');
-    return zahl;
-}
-
 // The smallest and largest number the entries of a pick list begin with.
 struct Bereich {
     int von = -1, bis = -1;
-    bool enthaelt(int n) const { return n >= 0 && n >= von && n <= bis; }
+    bool enthaelt(int n) const { return von > 0 && n >= von && n <= bis; }
 };
 Bereich listenBereich(std::string_view abschnitt) {
     Bereich b;
     abschnittWaehlen(auswahlDatei, abschnitt);
     for (int i = 0; i < auswahlDatei.count(); ++i) {
-        int n = fuehrendeZahl(auswahlDatei.entry(i));
-        if (n < 0) continue;
+        int n = zahlLesen(auswahlDatei.entry(i));
+        if (n <= 0) continue;  // an entry without its number
         if (b.von < 0 || n < b.von) b.von = n;
         if (n > b.bis) b.bis = n;
     }
@@ -73,7 +64,7 @@ bool ausserhalbDerListe(const forms::Form* form, std::size_t feld, std::size_t e
                         std::string_view was) {
     if (feld >= form->fields.size() || form->fields[feld].pick.empty()) return false;
     Bereich b = listenBereich(form->fields[feld].pick);
-    if (b.enthaelt(fuehrendeZahl(text))) return false;
+    if (b.enthaelt(zahlLesen(text))) return false;
     Fenster box = nullptr;
     warnungsFenster(box, 4, 56);
     fensterText(box, 1, -1, "Ebene " + std::to_string(ebene + 1) + ": " + std::string(was) + " \"" + std::string(text) +
