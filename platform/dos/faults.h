@@ -10,12 +10,13 @@
 // number). "n+" keeps failing from the nth call on. The error CORRUPT lets a read
 // succeed but turns over the bits of its first byte (a medium that reads back wrong). Ops: open create read write close
 // seek rename delete mkdir rmdir chdir attrib datetime commit ("create" counts both
-// createFile and createTemporaryFile).
+// createFile and createTemporaryFile; "rename" also finishTemporaryFile; EOPNOTSUPP on a
+// copy's file in a locked directory pretends a file system without files without a name).
 // Because the layer calls the host's open, pread, pwrite (read and write on devices)
 // and rename directly, libfiu's fiu-run -x (posix/io/...) injects faults into the same
-// places; not into the temporary files made in a locked directory (createTemporaryFile
-// and replaceFile with the lock's handle), which are made and moved through openat and
-// renameat: for those the seam above.
+// places; not into a copy's file in a locked directory (createTemporaryFile with the
+// lock's handle, finishTemporaryFile), which is made and named through openat, linkat
+// and renameat: for those the seam above.
 #pragma once
 
 #include <cstdint>

@@ -14,8 +14,11 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <utility>
 
 #include "platform/dos/faults.h"
@@ -51,6 +54,8 @@ struct OpenFile {
     bool timeSet = false;
     bool lock = false;         // a directory's lock (lockDirectory), not a file
     bool fresh = false;        // created new with mode 0666 (no execute bits), not chmodded since
+    Handle directory = 0;      // a copy's file (createTemporaryFile in a locked directory): the lock
+    bool unnamed = false;      // ... and it has no name in the directory yet
     timespec mtime{};
 };
 
@@ -92,10 +97,13 @@ struct LockFolder {
 };
 LockFolder gLockFolders[8];
 
+OpenFile* fileOf(Handle h);
+
 void rememberLockFolder(Handle h, const HostPath& host) {
     LockFolder* free = nullptr;
     for (LockFolder& l : gLockFolders) {
-        if (l.used && l.h == h) l.used = false;  // a lock's handle closed by closeFile left it behind
+        // (A lock's handle closed by closeFile left its folder behind.)
+        if (l.used && (l.h == h || !fileOf(l.h) || !fileOf(l.h)->lock)) l.used = false;
         if (!l.used && !free) free = &l;
     }
     if (!free) return;
@@ -244,6 +252,13 @@ int createFile(std::string_view dosPath, Handle& h) {
 
 namespace {
 
+// Whether a file made without a name can be given one: through its link in /proc
+// (linkat with AT_EMPTY_PATH would need a privilege).
+bool canNameUnnamedFiles() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
 // Creates the temporary file r names (at = the folder's descriptor and name the name in
 // it, or AT_FDCWD and the host path): whatever has the name is removed first, the name
 // only; never through a link. The name is tried first and only freed when taken, which
@@ -252,8 +267,31 @@ int createTemporary(ResolvedPath& r, int at, const char* name, Handle& h) {
     int fault = takeFault(FaultOp::Create, r.dos);
     int slot = freeSlot();
     if (slot < 0) return kTooManyOpenFiles;
-    Temporary* t = rememberTemporary(r.host);
     int fd = -1;
+    // (The fault seam's EOPNOTSUPP pretends a file system without files without a name.)
+    bool noUnnamed = fault == EOPNOTSUPP && (fault = 0, true);
+    if (at != AT_FDCWD && canNameUnnamedFiles() && !noUnnamed) {
+        // A file without a name where the file system makes one (O_TMPFILE); elsewhere
+        // (EOPNOTSUPP, or EISDIR and EINVAL from kernels and file systems without it)
+        // under the temporary name.
+        Outcome o = guarded(fault, r.drive, true, [&] {
+            fd = ::openat(at, ".", O_RDWR | O_TMPFILE | O_CLOEXEC | O_NOCTTY, 0666);
+            return fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL ? errno : 0;
+        });
+        if (o.ignored) o.error = criticalErrorValue(kGeneralFailure);
+        if (o.error) return o.error;
+        if (fd >= 0) {
+            // What an interrupted run left under the temporary name goes, as it would
+            // when the name is used (the name only, never what a link points to).
+            ::unlinkat(at, name, 0);
+            r.exists = false;
+            h = takeSlot(slot, fd, r, kReadWrite);
+            gFiles[static_cast<std::size_t>(slot)].fresh = true;
+            gFiles[static_cast<std::size_t>(slot)].unnamed = true;
+            return 0;
+        }
+    }
+    Temporary* t = rememberTemporary(r.host);
     bool taken = false;
     // (By its path through open and unlink, where fiu-run's posix faults reach them.)
     auto create = [&] {
@@ -300,11 +338,115 @@ int createTemporaryFile(Handle directory, std::string_view name, Handle& h) {
     bool fits = r.dos.assign(dosOf(*d)) && (r.dos.back() == '\\' || r.dos.append('\\')) && r.dos.append(name);
     if (!fits) return kPathNotFound;
     std::string_view folder = lockFolder(directory);
-    if (folder.empty()) return createTemporaryFile(r.dos, h);  // (more locks than folders kept) by its path
+    if (folder.empty()) return kTooManyOpenFiles;  // more locks at once than folders kept
     std::size_t nameAt = folder.size() + (folder.back() == '/' ? 0 : 1);
     if (!r.host.assign(folder) || !(r.host.back() == '/' || r.host.append('/')) || !r.host.append(name))
         return kPathNotFound;
-    return createTemporary(r, d->fd, r.host.c_str() + nameAt, h);
+    if (int e = createTemporary(r, d->fd, r.host.c_str() + nameAt, h)) return e;
+    fileOf(h)->directory = directory;
+    return 0;
+}
+
+namespace {
+
+// The temporary name of a copy's file: its DOS name's last part, in the lock's folder.
+bool temporaryName(const OpenFile& f, HostPath& name, HostPath& host) {
+    std::string_view dos = dosOf(f);
+    std::string_view folder = lockFolder(f.directory);
+    dos.remove_prefix(dos.rfind('\\') + 1);
+    return !folder.empty() && name.assign(dos) && host.assign(folder) && (host.back() == '/' || host.append('/')) &&
+           host.append(dos);
+}
+
+// /proc's link to an open file, which linkat follows to the file itself.
+void procLink(int fd, HostPath& link) {
+    char text[32];
+    std::snprintf(text, sizeof text, "/proc/self/fd/%d", fd);
+    link.assign(std::string_view(text));
+}
+
+}  // namespace
+
+int finishTemporaryFile(Handle h, const ResolvedPath& to, bool replace) {
+    OpenFile* f = fileOf(h);
+    OpenFile* d = f ? fileOf(f->directory) : nullptr;
+    if (!f || !f->directory) return kInvalidHandle;
+    HostPath name, host;
+    int fault = takeFault(FaultOp::Rename, dosOf(*f));
+    int refused = !d || !d->lock                     ? kInvalidHandle
+                  : !temporaryName(*f, name, host)   ? kPathNotFound
+                  : f->drive != to.drive             ? kNotSameDevice
+                  : !to.parentExists                 ? kPathNotFound
+                  : to.exists && (S_ISDIR(to.mode) || !writable(to.mode)) ? kAccessDenied
+                  : to.exists && !replace            ? kFileExists
+                                                     : 0;
+    if (refused) {
+        dropTemporaryFile(h);
+        return refused;
+    }
+    bool taken = false;
+    Outcome o;
+    if (f->unnamed) {
+        // The finished file gets its name in one step; a link never replaces what has
+        // the name. Replacing goes through the temporary name and a rename.
+        HostPath link;
+        procLink(f->fd, link);
+        o = guarded(fault, f->drive, true, [&] {
+            if (!to.exists && ::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, to.host.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                return 0;
+            if (!to.exists && (errno != EEXIST || !replace)) return (taken = errno == EEXIST) ? 0 : errno;
+            Temporary* t = rememberTemporary(host);
+            int e = 0;
+            for (int k = 0; k < 2; ++k) {
+                e = ::linkat(AT_FDCWD, link.c_str(), d->fd, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+                if (e != EEXIST || (::unlinkat(d->fd, name.c_str(), 0) != 0 && errno != ENOENT)) break;
+            }
+            if (e == 0 && ::renameat(d->fd, name.c_str(), AT_FDCWD, to.host.c_str()) != 0) e = errno;
+            if (e != 0) ::unlinkat(d->fd, name.c_str(), 0);
+            if (t) t->used = 0;
+            return e;
+        });
+        if (o.error == 0 && !o.ignored && !taken) {
+            // (A file system that makes files without a name is a local one: its close
+            // reports nothing the writes and the read-back did not.)
+            int e = closeFile(h);
+            return e;
+        }
+        closeFile(h);
+        return taken ? kFileExists : o.ignored ? criticalErrorValue(kGeneralFailure) : o.error;
+    }
+    // Under its temporary name: closed first, so that a close that fails is a copy
+    // that failed, then renamed; without replace never over a file made meanwhile.
+    if (int e = closeFile(h)) return e;
+    o = guarded(fault, f->drive, true, [&] {
+        int r = replace ? ::renameat(d->fd, name.c_str(), AT_FDCWD, to.host.c_str())
+                        : ::renameat2(d->fd, name.c_str(), AT_FDCWD, to.host.c_str(), RENAME_NOREPLACE);
+        if (r != 0 && !replace && errno == EINVAL)  // a file system without it
+            r = ::renameat(d->fd, name.c_str(), AT_FDCWD, to.host.c_str());
+        return r == 0 ? 0 : (taken = errno == EEXIST && !replace) ? 0 : errno;
+    });
+    if (o.error == 0 && !o.ignored && !taken) {
+        forgetTemporary(host);
+        return 0;
+    }
+    ::unlinkat(d->fd, name.c_str(), 0);
+    forgetTemporary(host);
+    return taken ? kFileExists : o.ignored ? criticalErrorValue(kGeneralFailure) : o.error;
+}
+
+int dropTemporaryFile(Handle h) {
+    OpenFile* f = fileOf(h);
+    if (!f || !f->directory) return kInvalidHandle;
+    OpenFile* d = fileOf(f->directory);
+    HostPath name, host;
+    bool named = !f->unnamed && d && d->lock && temporaryName(*f, name, host);
+    int dir = named ? d->fd : -1;
+    closeFile(h);
+    if (named) {
+        ::unlinkat(dir, name.c_str(), 0);
+        forgetTemporary(host);
+    }
+    return 0;
 }
 
 void removeTemporaryFiles() {
@@ -546,27 +688,6 @@ int replaceFile(std::string_view from, const ResolvedPath& to) {
     return moveResolved(a, to, true);
 }
 
-int replaceFile(Handle directory, std::string_view from, const ResolvedPath& to) {
-    OpenFile* d = fileOf(directory);
-    if (!d || !d->lock) return kInvalidHandle;
-    HostPath name, host;
-    DosPath dos;
-    if (!name.assign(from) || !dos.assign(dosOf(*d)) || !(dos.back() == '\\' || dos.append('\\')) || !dos.append(from))
-        return kPathNotFound;
-    std::string_view folder = lockFolder(directory);
-    if (folder.empty()) return replaceFile(dos, to);
-    if (!host.assign(folder) || !(host.back() == '/' || host.append('/')) || !host.append(from)) return kPathNotFound;
-    if (d->drive != to.drive) return kNotSameDevice;
-    int fault = takeFault(FaultOp::Rename, dos);
-    if (!to.parentExists) return kPathNotFound;
-    if (to.exists && (S_ISDIR(to.mode) || !writable(to.mode))) return kAccessDenied;
-    int e = guarded(fault, d->drive, true, [&] {
-        return ::renameat(d->fd, name.c_str(), AT_FDCWD, to.host.c_str()) != 0 ? errno : 0;
-    }).error;
-    if (e == 0) forgetTemporary(host);
-    return e;
-}
-
 int makeDirectory(std::string_view dosPath) {
     ResolvedPath r;
     if (int e = resolvePath(dosPath, r, true)) return e;
@@ -576,14 +697,13 @@ int makeDirectory(std::string_view dosPath) {
     return guarded(fault, r.drive, true, [&] { return ::mkdir(r.host.c_str(), 0777) != 0 ? errno : 0; }).error;
 }
 
-int lockDirectory(std::string_view dosPath, Handle& h) {
-    ResolvedPath r;
-    if (int e = resolvePath(dosPath, r, true)) return e;
-    if (!r.exists || !S_ISDIR(r.mode)) return kPathNotFound;
+namespace {
+
+int lockResolved(const ResolvedPath& r, Handle& h) {
     int slot = freeSlot();
     if (slot < 0) return kTooManyOpenFiles;
     int fd = ::open(r.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return dosErrorOf(errno);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kPathNotFound : dosErrorOf(errno);
     // A second lock of this process on the directory shares the first one's open
     // directory: flock on an open of its own would fight the first.
     struct stat st{};
@@ -615,6 +735,29 @@ int lockDirectory(std::string_view dosPath, Handle& h) {
     gFiles[static_cast<std::size_t>(slot)].lock = true;
     rememberLockFolder(h, r.host);
     return 0;
+}
+
+}  // namespace
+
+int lockDirectory(std::string_view dosPath, Handle& h) {
+    ResolvedPath r;
+    if (int e = resolvePath(dosPath, r, true)) return e;
+    if (!r.exists || !S_ISDIR(r.mode)) return kPathNotFound;
+    return lockResolved(r, h);
+}
+
+int lockDirectoryOf(const ResolvedPath& file, Handle& h) {
+    // The folder's names are the file's without its last part; the open tells whether
+    // it is there and a directory.
+    std::string_view dos = file.dos, host = file.host;
+    std::size_t d = dos.rfind('\\'), s = host.rfind('/');
+    if (!file.parentExists || d == std::string_view::npos || s == std::string_view::npos) return kPathNotFound;
+    ResolvedPath r = file;
+    r.dos.truncate(d > 0 && dos[d - 1] == ':' ? d + 1 : d);  // (the root keeps its backslash)
+    r.host.truncate(s > 0 ? s : 1);
+    r.exists = true;
+    r.mode = S_IFDIR;
+    return lockResolved(r, h);
 }
 
 int unlockDirectory(Handle h) {
@@ -686,6 +829,26 @@ int getFileDateTime(Handle h, std::uint16_t& date, std::uint16_t& time) {
     return 0;
 }
 
+namespace {
+
+// mktime of a DOS date and time, the last answer kept: the files of a distribution
+// mostly share their date, and every mktime looks at the time zone file again. The
+// answer is kept for the same TZ only.
+std::time_t localTime(std::tm& tm, std::uint16_t date, std::uint16_t time) {
+    static std::uint32_t lastStamp = 0;
+    static std::time_t lastTime = 0;
+    static std::string lastZone;
+    const char* zone = std::getenv("TZ");
+    std::uint32_t stamp = static_cast<std::uint32_t>(date) << 16 | time;
+    if (stamp != 0 && stamp == lastStamp && lastZone == (zone ? zone : "\x01")) return lastTime;
+    lastTime = std::mktime(&tm);
+    lastStamp = stamp;
+    lastZone = zone ? zone : "\x01";  // (no TZ at all is not an empty one)
+    return lastTime;
+}
+
+}  // namespace
+
 int setFileDateTime(Handle h, std::uint16_t date, std::uint16_t time) {
     OpenFile* f = fileOf(h);
     if (!f) return kInvalidHandle;
@@ -698,7 +861,7 @@ int setFileDateTime(Handle h, std::uint16_t date, std::uint16_t time) {
     tm.tm_min = (time >> 5) & 0x3F;
     tm.tm_sec = (time & 0x1F) * 2;
     tm.tm_isdst = -1;
-    timespec mtime{std::mktime(&tm), 0};
+    timespec mtime{localTime(tm, date, time), 0};
     timespec times[2] = {{0, UTIME_OMIT}, mtime};
     Outcome o = guarded(fault, f->drive, true, [&] { return ::futimens(f->fd, times) != 0 ? errno : 0; });
     if (o.error) return o.error;

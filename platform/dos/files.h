@@ -40,10 +40,20 @@ int createFile(std::string_view dosPath, Handle& h);
 // when the name was taken again meanwhile). Opened for reading and writing. Until
 // replaceFile moves it or deleteFile removes it, removeTemporaryFiles removes it.
 int createTemporaryFile(std::string_view dosPath, Handle& h);
-// The same for a name without a folder in the directory locked by lockDirectory: the
-// name is not looked up (it must have no letters, so no other spelling of it can stand
-// there), and the file goes into the directory the lock holds open.
+// A copy's file in the directory locked by lockDirectory, finished with
+// finishTemporaryFile or given up with dropTemporaryFile. Where the file system can make
+// a file without a name it has none until it is finished: nothing of a failed or
+// interrupted copy is ever in the directory. Elsewhere it is made under `name` as above,
+// in the directory the lock holds open; `name` (without a folder and without letters,
+// so no other spelling of it can stand there) is also what the fault seam knows it by.
 int createTemporaryFile(Handle directory, std::string_view name, Handle& h);
+// Gives the finished file h of the call above the name `to` (the caller's look-up of it,
+// resolvePath with writing set) and closes h. With replace an existing `to` is replaced
+// in one step (a read-only one is refused, 5); without, a `to` that is there by now,
+// made meanwhile by another program, is left as it is: 80, and the copy is given up.
+int finishTemporaryFile(Handle h, const ResolvedPath& to, bool replace);
+// Closes a file of the call above and removes what it left in the directory.
+int dropTemporaryFile(Handle h);
 // Removes the process's temporary files that are still there. Safe in a signal
 // handler: for a signal that ends the program in the middle of a copy or a save.
 void removeTemporaryFiles();
@@ -86,15 +96,14 @@ int replaceFile(std::string_view from, std::string_view to);
 // The same with `to` as the caller's own look-up found it just before (resolvePath with
 // writing set): a new name that needed the whole directory read is not read again.
 int replaceFile(std::string_view from, const ResolvedPath& to);
-// The same for `from` a temporary name in the locked directory (createTemporaryFile
-// with the lock's handle).
-int replaceFile(Handle directory, std::string_view from, const ResolvedPath& to);
 int makeDirectory(std::string_view dosPath);
 
 // Locks a directory for this process until unlockDirectory or the end of the process:
 // another process's lockDirectory on it gets 33 (lock violation), a second one of this
 // process shares the lock. Never waits; 3 when the directory is not there.
 int lockDirectory(std::string_view dosPath, Handle& h);
+// The same for the directory a file lies in, the caller's look-up of the file.
+int lockDirectoryOf(const ResolvedPath& file, Handle& h);
 int unlockDirectory(Handle h);
 int removeDirectory(std::string_view dosPath);
 

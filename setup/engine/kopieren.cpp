@@ -114,8 +114,9 @@ void kopierFehlerZeigen(int code) {
 namespace {
 
 // The copy; zielPfad, when given, is the caller's look-up of the target, under whose
-// name the finished copy is put without looking for the name again.
-int kopieren(std::string_view ziel, std::string_view quelle, const dos::ResolvedPath* zielPfad) {
+// name the finished copy is put without looking for the name again. ersetzen: the copy
+// replaces a file of that name (a reconfiguration's copy); without, it is a new one.
+int kopieren(std::string_view ziel, std::string_view quelle, const dos::ResolvedPath* zielPfad, bool ersetzen) {
     std::uint32_t offset = 0;
     abbruch = 0;
     gGrund = Grund{};
@@ -149,7 +150,7 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
     std::uint32_t laenge = stand.size;
     // No other setup writes into the directory while the copy is under way: they would
     // share the temporary file.
-    VerzeichnisSperre sperre(ziel);
+    VerzeichnisSperre sperre(ziel, zielPfad);
     if (sperre.aufgegeben()) {
         dos::closeFile(q);
         return kAbgebrochen;
@@ -169,11 +170,19 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
         kurzFenster("Open failed");
         return ergebnis(kNichtOeffnbar);
     }
+    // A copy given up leaves nothing in the directory.
+    auto wegwerfen = [&] {
+        if (gesperrt >= 0) {
+            dos::dropTemporaryFile(z);
+        } else {
+            dos::closeFile(z);
+            dos::deleteFile(temp);
+        }
+    };
     auto abbrechen = [&](std::string_view meldung, int code) {
         kurzFenster(meldung);
         dos::closeFile(q);
-        dos::closeFile(z);
-        dos::deleteFile(temp);
+        wegwerfen();
         return ergebnis(code);
     };
 
@@ -196,15 +205,22 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
     dos::setFileDateTime(z, stand.date, stand.time);
     dos::setExecuteBits(z, stand.executeBits);  // a driver program stays startable on the host
     dos::closeFile(q);
-    int fertig = dos::closeFile(z);
-    if (fertig == 0) {
-        dos::ResolvedPath pfad;
-        if (!zielPfad && (fertig = dos::resolvePath(ziel, pfad, true)) == 0) zielPfad = &pfad;
-        if (fertig == 0) fertig = gesperrt >= 0 ? dos::replaceFile(gesperrt, kKopierName, *zielPfad)
-                                                : dos::replaceFile(temp, *zielPfad);
+    // Only the whole copy gets the target's name. A new file (ersetzen false) never
+    // replaces one that another program made under that name meanwhile: that one is
+    // there, and this copy is given up.
+    dos::ResolvedPath pfad;
+    int fertig = 0;
+    if (!zielPfad && (fertig = dos::resolvePath(ziel, pfad, true)) == 0) zielPfad = &pfad;
+    if (gesperrt >= 0) {
+        if (fertig != 0) dos::dropTemporaryFile(z);
+        else fertig = dos::finishTemporaryFile(z, *zielPfad, ersetzen);
+        if (fertig == dos::kFileExists && !ersetzen) return kVorhanden;
+    } else {
+        if (int zu = dos::closeFile(z); fertig == 0) fertig = zu;
+        if (fertig == 0) fertig = dos::replaceFile(temp, *zielPfad);
+        if (fertig != 0) dos::deleteFile(temp);
     }
     if (fertig != 0) {
-        dos::deleteFile(temp);
         kurzFenster("SCHREIBFEHLER");
         return ergebnis(kSchreibfehler);
     }
@@ -216,7 +232,7 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
 
 }  // namespace
 
-int kopiereDatei(std::string_view ziel, std::string_view quelle) { return kopieren(ziel, quelle, nullptr); }
+int kopiereDatei(std::string_view ziel, std::string_view quelle) { return kopieren(ziel, quelle, nullptr, true); }
 
 namespace {
 
@@ -282,7 +298,7 @@ int kopiereNeu(std::string_view ziel, std::string_view quelle, std::string_view 
     // Esc at the diskette prompt: the copy is tried all the same (a source folder may
     // hold the files without the markers); when the file is not there either, the user
     // has given up the diskette.
-    int r = kopieren(ziel, quelle, gefunden ? &zielPfad : nullptr);
+    int r = kopieren(ziel, quelle, gefunden ? &zielPfad : nullptr, false);
     return !eingelegt && r == kNichtOeffnbar ? kAbgebrochen : r;
 }
 

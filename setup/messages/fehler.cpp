@@ -109,13 +109,13 @@ char kritischerFehler(std::uint16_t ax, std::uint16_t di) {
     return antwort == 'A' ? 'C' : 'R';
 }
 
-VerzeichnisSperre::VerzeichnisSperre(std::string_view datei) {
+VerzeichnisSperre::VerzeichnisSperre(std::string_view datei, const dos::ResolvedPath* pfad) {
     // The directory part with its backslash; a bare name lies in the current directory.
     std::size_t ende = datei.find_last_of("\\:");
     std::string_view verzeichnis = ende == std::string_view::npos ? std::string_view(".") : datei.substr(0, ende + 1);
     for (;;) {
         dos::Handle h = -1;
-        int e = dos::lockDirectory(verzeichnis, h);
+        int e = pfad ? dos::lockDirectoryOf(*pfad, h) : dos::lockDirectory(verzeichnis, h);
         if (e == 0) handle_ = h;
         if (e != dos::kLockViolation) return;
         Fenster box = nullptr;

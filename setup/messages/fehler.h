@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/dos/drives.h"
+
 namespace merida::setup {
 
 // Set to 1 when the user gives up in the critical-error dialogue; the copy engine
@@ -29,7 +31,8 @@ char kritischerFehler(std::uint16_t ax, std::uint16_t di);
 // would have.
 class VerzeichnisSperre {
 public:
-    explicit VerzeichnisSperre(std::string_view datei);
+    // pfad, when given, is the caller's look-up of datei (its folder is not looked up again).
+    explicit VerzeichnisSperre(std::string_view datei, const dos::ResolvedPath* pfad = nullptr);
     ~VerzeichnisSperre();
     VerzeichnisSperre(const VerzeichnisSperre&) = delete;
     VerzeichnisSperre& operator=(const VerzeichnisSperre&) = delete;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -520,42 +521,116 @@ TEST_F(DosTest, TemporaryFilesAndDirectoryLocks) {
     EXPECT_EQ(lockDirectory("C:\\", a), 0);
     EXPECT_EQ(unlockDirectory(a), 0);
     EXPECT_EQ(unlockDirectory(a), kInvalidHandle);
+
+    // The directory a file lies in, from the file's look-up: the same lock.
+    writeHost("c/SUB/X.DAT", "x");
+    for (auto [datei, ordner] : {std::pair{"C:\\SUB\\NEU.DAT", "/c/SUB"}, std::pair{"C:\\X.DAT", "/c"}}) {
+        SCOPED_TRACE(datei);
+        ResolvedPath r;
+        ASSERT_EQ(resolvePath(datei, r, true), 0);
+        ASSERT_EQ(lockDirectoryOf(r, a), 0);
+        fremd = ::open((root + ordner).c_str(), O_RDONLY | O_DIRECTORY);
+        EXPECT_NE(::flock(fremd, LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(lockDirectory(std::string(datei).substr(0, std::string(datei).rfind('\\') + 1), b), 0);  // shared
+        EXPECT_EQ(unlockDirectory(b), 0);
+        EXPECT_EQ(unlockDirectory(a), 0);
+        EXPECT_EQ(::flock(fremd, LOCK_EX | LOCK_NB), 0);
+        ::close(fremd);
+    }
+    ResolvedPath fehlt;
+    ASSERT_EQ(resolvePath("C:\\FEHLT\\X.DAT", fehlt, true), 0);
+    EXPECT_EQ(lockDirectoryOf(fehlt, a), kPathNotFound);
 }
 
-TEST_F(DosTest, TemporaryFilesInALockedDirectoryGoWhereTheLockIs) {
-    writeHost("c/SUB/ZIEL.DAT", "alt");
-    writeHost("c/FREMD.DAT", "fremd");
-    fs::create_symlink(root + "/c/FREMD.DAT", root + "/c/SUB/00000000.$$$");
-    Handle d, h;
-    ASSERT_EQ(lockDirectory("C:\\SUB\\", d), 0);
-    EXPECT_EQ(createTemporaryFile(d, "T.$$$", h), kPathNotFound);  // letters: another spelling may be there
-    EXPECT_EQ(createTemporaryFile(d, "1\\0.$$$", h), kPathNotFound);
-    ASSERT_EQ(createTemporaryFile(d, "00000000.$$$", h), 0);
-    EXPECT_EQ(readHost("c/FREMD.DAT"), "fremd");  // the link went, its target stayed
-    std::size_t n = 0;
-    ASSERT_EQ(writeFile(h, "neu", 3, n), 0);
-    ASSERT_EQ(closeFile(h), 0);
-    ResolvedPath ziel;
-    ASSERT_EQ(resolvePath("C:\\SUB\\ziel.dat", ziel, true), 0);
-    ASSERT_EQ(replaceFile(d, "00000000.$$$", ziel), 0);
-    EXPECT_EQ(readHost("c/SUB/ZIEL.DAT"), "neu");
-    writeHost("c/SUB/00000000.$$$", "fremd");  // no longer ours
-    removeTemporaryFiles();
-    EXPECT_EQ(readHost("c/SUB/00000000.$$$"), "fremd");
+// A copy's file in a locked directory, where the file system makes files without a
+// name and (the seam's EOPNOTSUPP) where it does not: only a finished copy is ever
+// seen under a name, never through what stands at the temporary name, a new file never
+// replaces one made meanwhile, and nothing is left of one given up.
+TEST_F(DosTest, ACopysFileInALockedDirectoryOnlyAppearsFinished) {
+    for (bool named : {false, true}) {
+        SCOPED_TRACE(named ? "under the temporary name" : "without a name");
+        fs::remove_all(root + "/c/SUB");
+        writeHost("c/SUB/ZIEL.DAT", "alt");
+        writeHost("c/FREMD.DAT", "fremd");
+        fs::create_symlink(root + "/c/FREMD.DAT", root + "/c/SUB/00000000.$$$");
+        auto create = [&](Handle d, Handle& h) {
+            if (named) injectFault(FaultOp::Create, 1, EOPNOTSUPP);
+            int e = createTemporaryFile(d, "00000000.$$$", h);
+            std::size_t n = 0;
+            if (e == 0) e = writeFile(h, "neu", 3, n);
+            return e;
+        };
+        auto resolved = [&](const char* dos) {
+            ResolvedPath r;
+            EXPECT_EQ(resolvePath(dos, r, true), 0);
+            return r;
+        };
+        // What the directory holds: its names, with a link's target in brackets.
+        auto folder = [&] {
+            std::set<std::string> names;
+            for (const auto& e : fs::directory_iterator(root + "/c/SUB"))
+                names.insert(e.path().filename().string() +
+                             (e.is_symlink() ? "->" + fs::read_symlink(e.path()).filename().string() : ""));
+            return names;
+        };
+        Handle d, h;
+        ASSERT_EQ(lockDirectory("C:\\SUB\\", d), 0);
+        EXPECT_EQ(createTemporaryFile(d, "T.$$$", h), kPathNotFound);  // letters: another spelling may be there
+        EXPECT_EQ(createTemporaryFile(d, "1\\0.$$$", h), kPathNotFound);
 
-    // A lock's handle closed as a file, then the same handle for a lock of another
-    // directory: what is created there is removed there.
-    ASSERT_EQ(closeFile(d), 0);
-    Handle e;
-    ASSERT_EQ(lockDirectory("C:\\", e), 0);
-    ASSERT_EQ(e, d);
-    ASSERT_EQ(createTemporaryFile(e, "00000000.$$$", h), 0);
-    ASSERT_EQ(closeFile(h), 0);
-    removeTemporaryFiles();
-    EXPECT_FALSE(fs::exists(root + "/c/00000000.$$$"));
-    EXPECT_EQ(readHost("c/SUB/00000000.$$$"), "fremd");
-    EXPECT_EQ(unlockDirectory(e), 0);
-    EXPECT_EQ(createTemporaryFile(e, "00000000.$$$", h), kInvalidHandle);
+        // Replacing a file.
+        ASSERT_EQ(create(d, h), 0);
+        // (What stood at the temporary name went: the name only.)
+        const std::set<std::string> ours{"00000000.$$$", "ZIEL.DAT"}, target{"ZIEL.DAT"};
+        EXPECT_EQ(folder(), named ? ours : target);
+        ASSERT_EQ(finishTemporaryFile(h, resolved("C:\\SUB\\ziel.dat"), true), 0);
+        EXPECT_EQ(readHost("c/SUB/ZIEL.DAT"), "neu");
+        EXPECT_EQ(readHost("c/FREMD.DAT"), "fremd");  // nothing went through the link
+        EXPECT_EQ(folder(), target);
+
+        // A signal in the middle of a copy: its file goes.
+        std::set<std::string> before = folder();
+        ASSERT_EQ(create(d, h), 0);
+        removeTemporaryFiles();
+        EXPECT_EQ(folder(), before);
+        EXPECT_EQ(dropTemporaryFile(h), 0);
+
+        // A new file: a name made meanwhile by another program stays as it is.
+        ResolvedPath neu = resolved("C:\\SUB\\NEU.DAT");
+        ASSERT_FALSE(neu.exists);
+        ASSERT_EQ(create(d, h), 0);
+        writeHost("c/SUB/NEU.DAT", "fremd");
+        EXPECT_EQ(finishTemporaryFile(h, neu, false), kFileExists);
+        EXPECT_EQ(readHost("c/SUB/NEU.DAT"), "fremd");
+        fs::remove(root + "/c/SUB/NEU.DAT");
+        ASSERT_EQ(create(d, h), 0);
+        ASSERT_EQ(finishTemporaryFile(h, neu, false), 0);
+        EXPECT_EQ(readHost("c/SUB/NEU.DAT"), "neu");
+
+        // A copy given up.
+        before = folder();
+        ASSERT_EQ(create(d, h), 0);
+        EXPECT_EQ(dropTemporaryFile(h), 0);
+        EXPECT_EQ(folder(), before);
+        EXPECT_EQ(unlockDirectory(d), 0);
+        EXPECT_EQ(createTemporaryFile(d, "00000000.$$$", h), kInvalidHandle);
+        if (!named) continue;
+
+        // A lock's handle closed as a file, then the same handle for a lock of another
+        // directory: what is created there is removed there.
+        writeHost("c/SUB/00000000.$$$", "fremd");  // not ours
+        ASSERT_EQ(lockDirectory("C:\\SUB\\", d), 0);
+        ASSERT_EQ(closeFile(d), 0);
+        Handle e;
+        ASSERT_EQ(lockDirectory("C:\\", e), 0);
+        ASSERT_EQ(e, d);
+        ASSERT_EQ(create(e, h), 0);
+        removeTemporaryFiles();
+        EXPECT_FALSE(fs::exists(root + "/c/00000000.$$$"));
+        EXPECT_EQ(readHost("c/SUB/00000000.$$$"), "fremd");
+        EXPECT_EQ(dropTemporaryFile(h), 0);
+        EXPECT_EQ(unlockDirectory(e), 0);
+    }
 }
 
 TEST_F(DosTest, TooManyOpenFiles) {
@@ -656,6 +731,26 @@ TEST_F(DosTest, DateAndTimeInDosFormStayAfterLaterWrites) {
     ASSERT_EQ(getFileDateTime(h, d2, t2), 0);
     EXPECT_EQ(d2, date);
     EXPECT_EQ(t2, time);
+    ASSERT_EQ(closeFile(h), 0);
+
+    // The same DOS time under another time zone is another host time.
+    const char* zone = std::getenv("TZ");
+    std::string vorher = zone ? zone : "";
+    for (auto [tz, stunden] : {std::pair{"UTC0", 0}, std::pair{"CET-1", 1}, std::pair{"UTC0", 0}}) {
+        SCOPED_TRACE(tz);
+        setenv("TZ", tz, 1);
+        tzset();
+        ASSERT_EQ(openFile("C:\\T.DAT", kWrite, h), 0);
+        ASSERT_EQ(setFileDateTime(h, date, time), 0);
+        ASSERT_EQ(closeFile(h), 0);
+        ASSERT_EQ(stat((root + "/c/T.DAT").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mtime, 1684331126 - 3600 * stunden);  // 2023-05-17 13:45:26 UTC
+    }
+    if (zone) setenv("TZ", vorher.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+    ASSERT_EQ(openFile("C:\\T.DAT", kWrite, h), 0);
+    ASSERT_EQ(setFileDateTime(h, date, time), 0);
     ASSERT_EQ(closeFile(h), 0);
 
     // An odd second on the host reads as the even second below it.

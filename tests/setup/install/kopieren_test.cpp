@@ -308,6 +308,38 @@ TEST_F(KopierTest, FailuresGiveTheirCodesAndLeaveNothing) {
     }
 }
 
+// Another program makes the target while the copy is under way (here while a write
+// fault's prompt waits): a new file's copy leaves that one as it is and counts it as
+// there; a reconfiguration's copy replaces it.
+TEST_F(KopierTest, AFileMadeMeanwhileUnderTheTargetsNameIsNotOverwrittenByANewOne) {
+    std::string bytes = zufall(2 * kBlockLaenge + 5);
+    struct Fall {
+        const char* name;
+        std::function<int()> kopieren;
+        int code;
+        std::string danach;
+    } faelle[] = {
+        {"a new file", [] { return kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", ""); }, kVorhanden, "fremd"},
+        {"a reconfiguration's copy", [] { return kopiereDatei("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE"); },
+         kKopiert, bytes},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        neuerFall();
+        write("a/MR40.EXE", bytes);
+        dos::injectFault(dos::FaultOp::Write, 2, EIO, kKopierName);
+        dos::setCriticalHandler(kritischerFehler);
+        keys = {'w'};
+        shown.clear();
+        onKey = [this] { write("c/MERIDA/MR40.EXE", "fremd"); };
+        EXPECT_EQ(f.kopieren(), f.code);
+        onKey = nullptr;
+        EXPECT_TRUE(read("c/MERIDA/MR40.EXE") == f.danach);
+        EXPECT_EQ(shown.size(), 1u) << "the write fault's prompt, while the other program made the file";
+        EXPECT_FALSE(exists("c/MERIDA/" + std::string(kKopierName)));
+    }
+}
+
 TEST_F(KopierTest, WriteProtectionShowsItsPromptAndAbortEndsWithSeven) {
     write("a/MR40.EXE", "x");
     dos::injectFault(dos::FaultOp::Create, 1, EROFS);
