@@ -14,7 +14,7 @@ namespace merida::dos {
 // A folder gets an index when it is read for a missing name again after a read that
 // found at least this many names in it. A smaller folder is read faster than an index
 // is set up and taken down.
-inline constexpr unsigned kIndexedFolder = 100;
+inline constexpr unsigned kIndexedFolder = 8;
 
 // True when the name has a letter, that is, another spelling in the other case.
 bool hasCase(std::string_view dosName);
