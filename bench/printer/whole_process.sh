@@ -51,30 +51,53 @@ record 79 pcl300 --print "$work/page.pbm"
 record 7A pin24a --print "$work/page.pbm"
 record 78 plot --plot "$work/plot.txt"
 
-hyperfine -N --warmup 3 --runs 30 --export-json "$work/result.json" \
-  -n "pcl300 page through vector 79h, each call waiting" "$bin/int86 79 --print $work/page.pbm --strict" \
-  -n "bare socket, same 851 round trips, each waiting" "$bin/socket_roundtrip call $work/bare.sock 2408 424" \
-  -n "pcl300 page through vector 79h, calls sent ahead" "$bin/int86 79 --print $work/page.pbm" \
-  -n "bare socket, same 851 calls sent ahead" "$bin/socket_roundtrip stream $work/bare.sock 2408 424" \
-  -n "CUPS rastertohp, same page" "env PPD=$work/ppd/laserjet.ppd /usr/lib/cups/filter/rastertohp 1 u t 1 '' $work/page300.ras" \
-  -n "pin24a page through vector 7Ah, calls sent ahead" "$bin/int86 7A --print $work/page.pbm" \
-  -n "CUPS rastertoepson, same page" "env PPD=$work/ppd/epson24.ppd /usr/lib/cups/filter/rastertoepson 1 u t 1 '' $work/page180.ras" \
-  -n "pcl300 page, bare client replaying int86's bytes" "$bin/socket_roundtrip replay $MERIDA_PC/vectors/79 $work/pcl300.bytes" \
-  -n "pin24a page, bare client replaying int86's bytes" "$bin/socket_roundtrip replay $MERIDA_PC/vectors/7A $work/pin24a.bytes" \
-  -n "hpgllj drawing of 100000 commands through vector 78h" "$bin/int86 78 --plot $work/plot.txt" \
-  -n "hpgllj drawing, bare client replaying int86's bytes" "$bin/socket_roundtrip replay $MERIDA_PC/vectors/78 $work/plot.bytes" \
-  >/dev/null 2>&1
-python3 - "$work/result.json" <<'PY'
-import json, sys
-r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
-med = {k: v["median"] * 1000 for k, v in r.items()}
-for k, v in r.items():
-    print(f"{med[k]:8.2f} ms median  (min {v['min']*1000:.2f}, max {v['max']*1000:.2f})  {k}")
+# Timed side by side in six rounds of five runs each (the order turned round every
+# other round, as the shared machine's load moves between hyperfine's blocks); the
+# medians are taken over all thirty runs of each command.
+names=("pcl300 page through vector 79h, each call waiting"
+       "bare socket, same 851 round trips, each waiting"
+       "pcl300 page through vector 79h, calls sent ahead"
+       "bare socket, same 851 calls sent ahead"
+       "CUPS rastertohp, same page"
+       "pin24a page through vector 7Ah, calls sent ahead"
+       "CUPS rastertoepson, same page"
+       "pcl300 page, bare client replaying int86's bytes"
+       "pin24a page, bare client replaying int86's bytes"
+       "hpgllj drawing of 100000 commands through vector 78h"
+       "hpgllj drawing, bare client replaying int86's bytes")
+commands=("$bin/int86 79 --print $work/page.pbm --strict"
+          "$bin/socket_roundtrip call $work/bare.sock 2408 424"
+          "$bin/int86 79 --print $work/page.pbm"
+          "$bin/socket_roundtrip stream $work/bare.sock 2408 424"
+          "env PPD=$work/ppd/laserjet.ppd /usr/lib/cups/filter/rastertohp 1 u t 1 '' $work/page300.ras"
+          "$bin/int86 7A --print $work/page.pbm"
+          "env PPD=$work/ppd/epson24.ppd /usr/lib/cups/filter/rastertoepson 1 u t 1 '' $work/page180.ras"
+          "$bin/socket_roundtrip replay $MERIDA_PC/vectors/79 $work/pcl300.bytes"
+          "$bin/socket_roundtrip replay $MERIDA_PC/vectors/7A $work/pin24a.bytes"
+          "$bin/int86 78 --plot $work/plot.txt"
+          "$bin/socket_roundtrip replay $MERIDA_PC/vectors/78 $work/plot.bytes")
+for round in $(seq 1 6); do
+  args=()
+  for k in "${!names[@]}"; do
+    (( round % 2 == 0 )) && k=$(( ${#names[@]} - 1 - k ))
+    args+=(-n "${names[k]}" "${commands[k]}")
+  done
+  hyperfine -N --warmup 2 --runs 5 --export-json "$work/round$round.json" "${args[@]}" >/dev/null 2>&1
+done
+python3 - "$work" "${names[@]}" <<'PY'
+import glob, json, statistics, sys
+times = {}
+for f in sorted(glob.glob(sys.argv[1] + "/round*.json")):
+    for x in json.load(open(f))["results"]:
+        times.setdefault(x["command"], []).extend(x["times"])
+names = sys.argv[2:]
+med = {k: statistics.median(times[k]) * 1000 for k in names}
+for k in names:
+    print(f"{med[k]:8.2f} ms median  (min {min(times[k])*1000:.2f}, max {max(times[k])*1000:.2f}, {len(times[k])} runs)  {k}")
 def ratio(a, b):
-    print(f"ratio {med[a] / med[b]:.2f}  {a}  /  {b}")
-names = list(r)
-ratio(names[0], names[1]); ratio(names[2], names[3]); ratio(names[2], names[4]); ratio(names[5], names[6])
-ratio(names[2], names[7]); ratio(names[5], names[8]); ratio(names[9], names[10])
+    print(f"ratio {med[names[a]] / med[names[b]]:.2f}  {names[a]}  /  {names[b]}")
+ratio(0, 1); ratio(2, 3); ratio(2, 4); ratio(5, 6)
+ratio(2, 7); ratio(5, 8); ratio(9, 10)
 PY
 
 pid=$(python3 -c "import socket,struct,sys; s=socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]); print(struct.unpack('3i', s.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED, 12))[0])" "$MERIDA_PC/vectors/79")
