@@ -417,7 +417,11 @@ int finishTemporaryFile(Handle h, const ResolvedPath& to, bool replace) {
     }
     // Under its temporary name: closed first, so that a close that fails is a copy
     // that failed, then renamed; without replace never over a file made meanwhile.
-    if (int e = closeFile(h)) return e;
+    if (int e = closeFile(h)) {
+        ::unlinkat(d->fd, name.c_str(), 0);
+        forgetTemporary(host);
+        return e;
+    }
     o = guarded(fault, f->drive, true, [&] {
         int r = replace ? ::renameat(d->fd, name.c_str(), AT_FDCWD, to.host.c_str())
                         : ::renameat2(d->fd, name.c_str(), AT_FDCWD, to.host.c_str(), RENAME_NOREPLACE);

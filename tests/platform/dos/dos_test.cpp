@@ -607,11 +607,17 @@ TEST_F(DosTest, ACopysFileInALockedDirectoryOnlyAppearsFinished) {
         ASSERT_EQ(finishTemporaryFile(h, neu, false), 0);
         EXPECT_EQ(readHost("c/SUB/NEU.DAT"), "neu");
 
-        // A copy given up.
+        // A copy given up, and one whose close fails under the temporary name.
         before = folder();
         ASSERT_EQ(create(d, h), 0);
         EXPECT_EQ(dropTemporaryFile(h), 0);
         EXPECT_EQ(folder(), before);
+        if (named) {
+            ASSERT_EQ(create(d, h), 0);
+            injectFault(FaultOp::Close, 1, EIO, "00000000");
+            EXPECT_NE(finishTemporaryFile(h, resolved("C:\\SUB\\ZU.DAT"), false), 0);
+            EXPECT_EQ(folder(), before);
+        }
         EXPECT_EQ(unlockDirectory(d), 0);
         EXPECT_EQ(createTemporaryFile(d, "00000000.$$$", h), kInvalidHandle);
         if (!named) continue;
