@@ -79,6 +79,8 @@ protected:
         if (chdir(oldCwd.c_str()) != 0) ADD_FAILURE();
         setCriticalHandler(nullptr);
         clearFaults();
+        // (The tests after these in the same program see the environment they started with.)
+        for (char l = 'A'; l <= 'Z'; ++l) unsetenv(("MERIDA_DRIVE_" + std::string(1, l)).c_str());
         std::error_code ec;
         fs::remove_all(root, ec);
     }
