@@ -54,7 +54,8 @@ struct OpenFile {
     bool timeSet = false;
     bool lock = false;         // a directory's lock (lockDirectory), not a file
     bool fresh = false;        // created new with mode 0666 (no execute bits), not chmodded since
-    Handle directory = 0;      // a copy's file (createTemporaryFile in a locked directory): the lock
+    bool temporary = false;    // made by createTemporaryFile
+    Handle directory = 0;      // ... in a locked directory: the lock
     bool unnamed = false;      // ... and it has no name in the directory yet
     timespec mtime{};
 };
@@ -269,7 +270,8 @@ int createTemporary(ResolvedPath& r, int at, const char* name, Handle& h) {
     if (slot < 0) return kTooManyOpenFiles;
     int fd = -1;
     // (The fault seam's EOPNOTSUPP pretends a file system without files without a name.)
-    bool noUnnamed = fault == EOPNOTSUPP && (fault = 0, true);
+    bool noUnnamed = fault == EOPNOTSUPP;
+    if (noUnnamed) fault = 0;
     if (at != AT_FDCWD && canNameUnnamedFiles() && !noUnnamed) {
         // A file without a name where the file system makes one (O_TMPFILE); elsewhere
         // (EOPNOTSUPP, or EISDIR and EINVAL from kernels and file systems without it)
@@ -287,6 +289,7 @@ int createTemporary(ResolvedPath& r, int at, const char* name, Handle& h) {
             r.exists = false;
             h = takeSlot(slot, fd, r, kReadWrite);
             gFiles[static_cast<std::size_t>(slot)].fresh = true;
+            gFiles[static_cast<std::size_t>(slot)].temporary = true;
             gFiles[static_cast<std::size_t>(slot)].unnamed = true;
             return 0;
         }
@@ -316,6 +319,7 @@ int createTemporary(ResolvedPath& r, int at, const char* name, Handle& h) {
     r.exists = false;  // what stood there is gone: the handle is a new regular file
     h = takeSlot(slot, fd, r, kReadWrite);
     gFiles[static_cast<std::size_t>(slot)].fresh = true;
+    gFiles[static_cast<std::size_t>(slot)].temporary = true;
     return 0;
 }
 
@@ -365,90 +369,104 @@ void procLink(int fd, HostPath& link) {
     link.assign(std::string_view(text));
 }
 
+// Where a temporary file's name is (or would be, for one without a name): the folder's
+// descriptor and the name in it, and its host path. One made by its path has its whole
+// host path for a name.
+struct TemporaryPlace {
+    int at = AT_FDCWD;
+    HostPath name, host;
+};
+
+int placeOf(const OpenFile& f, TemporaryPlace& p) {
+    if (!f.directory) {
+        ResolvedPath r;
+        if (int e = resolvePath(dosOf(f), r, true)) return e;
+        p.name = r.host;
+        p.host = r.host;
+        return 0;
+    }
+    OpenFile* d = fileOf(f.directory);
+    if (!d || !d->lock) return kInvalidHandle;
+    p.at = d->fd;
+    return temporaryName(f, p.name, p.host) ? 0 : kPathNotFound;
+}
+
 }  // namespace
 
 int finishTemporaryFile(Handle h, const ResolvedPath& to, bool replace) {
     OpenFile* f = fileOf(h);
-    OpenFile* d = f ? fileOf(f->directory) : nullptr;
-    if (!f || !f->directory) return kInvalidHandle;
-    HostPath name, host;
+    if (!f || !f->temporary) return kInvalidHandle;
     int fault = takeFault(FaultOp::Rename, dosOf(*f));
-    int refused = !d || !d->lock                     ? kInvalidHandle
-                  : !temporaryName(*f, name, host)   ? kPathNotFound
-                  : f->drive != to.drive             ? kNotSameDevice
-                  : !to.parentExists                 ? kPathNotFound
+    int drive = f->drive;
+    TemporaryPlace p;
+    int refused = placeOf(*f, p);
+    if (!refused) {
+        refused = drive != to.drive                                         ? kNotSameDevice
+                  : !to.parentExists                                        ? kPathNotFound
                   : to.exists && (S_ISDIR(to.mode) || !writable(to.mode)) ? kAccessDenied
-                  : to.exists && !replace            ? kFileExists
-                                                     : 0;
+                  : to.exists && !replace                                   ? kFileExists
+                                                                            : 0;
+    }
     if (refused) {
         dropTemporaryFile(h);
         return refused;
     }
     bool taken = false;
     Outcome o;
+    // 0 when the file has its name, else what kept it from it.
+    auto failure = [&] { return taken ? kFileExists : o.ignored ? criticalErrorValue(kGeneralFailure) : o.error; };
     if (f->unnamed) {
         // The finished file gets its name in one step; a link never replaces what has
         // the name. Replacing goes through the temporary name and a rename.
         HostPath link;
         procLink(f->fd, link);
-        o = guarded(fault, f->drive, true, [&] {
+        o = guarded(fault, drive, true, [&] {
             if (!to.exists && ::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, to.host.c_str(), AT_SYMLINK_FOLLOW) == 0)
                 return 0;
             if (!to.exists && (errno != EEXIST || !replace)) return (taken = errno == EEXIST) ? 0 : errno;
-            Temporary* t = rememberTemporary(host);
+            Temporary* t = rememberTemporary(p.host);
             int e = 0;
             for (int k = 0; k < 2; ++k) {
-                e = ::linkat(AT_FDCWD, link.c_str(), d->fd, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-                if (e != EEXIST || (::unlinkat(d->fd, name.c_str(), 0) != 0 && errno != ENOENT)) break;
+                e = ::linkat(AT_FDCWD, link.c_str(), p.at, p.name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+                if (e != EEXIST || (::unlinkat(p.at, p.name.c_str(), 0) != 0 && errno != ENOENT)) break;
             }
-            if (e == 0 && ::renameat(d->fd, name.c_str(), AT_FDCWD, to.host.c_str()) != 0) e = errno;
-            if (e != 0) ::unlinkat(d->fd, name.c_str(), 0);
+            if (e == 0 && ::renameat(p.at, p.name.c_str(), AT_FDCWD, to.host.c_str()) != 0) e = errno;
+            if (e != 0) ::unlinkat(p.at, p.name.c_str(), 0);
             if (t) t->used = 0;
             return e;
         });
-        if (o.error == 0 && !o.ignored && !taken) {
-            // (A file system that makes files without a name is a local one: its close
-            // reports nothing the writes and the read-back did not.)
-            int e = closeFile(h);
-            return e;
-        }
-        closeFile(h);
-        return taken ? kFileExists : o.ignored ? criticalErrorValue(kGeneralFailure) : o.error;
+        // (A file system that makes files without a name is a local one: its close
+        // reports nothing the writes and the read-back did not.)
+        int closed = closeFile(h);
+        return failure() ? failure() : closed;
     }
     // Under its temporary name: closed first, so that a close that fails is a copy
     // that failed, then renamed; without replace never over a file made meanwhile.
-    if (int e = closeFile(h)) {
-        ::unlinkat(d->fd, name.c_str(), 0);
-        forgetTemporary(host);
-        return e;
+    o.error = closeFile(h);
+    if (!o.error) {
+        o = guarded(fault, drive, true, [&] {
+            const char* from = p.name.c_str();
+            int r = replace ? ::renameat(p.at, from, AT_FDCWD, to.host.c_str())
+                            : ::renameat2(p.at, from, AT_FDCWD, to.host.c_str(), RENAME_NOREPLACE);
+            if (r != 0 && !replace && errno == EINVAL)  // a file system without it
+                r = ::renameat(p.at, from, AT_FDCWD, to.host.c_str());
+            return r == 0 ? 0 : (taken = errno == EEXIST && !replace) ? 0 : errno;
+        });
     }
-    o = guarded(fault, f->drive, true, [&] {
-        int r = replace ? ::renameat(d->fd, name.c_str(), AT_FDCWD, to.host.c_str())
-                        : ::renameat2(d->fd, name.c_str(), AT_FDCWD, to.host.c_str(), RENAME_NOREPLACE);
-        if (r != 0 && !replace && errno == EINVAL)  // a file system without it
-            r = ::renameat(d->fd, name.c_str(), AT_FDCWD, to.host.c_str());
-        return r == 0 ? 0 : (taken = errno == EEXIST && !replace) ? 0 : errno;
-    });
-    if (o.error == 0 && !o.ignored && !taken) {
-        forgetTemporary(host);
-        return 0;
-    }
-    ::unlinkat(d->fd, name.c_str(), 0);
-    forgetTemporary(host);
-    return taken ? kFileExists : o.ignored ? criticalErrorValue(kGeneralFailure) : o.error;
+    if (failure()) ::unlinkat(p.at, p.name.c_str(), 0);
+    forgetTemporary(p.host);
+    return failure();
 }
 
 int dropTemporaryFile(Handle h) {
     OpenFile* f = fileOf(h);
-    if (!f || !f->directory) return kInvalidHandle;
-    OpenFile* d = fileOf(f->directory);
-    HostPath name, host;
-    bool named = !f->unnamed && d && d->lock && temporaryName(*f, name, host);
-    int dir = named ? d->fd : -1;
+    if (!f || !f->temporary) return kInvalidHandle;
+    TemporaryPlace p;
+    bool named = !f->unnamed && placeOf(*f, p) == 0;
     closeFile(h);
     if (named) {
-        ::unlinkat(dir, name.c_str(), 0);
-        forgetTemporary(host);
+        ::unlinkat(p.at, p.name.c_str(), 0);
+        forgetTemporary(p.host);
     }
     return 0;
 }

@@ -38,7 +38,8 @@ int createFile(std::string_view dosPath, Handle& h);
 // interrupted run left, a link someone planted) is removed first, the name only and
 // never what a link points to; then the file is created new, never through a link (80
 // when the name was taken again meanwhile). Opened for reading and writing. Until
-// replaceFile moves it or deleteFile removes it, removeTemporaryFiles removes it.
+// replaceFile or finishTemporaryFile moves it or deleteFile or dropTemporaryFile
+// removes it, removeTemporaryFiles removes it.
 int createTemporaryFile(std::string_view dosPath, Handle& h);
 // A copy's file in the directory locked by lockDirectory, finished with
 // finishTemporaryFile or given up with dropTemporaryFile. Where the file system can make
@@ -47,12 +48,13 @@ int createTemporaryFile(std::string_view dosPath, Handle& h);
 // in the directory the lock holds open; `name` (without a folder and without letters,
 // so no other spelling of it can stand there) is also what the fault seam knows it by.
 int createTemporaryFile(Handle directory, std::string_view name, Handle& h);
-// Gives the finished file h of the call above the name `to` (the caller's look-up of it,
-// resolvePath with writing set) and closes h. With replace an existing `to` is replaced
-// in one step (a read-only one is refused, 5); without, a `to` that is there by now,
-// made meanwhile by another program, is left as it is: 80, and the copy is given up.
+// Gives the finished file h of either call above the name `to` (the caller's look-up of
+// it, resolvePath with writing set) and closes h. With replace an existing `to` is
+// replaced in one step (a read-only one is refused, 5); without, a `to` that is there by
+// now, made meanwhile by another program, is left as it is: 80, and the copy is given
+// up.
 int finishTemporaryFile(Handle h, const ResolvedPath& to, bool replace);
-// Closes a file of the call above and removes what it left in the directory.
+// Closes a file of either call above and removes what it left in the directory.
 int dropTemporaryFile(Handle h);
 // Removes the process's temporary files that are still there. Safe in a signal
 // handler: for a signal that ends the program in the middle of a copy or a save.

@@ -171,18 +171,10 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
         return ergebnis(kNichtOeffnbar);
     }
     // A copy given up leaves nothing in the directory.
-    auto wegwerfen = [&] {
-        if (gesperrt >= 0) {
-            dos::dropTemporaryFile(z);
-        } else {
-            dos::closeFile(z);
-            dos::deleteFile(temp);
-        }
-    };
     auto abbrechen = [&](std::string_view meldung, int code) {
         kurzFenster(meldung);
         dos::closeFile(q);
-        wegwerfen();
+        dos::dropTemporaryFile(z);
         return ergebnis(code);
     };
 
@@ -211,15 +203,9 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
     dos::ResolvedPath pfad;
     int fertig = 0;
     if (!zielPfad && (fertig = dos::resolvePath(ziel, pfad, true)) == 0) zielPfad = &pfad;
-    if (gesperrt >= 0) {
-        if (fertig != 0) dos::dropTemporaryFile(z);
-        else fertig = dos::finishTemporaryFile(z, *zielPfad, ersetzen);
-        if (fertig == dos::kFileExists && !ersetzen) return kVorhanden;
-    } else {
-        if (int zu = dos::closeFile(z); fertig == 0) fertig = zu;
-        if (fertig == 0) fertig = dos::replaceFile(temp, *zielPfad);
-        if (fertig != 0) dos::deleteFile(temp);
-    }
+    if (fertig != 0) dos::dropTemporaryFile(z);
+    else fertig = dos::finishTemporaryFile(z, *zielPfad, ersetzen);
+    if (fertig == dos::kFileExists && !ersetzen) return kVorhanden;
     if (fertig != 0) {
         kurzFenster("SCHREIBFEHLER");
         return ergebnis(kSchreibfehler);

@@ -545,19 +545,24 @@ TEST_F(DosTest, TemporaryFilesAndDirectoryLocks) {
 }
 
 // A copy's file in a locked directory, where the file system makes files without a
-// name and (the seam's EOPNOTSUPP) where it does not: only a finished copy is ever
-// seen under a name, never through what stands at the temporary name, a new file never
-// replaces one made meanwhile, and nothing is left of one given up.
+// name and (the seam's EOPNOTSUPP) where it does not, and one made by its path (a
+// directory that could not be locked): only a finished copy is ever seen under a name,
+// never through what stands at the temporary name, a new file never replaces one made
+// meanwhile, and nothing is left of one given up.
 TEST_F(DosTest, ACopysFileInALockedDirectoryOnlyAppearsFinished) {
-    for (bool named : {false, true}) {
-        SCOPED_TRACE(named ? "under the temporary name" : "without a name");
+    enum class Weg { OhneNamen, Benannt, UeberDenPfad };
+    for (Weg weg : {Weg::OhneNamen, Weg::Benannt, Weg::UeberDenPfad}) {
+        bool named = weg != Weg::OhneNamen;
+        SCOPED_TRACE(weg == Weg::OhneNamen ? "without a name" : weg == Weg::Benannt ? "under the temporary name"
+                                                                                    : "made by its path");
         fs::remove_all(root + "/c/SUB");
         writeHost("c/SUB/ZIEL.DAT", "alt");
         writeHost("c/FREMD.DAT", "fremd");
         fs::create_symlink(root + "/c/FREMD.DAT", root + "/c/SUB/00000000.$$$");
         auto create = [&](Handle d, Handle& h) {
-            if (named) injectFault(FaultOp::Create, 1, EOPNOTSUPP);
-            int e = createTemporaryFile(d, "00000000.$$$", h);
+            if (weg == Weg::Benannt) injectFault(FaultOp::Create, 1, EOPNOTSUPP);
+            int e = weg == Weg::UeberDenPfad ? createTemporaryFile("C:\\SUB\\00000000.$$$", h)
+                                             : createTemporaryFile(d, "00000000.$$$", h);
             std::size_t n = 0;
             if (e == 0) e = writeFile(h, "neu", 3, n);
             return e;
@@ -622,7 +627,7 @@ TEST_F(DosTest, ACopysFileInALockedDirectoryOnlyAppearsFinished) {
         }
         EXPECT_EQ(unlockDirectory(d), 0);
         EXPECT_EQ(createTemporaryFile(d, "00000000.$$$", h), kInvalidHandle);
-        if (!named) continue;
+        if (weg != Weg::Benannt) continue;
 
         // A lock's handle closed as a file, then the same handle for a lock of another
         // directory: what is created there is removed there.

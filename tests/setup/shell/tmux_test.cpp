@@ -593,14 +593,15 @@ TEST_F(Terminal, ASignalInTheMiddleOfACopyOrASaveLeavesNoTemporaryFile) {
                                               {"F10", "Linientypen der Ebenen benutzen:  j"}, {"n F10", nullptr}};
     struct Fall {
         const char* temp;
+        bool benannt;        // the half-written file stands under the temporary name
         const char* fehler;  // MERIDA_DOS_FAULTS
         const std::vector<Schritt>& weg;
         const char* signal;
         int rc;
     };
-    for (const Fall& f : {Fall{"00000000.$$$", "write:1:EIO:00000000", drucker, "TERM", 143},
-                          Fall{"MERIDA.$$$", "write:1:EIO:MERIDA.$$$", linientypen, "HUP", 129},
-                          Fall{"MR40.$$$", "write:40:EIO:MR40.$$$", linientypen, "TERM", 143}}) {
+    for (const Fall& f : {Fall{"00000000.$$$", false, "write:1:EIO:00000000", drucker, "TERM", 143},
+                          Fall{"MERIDA.$$$", true, "write:1:EIO:MERIDA.$$$", linientypen, "HUP", 129},
+                          Fall{"MR40.$$$", true, "write:40:EIO:MR40.$$$", linientypen, "TERM", 143}}) {
         SCOPED_TRACE(f.temp);
         neuerFall();
         installationVorbereiten();
@@ -614,9 +615,7 @@ TEST_F(Terminal, ASignalInTheMiddleOfACopyOrASaveLeavesNoTemporaryFile) {
             }
         }
         ASSERT_TRUE(warten("Wiederholen oder Abbrechen? (W/A)")) << bild();
-        if (f.temp != std::string("00000000.$$$")) {
-            EXPECT_TRUE(fs::exists(c / "MERIDA" / f.temp));
-        }
+        EXPECT_EQ(fs::exists(c / "MERIDA" / f.temp), f.benannt);
         std::system(("kill -" + std::string(f.signal) + " $(pgrep -P $(tmux -L " + sock +
                      " list-panes -F '#{pane_pid}'))").c_str());
         EXPECT_EQ(ende(), f.rc);
