@@ -51,9 +51,8 @@ record 79 pcl300 --print "$work/page.pbm"
 record 7A pin24a --print "$work/page.pbm"
 record 78 plot --plot "$work/plot.txt"
 
-# Timed side by side in six rounds of five runs each (the order turned round every
-# other round, as the shared machine's load moves between hyperfine's blocks); the
-# medians are taken over all thirty runs of each command.
+# Timed side by side by bench/rounds.py in six rounds of five runs each, the medians
+# taken over all thirty runs of each command.
 names=("pcl300 page through vector 79h, each call waiting"
        "bare socket, same 851 round trips, each waiting"
        "pcl300 page through vector 79h, calls sent ahead"
@@ -76,24 +75,16 @@ commands=("$bin/int86 79 --print $work/page.pbm --strict"
           "$bin/socket_roundtrip replay $MERIDA_PC/vectors/7A $work/pin24a.bytes"
           "$bin/int86 78 --plot $work/plot.txt"
           "$bin/socket_roundtrip replay $MERIDA_PC/vectors/78 $work/plot.bytes")
-for round in $(seq 1 6); do
-  args=()
-  for k in "${!names[@]}"; do
-    (( round % 2 == 0 )) && k=$(( ${#names[@]} - 1 - k ))
-    args+=(-n "${names[k]}" "${commands[k]}")
-  done
-  hyperfine -N --warmup 2 --runs 5 --export-json "$work/round$round.json" "${args[@]}" >/dev/null 2>&1
-done
-python3 - "$work" "${names[@]}" <<'PY'
-import glob, json, statistics, sys
-times = {}
-for f in sorted(glob.glob(sys.argv[1] + "/round*.json")):
-    for x in json.load(open(f))["results"]:
-        times.setdefault(x["command"], []).extend(x["times"])
+pairs=()
+for k in "${!names[@]}"; do pairs+=("${names[k]}" "${commands[k]}"); done
+"$(dirname "$0")/../rounds.py" 6 5 "$work/rounds" "${pairs[@]}" >"$work/medians.json"
+python3 - "$work/medians.json" "${names[@]}" <<'PY'
+import json, sys
+m = json.load(open(sys.argv[1]))
 names = sys.argv[2:]
-med = {k: statistics.median(times[k]) * 1000 for k in names}
+med = {k: m[k]["median"] * 1000 for k in names}
 for k in names:
-    print(f"{med[k]:8.2f} ms median  (min {min(times[k])*1000:.2f}, max {max(times[k])*1000:.2f}, {len(times[k])} runs)  {k}")
+    print(f"{med[k]:8.2f} ms median  (min {m[k]['min']*1000:.2f}, max {m[k]['max']*1000:.2f}, {m[k]['runs']} runs)  {k}")
 def ratio(a, b):
     print(f"ratio {med[names[a]] / med[names[b]]:.2f}  {names[a]}  /  {names[b]}")
 ratio(0, 1); ratio(2, 3); ratio(2, 4); ratio(5, 6)
