@@ -52,7 +52,7 @@ struct Port {
     volatile sig_atomic_t idleEnded = 0;
     // The failure line of a lost job, until a status query takes it. With a PC (see
     // printerUsePc) it is kept on the PC instead, in `lost`, for every process to ask.
-    char failure[4200] = {};
+    char failure[4500] = {};
     char lost[4096] = {};
 };
 
@@ -85,7 +85,8 @@ bool takeLost(Port& p, char* why, std::size_t room) {
 
 bool isCommand(const char* sink) { return sink[0] == '|'; }
 
-// Seconds without a byte after which a command's job ends anyway (the setting LPT_IDLE).
+// Seconds without a byte after which a command's job ends anyway (the setting LPT_IDLE);
+// also how long, up to kCommandExitMaxS, the end of a job waits for the command to exit.
 unsigned idleSeconds() {
     const char* e = dos::setting("LPT_IDLE");
     long v = e ? std::strtol(e, nullptr, 10) : 0;
@@ -122,10 +123,15 @@ void finishJob(Port& p, int index) {
     p.endJob = false;
     p.idleEnded = 0;
     if (p.job.pid < 0 && !p.job.failed) return;
-    int code = 0;
-    if (!commandFinish(p.job, code)) {
-        std::snprintf(p.failure, sizeof p.failure, "LPT%d: Der Druckbefehl hat den Auftrag nicht angenommen (Code %d): %s",
-                      index + 1, code, p.sink + 1);
+    CommandEnd end;
+    int exitWait = std::min<int>(static_cast<int>(idleSeconds()), kCommandExitMaxS);
+    if (!commandFinish(p.job, exitWait, end)) {
+        char why[64];
+        if (end.stalled) std::snprintf(why, sizeof why, "nahm %d s lang nichts an, abgebrochen", kCommandStallMs / 1000);
+        else if (end.late) std::snprintf(why, sizeof why, "noch nicht fertig, nach %d s abgebrochen", exitWait);
+        else std::snprintf(why, sizeof why, "Code %d", end.exitCode);
+        std::snprintf(p.failure, sizeof p.failure, "LPT%d: Der Druckbefehl hat den Auftrag nicht angenommen (%s): %s%s%s",
+                      index + 1, why, p.sink + 1, end.lastError[0] ? "; er meldet: " : "", end.lastError);
         dos::reportFailure(p.failure);
         if (p.lost[0]) {
             keepLost(p, p.failure);
