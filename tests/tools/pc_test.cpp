@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -24,8 +25,9 @@ std::string line(const std::string& list, const std::string& name) {
 TEST(PcListe, EverySettingWithItsValueAndOrigin) {
     TempDir dir;
     const std::string conf = dir / "pc.conf";
-    writeFile(conf, "# the office PC\nDRIVE_C=c\nLPT1=|lp -d laser\nLPT2=/file/lpt2\nFOO=1\n");
+    writeFile(conf, "# the office PC\nDRIVE_C=c\nLPT1=|lp -d laser\nLPT2=/file/lpt2\nFOO=1\nDRIVE_E=e\nLPT3=e/lpt3\n");
     chmod(conf.c_str(), 0600);
+    std::filesystem::create_directory(dir / "e");
     RunResult r = run("merida", {"--pc"},
                       {"MERIDA_CONF=" + conf, "MERIDA_LPT2=/env/lpt2", "XDG_RUNTIME_DIR=/run/probe"});
     EXPECT_EQ(r.exitCode, 0);
@@ -35,10 +37,13 @@ TEST(PcListe, EverySettingWithItsValueAndOrigin) {
         const char* name;
         std::string value, origin;
     };
+    // A drive or a port file whose folder is missing is marked.
     const Expected expected[] = {
-        {"DRIVE_C", dir / "c", conf + ":2"},
+        {"DRIVE_C", dir / "c", conf + ":2; der Ordner fehlt"},
+        {"DRIVE_E", dir / "e", conf + ":6"},
         {"LPT1", "|lp -d laser", conf + ":3"},
-        {"LPT2", "/env/lpt2", "Umgebung (MERIDA_LPT2; ersetzt " + conf + ":4)"},
+        {"LPT2", "/env/lpt2", "Umgebung (MERIDA_LPT2; ersetzt " + conf + ":4); der Ordner /env fehlt"},
+        {"LPT3", dir / "e/lpt3", conf + ":7"},
         {"PC", "/run/probe/merida-pc", "Vorgabe"},
         {"DRIVE_Z", "/", "Vorgabe"},
         {"DRIVE_D", "", "Vorgabe (kein Laufwerk)"},

@@ -335,6 +335,25 @@ void runLine(Run& run, int n, std::string z, const std::vector<std::string>& arg
     startProgram(run, n, words(z));
 }
 
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A setting whose folder is not there, for the listing: "; der Ordner fehlt" for a
+// drive that was set (the default C: is made at its first use), "; der Ordner /x fehlt"
+// for a port's or a monitor's file.
+std::string missingFolder(const merida::dos::SettingReport& s) {
+    if (s.value.empty() || s.origin.starts_with("Vorgabe")) return "";
+    if (s.name.starts_with("DRIVE_")) return isFolder(s.value) ? "" : "; der Ordner fehlt";
+    bool file = s.name.starts_with("LPT") || s.name.ends_with("_MONITOR");
+    if (!file || s.value[0] != '/') return "";  // a print command, or a relative path of the driver's folder
+    std::size_t slash = s.value.rfind('/');
+    std::string folder = slash == 0 ? std::string("/") : s.value.substr(0, slash);
+    if (isFolder(folder)) return "";
+    return std::string("; der Ordner ").append(folder).append(" fehlt");
+}
+
 // merida --pc: the configuration file, then one line per setting: name, value, origin.
 int showPc() {
     const merida::dos::SettingsFile& file = merida::dos::loadSettings();
@@ -342,8 +361,8 @@ int showPc() {
     std::printf("Konfigurationsdatei: %s%s\n", file.path.c_str(),
                 file.read ? "" : present ? " (nicht gelesen)" : " (nicht vorhanden)");
     for (const merida::dos::SettingReport& s : merida::dos::reportSettings())
-        std::printf("%-13s %-*s %s\n", s.name.c_str(), s.value.size() < 40 ? 40 : static_cast<int>(s.value.size()) + 1,
-                    s.value.c_str(), s.origin.c_str());
+        std::printf("%-13s %-*s %s%s\n", s.name.c_str(), s.value.size() < 40 ? 40 : static_cast<int>(s.value.size()) + 1,
+                    s.value.c_str(), s.origin.c_str(), missingFolder(s).c_str());
     return 0;
 }
 
