@@ -141,10 +141,12 @@ void removeLock(const std::string& path) {
 int main(int argc, char** argv) {
     merida::dos::ignoreFileSizeSignal();
     bool listOnly = argc == 2 && std::string_view(argv[1]) == "-l";
+    bool help = argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h");
     if (argc > 1 && !listOnly) {
-        std::fprintf(stderr, "Aufruf: entlade        entlädt jeden geladenen Treiber\n"
-                             "        entlade -l     zeigt die geladenen Treiber: Vektor, Programm, Kanal, Ziel\n");
-        return 1;
+        std::fprintf(help ? stdout : stderr,
+                     "Aufruf: entlade        entlädt jeden geladenen Treiber\n"
+                     "        entlade -l     zeigt die geladenen Treiber: Vektor, Programm, Kanal, Ziel\n");
+        return help ? 0 : 1;
     }
     merida::dos::loadSettings();
     std::string error;

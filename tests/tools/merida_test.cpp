@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "drivers/programs.h"
 #include "tests/support/support.h"
 
 namespace merida::test {
@@ -165,6 +166,33 @@ TEST(MeridaVektor, ABusyVectorIsNamedBeforeTheDriverStarts) {
     EXPECT_EQ(r.out.find("Drucker-Interrupt"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("*** Plotter-Interrupt auf 78H installiert ***"), std::string::npos) << r.out;
     EXPECT_FALSE(exists(pc.file("auftrag")));
+}
+
+// Every program of ours answers --help with its usage on standard output and exit code
+// 0, and does nothing else: merida reads no batch file of that name, a driver loads
+// nothing, setup opens no screen. Where no DOS parameter is in the way, -h too.
+TEST(Aufruf, EveryProgramAnswersHelpWithItsUsage) {
+    Pc pc;
+    struct Fall {
+        std::string program, option, usage;
+    };
+    std::vector<Fall> faelle = {
+        {"merida", "--help", "Aufruf: merida STAPELDATEI"}, {"merida", "-h", "Aufruf: merida STAPELDATEI"},
+        {"int86", "--help", "Aufruf: int86 VEC"},           {"int86", "-h", "Aufruf: int86 VEC"},
+        {"entlade", "--help", "Aufruf: entlade "},          {"entlade", "-h", "Aufruf: entlade "},
+        {"druckbild", "--help", "Aufruf: druckbild AUSGABE"}, {"druckbild", "-h", "Aufruf: druckbild AUSGABE"},
+        {"mr40", "--help", "Aufruf: mr40 "},                {"setup", "--help", "\nProgrammaufruf:\n"},
+    };
+    for (const driver::DriverTable& d : driver::kPrograms)
+        faelle.push_back({std::string(d.name), "--help", "Aufruf: " + std::string(d.name) + " [KANAL [VEKTOR]]\n"});
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.program + " " + f.option);
+        RunResult r = run(f.program, {f.option}, pc.env(), pc.dir.path());
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.out.starts_with(f.usage)) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(run("entlade", {"-l"}, pc.env()).out, "Kein Treiber geladen.\n") << "a driver loaded on --help";
 }
 
 // entlade -l lists what is loaded, each driver with its channel and where that prints,

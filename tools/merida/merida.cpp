@@ -24,6 +24,7 @@
 //
 //   merida --pc                                   the emulated PC as the programs see it:
 //                                                 every setting, its value and its origin
+//   merida --help (-h)                            this usage
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -366,15 +367,24 @@ int showPc() {
     return 0;
 }
 
+void usage(FILE* to) {
+    std::fprintf(to, "Aufruf: merida STAPELDATEI [ARG1 ... ARG9]  (ein DOS-Pfad wie C:\\MERIDA\\MERIDA.BAT "
+                     "oder ein Pfad dieses Rechners)\n"
+                     "       merida --pc  (jede Einstellung des PCs mit Wert und Herkunft)\n"
+                     "       merida --help\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        usage(stdout);
+        return 0;
+    }
     merida::dos::loadSettings();
     if (argc == 2 && std::string(argv[1]) == "--pc") return showPc();
     if (argc < 2 || argc > 11) {
-        std::fprintf(stderr, "Aufruf: merida STAPELDATEI [ARG1 ... ARG9]  (ein DOS-Pfad wie C:\\MERIDA\\MERIDA.BAT "
-                             "oder ein Pfad dieses Rechners)\n"
-                             "       merida --pc  (jede Einstellung des PCs mit Wert und Herkunft)\n");
+        usage(stderr);
         return 1;
     }
     gBatchName = argv[1];
