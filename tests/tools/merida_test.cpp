@@ -4,11 +4,14 @@
 // files that are no batch files, SET's bound, a driver line on a busy vector; and
 // entlade's list of what is loaded.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "drivers/programs.h"
+#include "platform/dos/interrupts.h"
 #include "tests/support/support.h"
 
 namespace merida::test {
@@ -210,10 +213,34 @@ TEST(Entlade, ListsTheResidentDrivers) {
                      "Vektor 79h: PCL300 auf LPT2 → " + pc.lpt(2) + "\n"
                      "Vektor 7Bh: HPGLPLOT auf COM2 → /dev/null\n");
     EXPECT_EQ(run("entlade", {"-l"}, env).out, r.out) << "nothing was unloaded";
-    EXPECT_EQ(run("entlade", {}, env).out, "");
+    EXPECT_EQ(run("entlade", {}, env).out,
+              "Vektor 78h: HPGLFILE entladen.\nVektor 79h: PCL300 entladen.\nVektor 7Bh: HPGLPLOT entladen.\n");
     EXPECT_EQ(run("entlade", {"-l"}, env).out, "Kein Treiber geladen.\n");
     EXPECT_FALSE(exists(pc.pcFolder() + "/vectors/79.info"));
     EXPECT_EQ(run("entlade", {"-x"}, env).exitCode, 1);
+}
+
+// entlade says what it unloaded, that nothing was loaded, and a driver that did not end
+// (stopped here, so it cannot take its signal): that one stays, named, and the exit
+// code is 1.
+TEST(Entlade, SaysWhatItUnloaded) {
+    Pc pc;
+    std::vector<std::string> env = pc.env();
+    RunResult r = run("entlade", {}, env);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Kein Treiber geladen.\n");
+    ASSERT_EQ(run("pcl300", {"LPT1", "79"}, env).exitCode, 0);
+    ASSERT_EQ(run("hpglfile", {}, env).exitCode, 0);
+    int pid = dos::vectorOwner(pc.pcFolder(), 0x79);
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGSTOP);
+    r = run("entlade", {}, env);
+    kill(pid, SIGCONT);  // it takes the signal now and ends
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "Vektor 78h: HPGLFILE entladen.\n");
+    EXPECT_EQ(r.err, "entlade: Vektor 79h: PCL300 hat sich in 2 s nicht beendet und bleibt geladen.\n");
+    for (int k = 0; k < 100 && dos::vectorOwner(pc.pcFolder(), 0x79) > 0; ++k) usleep(20000);
+    EXPECT_EQ(run("entlade", {}, env).out, "Kein Treiber geladen.\n");
 }
 
 }  // namespace
