@@ -74,12 +74,14 @@ TEST_F(MeridaLauf, TableOfBatchFiles) {
          "WAHL.COM\nWAHL.EXE\n", "", 0},
         {"code page 437", "@ECHO OFF\r\nECHO Gr\x81\xE1" "e\r\n", {}, "Grüße\n", "", 0},
         {"missing program, then the next line", "@ECHO OFF\r\nC:\\BIN\\FEHLT.EXE 1\r\nECHO weiter\r\n", {},
-         "weiter\n", lineOf + "2: Befehl oder Dateiname nicht gefunden: C:\\BIN\\FEHLT.EXE\n", 0},
+         "weiter\n", lineOf + "2: Befehl oder Dateiname nicht gefunden: C:\\BIN\\FEHLT.EXE\n", 1},
+        {"a line that could not run, and a program that ended with 3", "@ECHO OFF\r\nC:\\BIN\\FEHLT\r\nC:\\BIN\\KODE\r\n",
+         {}, "", lineOf + "2: Befehl oder Dateiname nicht gefunden: C:\\BIN\\FEHLT\n", 3},
         {"placeholder", "@ECHO OFF\r\nC:\\BIN\\MR40.EXE %1 %2\r\nC:\\BIN\\ZEIGE\r\n", {},
-         "ZEIGE 0 [] [] MRD_PARS=\n", lineOf + "2: C:\\BIN\\MR40.EXE ist kein Programm dieses Rechners.\n", 0},
+         "ZEIGE 0 [] [] MRD_PARS=\n", lineOf + "2: C:\\BIN\\MR40.EXE ist kein Programm dieses Rechners.\n", 1},
         {"statement not carried out", "@ECHO OFF\r\nGOTO ENDE\r\nECHO nach goto\r\n:ENDE\r\n", {}, "nach goto\n",
-         lineOf + "2: die Anweisung GOTO wird hier nicht ausgeführt: GOTO ENDE\n", 0},
-        {"SET without =", "@ECHO OFF\r\nSET NUR\r\n", {}, "", lineOf + "2: Syntaxfehler in SET: NUR\n", 0},
+         lineOf + "2: die Anweisung GOTO wird hier nicht ausgeführt: GOTO ENDE\n", 1},
+        {"SET without =", "@ECHO OFF\r\nSET NUR\r\n", {}, "", lineOf + "2: Syntaxfehler in SET: NUR\n", 1},
         {"exit code of a program, no last line end", "@ECHO OFF\r\nC:\\BIN\\KODE.EXE", {}, "", "", 3},
         {"the highest exit code, not the last one", "@ECHO OFF\r\nC:\\BIN\\KODE.EXE\r\nC:\\BIN\\ZEIGE.EXE\r\n", {},
          "ZEIGE 0 [] [] MRD_PARS=\n", "", 3},
@@ -143,7 +145,7 @@ TEST_F(MeridaLauf, SetIsBoundLikeADosEnvironment) {
     for (int k = 0; k < 22; ++k) bat += "SET A=%A%%A%\r\n";  // 2^22 characters, were there room
     bat += "ECHO %A%\r\nC:\\BIN\\ZEIGE.EXE\r\n";
     RunResult r = runBatch(bat);
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1) << "the refused lines did not run";
     EXPECT_EQ(r.out, std::string(1 << 14, 'x') + "\nZEIGE 0 [] [] MRD_PARS=\n");
     // 2^15 characters do not fit in 32 KiB with "A=" and the NUL: doublings 15 to 22 are refused.
     std::string expected;
