@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     std::string error;
     std::string pc = merida::dos::pcFolder(error);
     if (pc.empty()) {
-        std::fprintf(stderr, "entlade: MERIDA_PC: %s\n", error.c_str());
+        std::fprintf(stderr, "entlade: %s\n", error.c_str());
         return 1;
     }
     std::vector<int> vectors;

@@ -265,7 +265,7 @@ int main(int argc, char** argv) {
     }
 
     std::string pc = merida::dos::pcFolder(c.error);
-    if (pc.empty()) return fail("MERIDA_PC: " + c.error);
+    if (pc.empty()) return fail(c.error);
     if (!c.line.open(pc, static_cast<std::uint8_t>(vector), c.error, waitMs)) return fail(c.error);
     if (mode == "--plot") return plot(c, lines);
     if (mode == "--print") return printPage(c, image);

@@ -236,7 +236,7 @@ int driverMain(const DriverTable& driver, int argc, char** argv) {
     std::string error;
     std::string pc = dos::pcFolder(error);
     if (pc.empty()) {
-        printLine(text::fromUtf8("MERIDA_PC: " + error));
+        printLine(text::fromUtf8(error));
         return 0;
     }
     dos::HookedVector hooked;

@@ -59,5 +59,59 @@ TEST(PcListe, EverySettingWithItsValueAndOrigin) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1 + 1 + 26 + 4 + 4);
 }
 
+// A configuration file of binary junk: the first few messages, then how many more, and
+// nothing of the junk's control bytes reaches the terminal.
+TEST(PcListe, JunkGivesAFewMessagesAndHowManyMore) {
+    TempDir dir;
+    const std::string conf = dir / "pc.conf";
+    std::string junk;
+    unsigned x = 1;
+    for (int k = 0; k < 200000; ++k) junk += static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+    writeFile(conf, junk);
+    chmod(conf.c_str(), 0600);
+    RunResult r = run("merida", {"--pc"}, {"MERIDA_CONF=" + conf});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 6) << r.err;
+    std::size_t last = r.err.rfind('\n', r.err.size() - 2) + 1;
+    EXPECT_TRUE(r.err.substr(last).starts_with(conf + ": und ")) << r.err.substr(last);
+    EXPECT_TRUE(r.err.ends_with(" weitere Meldungen zu dieser Datei\n")) << r.err.substr(last);
+    EXPECT_TRUE(std::none_of(r.err.begin(), r.err.end(), [](char c) { return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7F; }))
+        << r.err;
+}
+
+// A PC folder the programs refuse is named with where it was set: the file's line, or
+// the environment variable.
+TEST(PcListe, AnUnusablePcFolderIsNamedWhereItWasSet) {
+    TempDir dir;
+    const std::string conf = dir / "pc.conf";
+    writeFile(conf, "# shared\nPC=/tmp\n");
+    chmod(conf.c_str(), 0600);
+    chmod(dir.path().c_str(), 0777);
+    const struct {
+        const char* name;
+        std::vector<std::string> env;
+        std::string where;
+    } faelle[] = {
+        {"pc.conf", {"MERIDA_CONF=" + conf}, conf + ", Zeile 2: PC=/tmp: /tmp "},
+        {"environment", {"MERIDA_CONF=" + conf, "MERIDA_PC=" + dir.path()}, "MERIDA_PC=" + dir.path() + ": " + dir.path()},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        for (const char* program : {"int86", "entlade", "pcl300"}) {
+            SCOPED_TRACE(program);
+            std::vector<std::string> args = std::string(program) == "int86" ? std::vector<std::string>{"79", "AX=5"}
+                                                                            : std::vector<std::string>{};
+            RunResult r = run(program, args, f.env, dir.path());
+            std::string said = r.out + r.err;
+            EXPECT_NE(said.find(f.where), std::string::npos) << said;
+            if (std::string(f.name) == "pc.conf") {
+                EXPECT_EQ(said.find("MERIDA_PC"), std::string::npos) << said;
+            }
+            EXPECT_EQ(r.exitCode, std::string(program) == "pcl300" ? 0 : 1);
+        }
+    }
+    chmod(dir.path().c_str(), 0700);
+}
+
 }  // namespace
 }  // namespace merida::test
