@@ -23,11 +23,12 @@ long long nowMs() {
     return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-// Takes what the command wrote to its standard error so far, keeping the last bytes:
-// it never waits on a full pipe, however much it writes.
+// Takes what the command wrote to its standard error so far (up to 256 KiB a call, so
+// a command that never stops talking cannot keep us here), keeping the last bytes: it
+// never waits long on a full pipe, however much it writes.
 void keepErrors(PrintCommand& c) {
     char chunk[4096];
-    while (c.errorFd >= 0) {
+    for (int round = 0; round < 64 && c.errorFd >= 0; ++round) {
         ssize_t n = ::read(c.errorFd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {

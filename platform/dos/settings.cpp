@@ -76,7 +76,7 @@ bool validSeconds(std::string_view v) {
 
 // A name from the file as a message shows it: control characters as '?' (a file of
 // junk must not drive the terminal), and at most 40 bytes of it.
-std::string shown(std::string_view name) {
+std::string printable(std::string_view name) {
     std::string s(name.substr(0, 40));
     for (char& c : s)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
@@ -91,7 +91,7 @@ std::string checkLine(std::string_view name, std::string& value, std::string_vie
         if (name.starts_with(kPrefix) && kindOf(name.substr(kPrefix.size())) != Kind::Unknown)
             return "unbekannte Einstellung " + std::string(name) + " (in der Datei ohne " + std::string(kPrefix) +
                    ": " + std::string(name.substr(kPrefix.size())) + ")";
-        return "unbekannte Einstellung " + shown(name);
+        return "unbekannte Einstellung " + printable(name);
     }
     if (value.empty()) return std::string(name) + " ohne Wert";
     if (value.size() > kMaxValue) return std::string(name) + ": der Wert ist länger als " + std::to_string(kMaxValue) +

@@ -158,6 +158,7 @@ TEST_F(Druckbefehl, AFailingCommandIsReportedAndTheNextJobStartsItAgain) {
             EXPECT_FALSE(exists(f.spur)) << "a process of the command outlived its job";
         }
     }
+    unsetenv("MERIDA_LPT_IDLE");
     // A command that works again after failing: the flag file decides.
     befehl("|test -e " + dir.path() + "/frei && cat > " + dir.path() + "/job.1");
     testing::internal::CaptureStdout();

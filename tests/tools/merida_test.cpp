@@ -1,8 +1,8 @@
 // The batch-file runner over a table of batch files: every statement kind, arguments
 // given and missing, lower-case names with and without .EXE, a missing program, a
 // placeholder, a statement it does not carry out, CR LF and LF lines, no last line end;
-// files that are no batch files, SET's bound, a driver line on a busy vector; and
-// entlade's list of what is loaded.
+// files that are no batch files, SET's bound, a driver line on a busy vector; every
+// program's --help; and entlade's list of what is loaded and what it says it unloaded.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
