@@ -1,5 +1,7 @@
-// entlade: ends every resident driver of this PC and frees its vectors. With nothing
-// resident it prints nothing and exits 0. "entlade -l" ends nothing and lists the
+// entlade: ends every resident driver of this PC and frees its vectors, and says which
+// it unloaded ("Vektor 79h: PCL300 entladen.", or "Kein Treiber geladen."). A driver
+// that does not end within 2 s is named on standard error and the exit code is 1, as
+// it is when the PC's folder cannot be used. "entlade -l" ends nothing and lists the
 // resident drivers instead: vector, program, channel, and where the channel prints.
 //
 // Only our own drivers are ended: the vector's name must be a socket itself (not a
@@ -58,10 +60,12 @@ bool runsADriver(int pid) {
     return false;
 }
 
-// A driver told to end: its vector, and its process to wait on (-1 when none).
+// A vector to free: its number, the process to wait on (-1 when none), and the driver
+// told to end there (empty for a killed driver's socket, which only goes away).
 struct Ending {
     std::uint8_t vector;
     int pidfd;
+    std::string driver;
 };
 
 // Tells the driver on the vector to end, through a handle on its process, so the signal
@@ -71,9 +75,11 @@ bool tellToEnd(const std::string& pc, std::uint8_t vector, Ending& out) {
     std::string path = merida::dos::vectorPath(pc, vector);
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return false;  // a symlink or a stranger
-    out = {vector, -1};
+    out = {vector, -1, ""};
+    merida::dos::Resident r;
+    if (!merida::dos::residentOn(pc, vector, r)) return true;  // nobody listens: a killed driver's socket
     int pid = merida::dos::vectorOwner(pc, vector);
-    if (pid <= 0) return true;  // nobody listens: a killed driver's socket
+    if (pid <= 0) return true;
     // Through syscall(): the C library of Debian 12 declares pidfd_open and
     // pidfd_send_signal without C linkage, so they do not link from C++.
     int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
@@ -82,6 +88,7 @@ bool tellToEnd(const std::string& pc, std::uint8_t vector, Ending& out) {
         if (pidfd >= 0) close(pidfd);
         return false;
     }
+    out.driver = r.program;
     if (pidfd < 0) {  // a kernel without process handles: told, but not waited on
         kill(pid, SIGTERM);
         return true;
@@ -92,8 +99,9 @@ bool tellToEnd(const std::string& pc, std::uint8_t vector, Ending& out) {
 }
 
 // Waits until the drivers told to end have ended (each takes its socket away itself),
-// two seconds at most, then removes the sockets nobody listens on any more.
-void awaitEnds(const std::string& pc, std::vector<Ending>& endings) {
+// two seconds at most, then removes the sockets nobody listens on any more, and says
+// which driver it unloaded and which one is still there. False when one is.
+bool awaitEnds(const std::string& pc, std::vector<Ending>& endings) {
     std::vector<pollfd> waiting;
     for (const Ending& e : endings)
         if (e.pidfd >= 0) waiting.push_back({e.pidfd, POLLIN, 0});
@@ -105,13 +113,22 @@ void awaitEnds(const std::string& pc, std::vector<Ending>& endings) {
         if (r <= 0) break;
         std::erase_if(waiting, [](const pollfd& p) { return p.revents != 0; });  // readable: it has ended
     }
+    bool all = true;
     for (Ending& e : endings) {
         if (e.pidfd >= 0) close(e.pidfd);
         if (merida::dos::vectorOwner(pc, e.vector) <= 0) {
             unlink(merida::dos::vectorPath(pc, e.vector).c_str());
             merida::dos::forgetVector(pc, e.vector);
+            if (!e.driver.empty()) std::printf("Vektor %02Xh: %s entladen.\n", e.vector, e.driver.c_str());
+        } else {
+            std::fprintf(stderr, "entlade: Vektor %02Xh: %s hat sich in 2 s nicht beendet und bleibt geladen.\n",
+                         e.vector, e.driver.c_str());
+            all = false;
         }
     }
+    if (std::none_of(endings.begin(), endings.end(), [](const Ending& e) { return !e.driver.empty(); }))
+        std::printf("Kein Treiber geladen.\n");
+    return all;
 }
 
 // "Vektor 79h: PCL300 auf LPT1 → /x/LPT1.PRN", one line per hooked vector.
@@ -141,17 +158,19 @@ void removeLock(const std::string& path) {
 int main(int argc, char** argv) {
     merida::dos::ignoreFileSizeSignal();
     bool listOnly = argc == 2 && std::string_view(argv[1]) == "-l";
+    bool help = argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h");
     if (argc > 1 && !listOnly) {
-        std::fprintf(stderr, "Aufruf: entlade        entlädt jeden geladenen Treiber\n"
-                             "        entlade -l     zeigt die geladenen Treiber: Vektor, Programm, Kanal, Ziel\n");
-        return 1;
+        std::fprintf(help ? stdout : stderr,
+                     "Aufruf: entlade        entlädt jeden geladenen Treiber\n"
+                     "        entlade -l     zeigt die geladenen Treiber: Vektor, Programm, Kanal, Ziel\n");
+        return help ? 0 : 1;
     }
     merida::dos::loadSettings();
     std::string error;
     std::string pc = merida::dos::pcFolder(error);
     if (pc.empty()) {
-        if (listOnly) std::fprintf(stderr, "entlade: MERIDA_PC: %s\n", error.c_str());
-        return listOnly ? 1 : 0;
+        std::fprintf(stderr, "entlade: %s\n", error.c_str());
+        return 1;
     }
     std::vector<int> vectors;
     std::vector<std::string> locks;
@@ -169,12 +188,12 @@ int main(int argc, char** argv) {
     std::vector<Ending> endings;
     for (int v : vectors)
         if (Ending e; tellToEnd(pc, static_cast<std::uint8_t>(v), e)) endings.push_back(e);
-    awaitEnds(pc, endings);
+    bool ended = awaitEnds(pc, endings);
     for (const std::string& l : locks) removeLock(pc + "/vectors/" + l);
     // A job a port lost is the unloaded drivers' business: the next session starts clean.
     for (const char* port : {"/ports/LPT1", "/ports/LPT2", "/ports/LPT3"}) {
         struct stat st {};
         if (lstat((pc + port).c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink((pc + port).c_str());
     }
-    return 0;
+    return ended ? 0 : 1;
 }

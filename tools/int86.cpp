@@ -7,6 +7,7 @@
 //   int86 VEC --text FILE [--raw]                   text start, one text line per line, text end
 //                                                   (UTF-8 lines go as CP437; --raw: bytes as they are)
 //   --wait SECONDS (anywhere after VEC)             how long to wait for a busy driver (30)
+//   int86 --help (-h)                               the usage
 //
 // The three batch modes send their calls ahead of the replies (the driver still takes
 // them one after another); with --strict after FILE each call waits for its reply.
@@ -42,12 +43,13 @@ int fail(const std::string& message) {
     return 1;
 }
 
-int usage() {
-    return fail("Aufruf: int86 VEC [AX=n] [BX=n] [CX=n] [DX=n] [TEXT] | VEC --plot DATEI | "
-                "VEC --print BILD.pbm | VEC --text DATEI [--raw]  (danach --strict: jeder Aufruf wartet auf seine "
-                "Antwort; --raw: die Zeilen gehen ohne Umwandlung nach Codepage 437; --wait SEKUNDEN: so lange auf "
-                "einen belegten Treiber warten, sonst 30)");
-}
+constexpr const char* kUsage =
+    "Aufruf: int86 VEC [AX=n] [BX=n] [CX=n] [DX=n] [TEXT] | VEC --plot DATEI | "
+    "VEC --print BILD.pbm | VEC --text DATEI [--raw]  (danach --strict: jeder Aufruf wartet auf seine "
+    "Antwort; --raw: die Zeilen gehen ohne Umwandlung nach Codepage 437; --wait SEKUNDEN: so lange auf "
+    "einen belegten Treiber warten, sonst 30)";
+
+int usage() { return fail(kUsage); }
 
 // Decimal, or hexadecimal with a trailing h ("0107h") or a leading 0x ("0x0107"), as
 // a value copied from our own register line is written.
@@ -218,6 +220,10 @@ int takeWait(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("%s\n", kUsage);
+        return 0;
+    }
     merida::dos::ignoreFileSizeSignal();
     merida::dos::loadSettings();
     int waitMs = takeWait(argc, argv);
@@ -259,7 +265,7 @@ int main(int argc, char** argv) {
     }
 
     std::string pc = merida::dos::pcFolder(c.error);
-    if (pc.empty()) return fail("MERIDA_PC: " + c.error);
+    if (pc.empty()) return fail(c.error);
     if (!c.line.open(pc, static_cast<std::uint8_t>(vector), c.error, waitMs)) return fail(c.error);
     if (mode == "--plot") return plot(c, lines);
     if (mode == "--print") return printPage(c, image);

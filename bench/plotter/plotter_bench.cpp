@@ -118,7 +118,7 @@ void throughTheVector(benchmark::State& state, const char* program, const char* 
     for (auto _ : state) call(each[k++ % count]);
     call("h");
     line.close();
-    std::string unload = std::string(MERIDA_BIN_DIR) + "/entlade";
+    std::string unload = std::string(MERIDA_BIN_DIR) + "/entlade >/dev/null";
     if (std::system(unload.c_str()) != 0) state.SkipWithError("entlade failed");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }

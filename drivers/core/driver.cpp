@@ -202,7 +202,25 @@ void serveCall(const DriverTable& driver, RegisterFrame& regs, const CallerBytes
     bios::printerFlush();
 }
 
+// "--help": the command line in a few lines (it names no channel, so it takes nothing
+// from the DOS parameters).
+static void usage(const DriverTable& driver) {
+    const char* channels = driver.channels == ChannelRule::Lpt         ? "LPT1, LPT2 oder LPT3 (ohne Angabe LPT1)"
+                           : driver.channels == ChannelRule::LptOrFile ? "LPT1, LPT2, LPT3 oder DATEI (ohne Angabe LPT1)"
+                           : driver.channels == ChannelRule::Com       ? "COM1 oder COM2 (ohne Angabe COM1)"
+                                                                       : "DATEI (die einzige Ausgabe)";
+    std::printf("Aufruf: %.*s [KANAL [VEKTOR]]\n  KANAL   %s\n"
+                "  VEKTOR  der Interrupt-Vektor, zwei Hex-Ziffern 0-9 A-F (ohne Angabe %s)\n"
+                "Der Treiber bleibt geladen, bis entlade ihn beendet.\n",
+                static_cast<int>(driver.name.size()), driver.name.data(), channels,
+                driver.kind == DriverKind::Printer ? "79" : "78");
+}
+
 int driverMain(const DriverTable& driver, int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        usage(driver);
+        return 0;
+    }
     // A port's or a plot file's host file at its size limit is a write error of that
     // port or file, never the end of the resident driver.
     dos::ignoreFileSizeSignal();
@@ -218,7 +236,7 @@ int driverMain(const DriverTable& driver, int argc, char** argv) {
     std::string error;
     std::string pc = dos::pcFolder(error);
     if (pc.empty()) {
-        printLine(text::fromUtf8("MERIDA_PC: " + error));
+        printLine(text::fromUtf8(error));
         return 0;
     }
     dos::HookedVector hooked;

@@ -105,12 +105,12 @@ bool openFile(std::string_view name, bool bellOnFailure) {
 
 void drawingStarts() {
     if (gChannel.sink == Resolved::GatedPrinter) {
-        char why[200];
+        char why[600];  // a failure line names a sink, up to a few hundred characters
         std::uint8_t status = bios::printerStatus(gChannel.port, why, sizeof why);
         gChannel.printerReady = bios::printerReady(status);
         if (!gChannel.printerReady) {
             ringBell();
-            char line[320];
+            char line[720];
             std::snprintf(line, sizeof line, "LPT%d ist nicht bereit (Status %02Xh%s%s), die Zeichnung wird verworfen",
                           gChannel.port + 1, status, why[0] ? ": " : "", why);
             dos::reportFailure(line, false);  // the terminal got its bell

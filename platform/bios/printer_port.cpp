@@ -52,8 +52,10 @@ struct Port {
     volatile sig_atomic_t idleEnded = 0;
     // The failure line of a lost job, until a status query takes it. With a PC (see
     // printerUsePc) it is kept on the PC instead, in `lost`, for every process to ask.
-    char failure[4200] = {};
+    char failure[4500] = {};
     char lost[4096] = {};
+    // Why the sink did not open at the last try, as said then (empty: it opened).
+    char notOpen[4300] = {};
 };
 
 Port gPorts[kPorts];
@@ -85,7 +87,8 @@ bool takeLost(Port& p, char* why, std::size_t room) {
 
 bool isCommand(const char* sink) { return sink[0] == '|'; }
 
-// Seconds without a byte after which a command's job ends anyway (the setting LPT_IDLE).
+// Seconds without a byte after which a command's job ends anyway (the setting LPT_IDLE);
+// also how long, up to kCommandExitMaxS, the end of a job waits for the command to exit.
 unsigned idleSeconds() {
     const char* e = dos::setting("LPT_IDLE");
     long v = e ? std::strtol(e, nullptr, 10) : 0;
@@ -122,10 +125,15 @@ void finishJob(Port& p, int index) {
     p.endJob = false;
     p.idleEnded = 0;
     if (p.job.pid < 0 && !p.job.failed) return;
-    int code = 0;
-    if (!commandFinish(p.job, code)) {
-        std::snprintf(p.failure, sizeof p.failure, "LPT%d: Der Druckbefehl hat den Auftrag nicht angenommen (Code %d): %s",
-                      index + 1, code, p.sink + 1);
+    CommandEnd end;
+    int exitWait = std::min<int>(static_cast<int>(idleSeconds()), kCommandExitMaxS);
+    if (!commandFinish(p.job, exitWait, end)) {
+        char why[64];
+        if (end.stalled) std::snprintf(why, sizeof why, "nahm %d s lang nichts an, abgebrochen", kCommandStallMs / 1000);
+        else if (end.late) std::snprintf(why, sizeof why, "noch nicht fertig, nach %d s abgebrochen", exitWait);
+        else std::snprintf(why, sizeof why, "Code %d", end.exitCode);
+        std::snprintf(p.failure, sizeof p.failure, "LPT%d: Der Druckbefehl hat den Auftrag nicht angenommen (%s): %s%s%s",
+                      index + 1, why, p.sink + 1, end.lastError[0] ? "; er meldet: " : "", end.lastError);
         dos::reportFailure(p.failure);
         if (p.lost[0]) {
             keepLost(p, p.failure);
@@ -168,6 +176,24 @@ const char* sinkOf(Port& p, int index) {
 
 int openSink(const char* path) {
     return ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+}
+
+// Why the sink at path did not open (errno e), when that is a fault of the setting
+// rather than a printer that is off (a FIFO nobody reads): "LPT2: /x/LPT2.PRN kann
+// nicht angelegt werden, der Ordner /x fehlt". Empty otherwise.
+void whyNotOpen(int index, const char* path, int e, char* why, std::size_t room) {
+    if (!why || !room) return;
+    why[0] = 0;
+    if (e == ENXIO || e == EAGAIN || e == EWOULDBLOCK) return;
+    const char* slash = std::strrchr(path, '/');
+    struct stat st {};
+    char folder[sizeof Port::sink];
+    std::snprintf(folder, sizeof folder, "%.*s", slash && slash != path ? static_cast<int>(slash - path) : 1,
+                  slash ? path : ".");
+    if (e == ENOENT && (::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode)))
+        std::snprintf(why, room, "LPT%d: %s kann nicht angelegt werden, der Ordner %s fehlt", index + 1, path, folder);
+    else
+        std::snprintf(why, room, "LPT%d: %s kann nicht geöffnet werden (%s)", index + 1, path, std::strerror(e));
 }
 
 long long nowMs() {
@@ -227,6 +253,12 @@ void writeOut(Port& p, int index) {
     if (p.fd < 0) {
         p.fd = openSink(sinkOf(p, index));
         p.regularFile = p.fd >= 0 && fstat(p.fd, &st) == 0 && S_ISREG(st.st_mode);
+        // Why it did not open is said once, until it opens again or fails otherwise.
+        char why[sizeof p.notOpen];
+        if (p.fd >= 0) why[0] = 0;
+        else whyNotOpen(index, p.sink, errno, why, sizeof why);
+        if (why[0] && std::strcmp(why, p.notOpen) != 0) dos::reportFailure(why);
+        std::memcpy(p.notOpen, why, sizeof why);
     }
     // A printer that is gone, off or timed out: the bytes are lost, as on the PC (a
     // full file system or the file-size limit end a file sink the same way).
@@ -277,7 +309,10 @@ std::uint8_t printerStatus(std::uint8_t port, char* why, std::size_t room) {
     if (takeLost(p, why, room)) return kPrinterTimeout;
     if (command) return kPrinterReady;  // as long as the command took its last job
     int fd = openSink(sinkOf(p, port));
-    if (fd < 0) return kPrinterTimeout;
+    if (fd < 0) {
+        whyNotOpen(port, p.sink, errno, why, room);
+        return kPrinterTimeout;
+    }
     std::uint8_t status = kPrinterReady;
     struct stat st {};
     int lines = 0;
@@ -325,6 +360,7 @@ void printerReset() {
         p.fd = -1;
         p.used = 0;
         p.sink[0] = 0;
+        p.notOpen[0] = 0;
         p.timedOut = false;
     }
 }

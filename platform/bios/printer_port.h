@@ -31,7 +31,10 @@ void printerSendText(std::uint8_t port, const std::uint8_t* bytes, std::size_t n
 // take a byte now, busy (10h) when it cannot take one now, time-out (01h) when it does
 // not open; a Linux parallel-port device reports its own lines. A port that lost a
 // job (its print command failed) answers time-out once, and why gets the failure line
-// (UTF-8; empty for any other answer) when room is given.
+// (UTF-8) when room is given; so does a sink that does not open for a fault of its
+// setting (a file in a folder that is not there), not a printer that is off (a FIFO
+// nobody reads). why is empty for any other answer. The first send to such a sink
+// says the same line once (terminal and drivers' log).
 std::uint8_t printerStatus(std::uint8_t port, char* why = nullptr, std::size_t room = 0);
 
 // Whether a status byte says ready: not busy, selected, paper present (the time-out

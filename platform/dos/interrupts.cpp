@@ -183,7 +183,10 @@ std::string defaultPcFolder() {
 std::string pcFolder(std::string& error) {
     const char* set = setting("PC");
     std::string dir = set ? set : defaultPcFolder();
-    if (!safeFolder(dir, error) || !safeFolder(dir + "/vectors", error)) return {};
+    if (!safeFolder(dir, error) || !safeFolder(dir + "/vectors", error)) {
+        error.insert(0, settingSource("PC"));
+        return {};
+    }
     return dir;
 }
 

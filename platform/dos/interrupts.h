@@ -25,7 +25,8 @@ inline constexpr std::size_t kMaxCallBytes = 65535;
 
 // The folder of the PC's shared state (the setting PC, else $XDG_RUNTIME_DIR/merida-pc, else
 // /tmp/merida-pc-<uid>), created 0700. Refused (empty result, error set) when another
-// user owns it or group or others may write to it.
+// user owns it or group or others may write to it; the error then begins with where
+// the setting comes from (settingSource).
 std::string pcFolder(std::string& error);
 
 // The folder of the PC's shared state when the settings name none.

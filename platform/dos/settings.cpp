@@ -32,6 +32,8 @@ constexpr std::size_t kMaxValue = 4000;
 // A configuration file is a few lines; anything this large is not one.
 constexpr off_t kMaxFileSize = 1 << 20;
 constexpr int kMaxSeconds = 3599;
+// How many of the file's messages a program writes before it says how many more there are.
+constexpr std::size_t kShownMessages = 5;
 
 struct FixedDefault {
     std::string_view name;
@@ -72,6 +74,15 @@ bool validSeconds(std::string_view v) {
     return n > 0;
 }
 
+// A name from the file as a message shows it: control characters as '?' (a file of
+// junk must not drive the terminal), and at most 40 bytes of it.
+std::string printable(std::string_view name) {
+    std::string s(name.substr(0, 40));
+    for (char& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return name.size() > 40 ? s + "..." : s;
+}
+
 // What is wrong with the line "name=value" (empty when nothing is); value becomes what
 // the programs use.
 std::string checkLine(std::string_view name, std::string& value, std::string_view folder, std::string_view home) {
@@ -80,7 +91,7 @@ std::string checkLine(std::string_view name, std::string& value, std::string_vie
         if (name.starts_with(kPrefix) && kindOf(name.substr(kPrefix.size())) != Kind::Unknown)
             return "unbekannte Einstellung " + std::string(name) + " (in der Datei ohne " + std::string(kPrefix) +
                    ": " + std::string(name.substr(kPrefix.size())) + ")";
-        return "unbekannte Einstellung " + std::string(name);
+        return "unbekannte Einstellung " + printable(name);
     }
     if (value.empty()) return std::string(name) + " ohne Wert";
     if (value.size() > kMaxValue) return std::string(name) + ": der Wert ist länger als " + std::to_string(kMaxValue) +
@@ -210,7 +221,12 @@ const SettingsFile& loadSettings() {
         const char* reported = std::getenv("MERIDA_CONF_REPORTED");
         if (!reported || path != reported) {
             std::fflush(stdout);
-            for (const std::string& m : f.messages) std::fprintf(stderr, "%s\n", m.c_str());
+            // A file of junk has a message a line: the first few say what is wrong.
+            std::size_t n = f.messages.size() > kShownMessages + 1 ? kShownMessages : f.messages.size();
+            for (std::size_t k = 0; k < n; ++k) std::fprintf(stderr, "%s\n", f.messages[k].c_str());
+            if (n < f.messages.size())
+                std::fprintf(stderr, "%s: und %zu weitere Meldungen zu dieser Datei\n", path.c_str(),
+                             f.messages.size() - n);
             f.shown = !f.messages.empty();
         }
         if (required || ::access(path.c_str(), F_OK) == 0) {
@@ -220,6 +236,17 @@ const SettingsFile& loadSettings() {
         return f;
     }();
     return file;
+}
+
+std::string settingSource(std::string_view name) {
+    std::string variable = std::string(kPrefix) + std::string(name);
+    if (const char* v = std::getenv(variable.c_str()); v && *v) return variable + "=" + v + ": ";
+    const SettingsFile& file = loadSettings();
+    for (const FileSetting& s : file.settings)
+        if (s.name == name)
+            return file.path + ", Zeile " + std::to_string(s.line) + ": " + s.name + "=" + s.value + ": ";
+    return std::string(name) + ", die Vorgabe (" + std::string(name) + " in pc.conf oder " + variable +
+           " legt es fest): ";
 }
 
 const char* setting(std::string_view name) {

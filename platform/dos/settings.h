@@ -69,6 +69,11 @@ const SettingsFile& loadSettings();
 // PC's folder have defaults their own modules work out.
 const char* setting(std::string_view name);
 
+// Where a setting of this process comes from, to begin a message about its value:
+// "MERIDA_PC=/x: " (the environment), "/home/u/.config/merida/pc.conf, Zeile 3: PC=/x: "
+// (the file's line), or "PC, die Vorgabe (PC in pc.conf oder MERIDA_PC legt es fest): ".
+std::string settingSource(std::string_view name);
+
 // One line of the PC as the programs see it: a setting, its value, where the value
 // comes from ("Vorgabe", "Umgebung (MERIDA_LPT1)", "/home/u/.config/merida/pc.conf:3").
 struct SettingReport {

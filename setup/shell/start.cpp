@@ -90,7 +90,7 @@ int befehlszeile(int argc, char** argv, int& zeilen) {
         // each option is handled in an 80-character buffer: longer words are cut
         std::string w(argv[i], strnlen(argv[i], 79));
         for (char& c : w) c = text::asciiUpper(c);
-        if (w == "?" || w == "-?" || w == "/?") {
+        if (w == "?" || w == "-?" || w == "/?" || w == "--HELP") {
             ausgeben("\nProgrammaufruf:"_cp);
             ausgeben("\n  ?            Hilfe für Parammeterübergabe"_cp);
             ausgeben("\n  -nLW:\\Pfad   LW/Pfad für MERIDA.BAT & MR40.PAR"_cp);

@@ -225,7 +225,7 @@ TEST(Entlade, EndsOnlyDriversBehindRealSocketsAndRemovesTheLocks) {
     fs::create_symlink(pc.file("fremd.sock"), vectors + "/7A");
     RunResult r = run("entlade", {}, env);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_EQ(r.out + r.err, "Vektor 78h: HPGLFILE entladen.\nVektor 79h: PCL300 entladen.\n") << "and no stranger";
     // (alive: not yet a zombie)
     EXPECT_EQ(waitpid(elsewhere, nullptr, WNOHANG), 0) << "a process behind a symlink was ended";
     EXPECT_EQ(waitpid(inside, nullptr, WNOHANG), 0) << "a process that is no driver was ended";

@@ -48,24 +48,35 @@ protected:
     }
 };
 
+// A sink that cannot be opened is a printer that is off; when that is a fault of the
+// setting (a file in a folder that is not there), the status says why, and so does the
+// first send, once, on the terminal and in drivers.log.
 TEST_F(PortSinks, StatusAndSendNeverBlock) {
+    const std::string fehlt = dir / "fehlt/LPT1.PRN";
+    const std::string warum = "LPT1: " + fehlt + " kann nicht angelegt werden, der Ordner " + dir / "fehlt" + " fehlt";
     struct Fall {
         const char* name;
         std::string sink;
         std::uint8_t status;
+        std::string why;  // the status's reason, and what the first send says
     } faelle[] = {
-        {"regular file", dir / "LPT1.PRN", bios::kPrinterReady},
-        {"FIFO without reader", dir / "fifo", bios::kPrinterTimeout},
-        {"folder that does not exist", dir / "fehlt/LPT1.PRN", bios::kPrinterTimeout},
+        {"regular file", dir / "LPT1.PRN", bios::kPrinterReady, ""},
+        {"FIFO without reader", dir / "fifo", bios::kPrinterTimeout, ""},
+        {"folder that does not exist", fehlt, bios::kPrinterTimeout, warum},
     };
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         use(f.sink);
-        EXPECT_EQ(bios::printerStatus(0), f.status);
+        char why[300];
+        EXPECT_EQ(bios::printerStatus(0, why, sizeof why), f.status);
+        EXPECT_EQ(std::string(why), f.why);
+        testing::internal::CaptureStdout();
         EXPECT_LT(sendAndFlush(100000), 1.0);
+        EXPECT_LT(sendAndFlush(100000), 1.0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), f.why.empty() ? "" : f.why + "\n") << "once";
     }
-    EXPECT_EQ(merida::test::readFile(dir / "LPT1.PRN"), std::string(100000, 'x'));
+    EXPECT_EQ(merida::test::readFile(dir / "LPT1.PRN"), std::string(200000, 'x'));
 }
 
 // A reader that stops reading: the port waits 2 s once, then drops bytes at once and

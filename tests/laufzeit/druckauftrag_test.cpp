@@ -102,26 +102,48 @@ TEST_F(Druckbefehl, TheIdleTimeEndsAJobWithoutItsEnd) {
 TEST_F(Druckbefehl, AFailingCommandIsReportedAndTheNextJobStartsItAgain) {
     const std::string spur = dir.path() + "/ueberlebt";
     const std::string pipeline = "(sleep 3; touch " + spur + ") | sleep 5";
+    const std::string lpFehlt = "echo 'lp: Error - The printer or class does not exist.' >&2; exit 1";
+    const std::string vielLaerm = "yes Rauschen | head -n 100000 >&2; printf 'Ende\\r\\n\\n  \\n' >&2; exit 2";
+    const std::string spaet = "cat > /dev/null; sleep 30";
     const struct {
         std::string befehl;
         std::string bytes;
         std::string meldung;
         std::string spur = "";  // what a process of the command left had it outlived its job
+        const char* idle = "";  // LPT_IDLE of this case
     } faelle[] = {
         {"|false", "Seite", "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 1): false\n"},
         {"|exit 7", "Seite", "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 7): exit 7\n"},
         // exits without reading: the bytes cannot be delivered
         {"|true", std::string(300000, 'x'), "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 0): true\n"},
-        {"|/nirgends/lp", "Seite", "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 127): /nirgends/lp\n"},
+        // the command's own last line of standard error says why
+        {"|/nirgends/lp", "Seite",
+         "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 127): /nirgends/lp; er meldet: /bin/sh: 1: "
+         "/nirgends/lp: not found\n"},
+        {"|" + lpFehlt, "Seite",
+         "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 1): " + lpFehlt +
+             "; er meldet: lp: Error - The printer or class does not exist.\n"},
+        // 900 KB of it: only its end is kept, and the command never waits on it
+        {"|" + vielLaerm, "Seite",
+         "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 2): " + vielLaerm + "; er meldet: Ende\n"},
         // takes nothing: after 2 s the job fails and the command is ended, the driver goes on
         {"|sleep 60", std::string(300000, 'x'),
-         "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 143): sleep 60\n"},
+         "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (nahm 2 s lang nichts an, abgebrochen): sleep 60\n"},
         // a stalled pipeline is ended as a whole, not only the shell that runs it
         {"|" + pipeline, std::string(300000, 'x'),
-         "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 143): " + pipeline + "\n", spur},
+         "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (nahm 2 s lang nichts an, abgebrochen): " + pipeline +
+             "\n",
+         spur},
+        // took the job and does not exit: ended after the idle time
+        {"|" + spaet, "Seite",
+         "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (noch nicht fertig, nach 1 s abgebrochen): " + spaet +
+             "\n",
+         "", "1"},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.befehl);
+        if (*f.idle) setenv("MERIDA_LPT_IDLE", f.idle, 1);
+        else unsetenv("MERIDA_LPT_IDLE");
         befehl(f.befehl);
         testing::internal::CaptureStdout();
         auftrag(f.bytes);
@@ -136,6 +158,7 @@ TEST_F(Druckbefehl, AFailingCommandIsReportedAndTheNextJobStartsItAgain) {
             EXPECT_FALSE(exists(f.spur)) << "a process of the command outlived its job";
         }
     }
+    unsetenv("MERIDA_LPT_IDLE");
     // A command that works again after failing: the flag file decides.
     befehl("|test -e " + dir.path() + "/frei && cat > " + dir.path() + "/job.1");
     testing::internal::CaptureStdout();
@@ -348,23 +371,40 @@ TEST_F(Cups, AQueueThatRefusesIsReportedAndTheNextJobGoesThrough) {
 }
 
 // The road a new user takes, from a script: MERIDA.BAT with the printer on the queue.
-// While the queue refuses jobs the stand-in says the page was not printed and why,
-// merida ends with 1, and the driver's line (it has no terminal) is in drivers.log;
-// once the queue accepts again the page goes through.
+// While the queue refuses jobs, or the command names a queue that is not there, the
+// stand-in says the page was not printed and why, in lp's own words, merida ends with
+// 1, and the driver's line (it has no terminal) is in drivers.log; once the queue
+// accepts again the page goes through.
 TEST_F(Cups, AMeridaBatOnAQueueThatRefusesSaysThePageWasNotPrinted) {
     pc.install("PCL300 LPT1 79", "HPGLFILE DATEI 78");
-    const std::string verloren = "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 1): lp -d merida -o raw";
+    const std::string nicht = "LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 1): ";
+    const struct {
+        const char* name;
+        std::string lpt1, verloren;
+    } faelle[] = {
+        {"a queue that is not there", "|lp -d gibtsnicht -o raw",
+         nicht + "lp -d gibtsnicht -o raw; er meldet: lp: Error - The printer or class does not exist."},
+        {"a queue that refuses", "|lp -d merida -o raw",
+         nicht + "lp -d merida -o raw; er meldet: lp: Destination \"merida\" is not accepting jobs."},
+    };
     ASSERT_EQ(run("/usr/sbin/cupsreject", {"-h", server, "merida"}).exitCode, 0);
-    RunResult r = run("merida", {"C:\\MERIDA\\MERIDA.BAT"}, env(), pc.dir.path());
-    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
-    EXPECT_NE(r.out.find("Drucker an Vektor 79h: Musterseite nicht gedruckt: " + verloren + "\n"), std::string::npos)
-        << r.out;
-    EXPECT_EQ(r.out.find("gedruckt."), std::string::npos) << r.out;
-    std::string log = readFile(pc.pcFolder() + "/drivers.log");
-    EXPECT_TRUE(log.ends_with(" pcl300 79h: " + verloren + "\n")) << log;
+    std::string log;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::string> e = env();
+        e.push_back("MERIDA_LPT1=" + f.lpt1);
+        RunResult r = run("merida", {"C:\\MERIDA\\MERIDA.BAT"}, e, pc.dir.path());
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_NE(r.out.find("Drucker an Vektor 79h: Musterseite nicht gedruckt: " + f.verloren + "\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("gedruckt."), std::string::npos) << r.out;
+        log = readFile(pc.pcFolder() + "/drivers.log");
+        EXPECT_TRUE(log.ends_with(" pcl300 79h: " + f.verloren + "\n")) << log;
+    }
 
     ASSERT_EQ(run("/usr/sbin/cupsaccept", {"-h", server, "merida"}).exitCode, 0);
-    r = run("merida", {"C:\\MERIDA\\MERIDA.BAT"}, env(), pc.dir.path());
+    RunResult r = run("merida", {"C:\\MERIDA\\MERIDA.BAT"}, env(), pc.dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("Drucker an Vektor 79h: Musterseite mit 2408 x 3392 Punkten gedruckt.\n"), std::string::npos)
         << r.out;

@@ -1,13 +1,17 @@
 // The batch-file runner over a table of batch files: every statement kind, arguments
 // given and missing, lower-case names with and without .EXE, a missing program, a
 // placeholder, a statement it does not carry out, CR LF and LF lines, no last line end;
-// files that are no batch files, SET's bound, a driver line on a busy vector; and
-// entlade's list of what is loaded.
+// files that are no batch files, SET's bound, a driver line on a busy vector; every
+// program's --help; and entlade's list of what is loaded and what it says it unloaded.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
+#include "drivers/programs.h"
+#include "platform/dos/interrupts.h"
 #include "tests/support/support.h"
 
 namespace merida::test {
@@ -70,12 +74,14 @@ TEST_F(MeridaLauf, TableOfBatchFiles) {
          "WAHL.COM\nWAHL.EXE\n", "", 0},
         {"code page 437", "@ECHO OFF\r\nECHO Gr\x81\xE1" "e\r\n", {}, "Grüße\n", "", 0},
         {"missing program, then the next line", "@ECHO OFF\r\nC:\\BIN\\FEHLT.EXE 1\r\nECHO weiter\r\n", {},
-         "weiter\n", lineOf + "2: Befehl oder Dateiname nicht gefunden: C:\\BIN\\FEHLT.EXE\n", 0},
+         "weiter\n", lineOf + "2: Befehl oder Dateiname nicht gefunden: C:\\BIN\\FEHLT.EXE\n", 1},
+        {"a line that could not run, and a program that ended with 3", "@ECHO OFF\r\nC:\\BIN\\FEHLT\r\nC:\\BIN\\KODE\r\n",
+         {}, "", lineOf + "2: Befehl oder Dateiname nicht gefunden: C:\\BIN\\FEHLT\n", 3},
         {"placeholder", "@ECHO OFF\r\nC:\\BIN\\MR40.EXE %1 %2\r\nC:\\BIN\\ZEIGE\r\n", {},
-         "ZEIGE 0 [] [] MRD_PARS=\n", lineOf + "2: C:\\BIN\\MR40.EXE ist kein Programm dieses Rechners.\n", 0},
+         "ZEIGE 0 [] [] MRD_PARS=\n", lineOf + "2: C:\\BIN\\MR40.EXE ist kein Programm dieses Rechners.\n", 1},
         {"statement not carried out", "@ECHO OFF\r\nGOTO ENDE\r\nECHO nach goto\r\n:ENDE\r\n", {}, "nach goto\n",
-         lineOf + "2: die Anweisung GOTO wird hier nicht ausgeführt: GOTO ENDE\n", 0},
-        {"SET without =", "@ECHO OFF\r\nSET NUR\r\n", {}, "", lineOf + "2: Syntaxfehler in SET: NUR\n", 0},
+         lineOf + "2: die Anweisung GOTO wird hier nicht ausgeführt: GOTO ENDE\n", 1},
+        {"SET without =", "@ECHO OFF\r\nSET NUR\r\n", {}, "", lineOf + "2: Syntaxfehler in SET: NUR\n", 1},
         {"exit code of a program, no last line end", "@ECHO OFF\r\nC:\\BIN\\KODE.EXE", {}, "", "", 3},
         {"the highest exit code, not the last one", "@ECHO OFF\r\nC:\\BIN\\KODE.EXE\r\nC:\\BIN\\ZEIGE.EXE\r\n", {},
          "ZEIGE 0 [] [] MRD_PARS=\n", "", 3},
@@ -139,7 +145,7 @@ TEST_F(MeridaLauf, SetIsBoundLikeADosEnvironment) {
     for (int k = 0; k < 22; ++k) bat += "SET A=%A%%A%\r\n";  // 2^22 characters, were there room
     bat += "ECHO %A%\r\nC:\\BIN\\ZEIGE.EXE\r\n";
     RunResult r = runBatch(bat);
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1) << "the refused lines did not run";
     EXPECT_EQ(r.out, std::string(1 << 14, 'x') + "\nZEIGE 0 [] [] MRD_PARS=\n");
     // 2^15 characters do not fit in 32 KiB with "A=" and the NUL: doublings 15 to 22 are refused.
     std::string expected;
@@ -167,6 +173,33 @@ TEST(MeridaVektor, ABusyVectorIsNamedBeforeTheDriverStarts) {
     EXPECT_FALSE(exists(pc.file("auftrag")));
 }
 
+// Every program of ours answers --help with its usage on standard output and exit code
+// 0, and does nothing else: merida reads no batch file of that name, a driver loads
+// nothing, setup opens no screen. Where no DOS parameter is in the way, -h too.
+TEST(Aufruf, EveryProgramAnswersHelpWithItsUsage) {
+    Pc pc;
+    struct Fall {
+        std::string program, option, usage;
+    };
+    std::vector<Fall> faelle = {
+        {"merida", "--help", "Aufruf: merida STAPELDATEI"}, {"merida", "-h", "Aufruf: merida STAPELDATEI"},
+        {"int86", "--help", "Aufruf: int86 VEC"},           {"int86", "-h", "Aufruf: int86 VEC"},
+        {"entlade", "--help", "Aufruf: entlade "},          {"entlade", "-h", "Aufruf: entlade "},
+        {"druckbild", "--help", "Aufruf: druckbild AUSGABE"}, {"druckbild", "-h", "Aufruf: druckbild AUSGABE"},
+        {"mr40", "--help", "Aufruf: mr40 "},                {"setup", "--help", "\nProgrammaufruf:\n"},
+    };
+    for (const driver::DriverTable& d : driver::kPrograms)
+        faelle.push_back({std::string(d.name), "--help", "Aufruf: " + std::string(d.name) + " [KANAL [VEKTOR]]\n"});
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.program + " " + f.option);
+        RunResult r = run(f.program, {f.option}, pc.env(), pc.dir.path());
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.out.starts_with(f.usage)) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(run("entlade", {"-l"}, pc.env()).out, "Kein Treiber geladen.\n") << "a driver loaded on --help";
+}
+
 // entlade -l lists what is loaded, each driver with its channel and where that prints,
 // and ends nothing.
 TEST(Entlade, ListsTheResidentDrivers) {
@@ -182,10 +215,34 @@ TEST(Entlade, ListsTheResidentDrivers) {
                      "Vektor 79h: PCL300 auf LPT2 → " + pc.lpt(2) + "\n"
                      "Vektor 7Bh: HPGLPLOT auf COM2 → /dev/null\n");
     EXPECT_EQ(run("entlade", {"-l"}, env).out, r.out) << "nothing was unloaded";
-    EXPECT_EQ(run("entlade", {}, env).out, "");
+    EXPECT_EQ(run("entlade", {}, env).out,
+              "Vektor 78h: HPGLFILE entladen.\nVektor 79h: PCL300 entladen.\nVektor 7Bh: HPGLPLOT entladen.\n");
     EXPECT_EQ(run("entlade", {"-l"}, env).out, "Kein Treiber geladen.\n");
     EXPECT_FALSE(exists(pc.pcFolder() + "/vectors/79.info"));
     EXPECT_EQ(run("entlade", {"-x"}, env).exitCode, 1);
+}
+
+// entlade says what it unloaded, that nothing was loaded, and a driver that did not end
+// (stopped here, so it cannot take its signal): that one stays, named, and the exit
+// code is 1.
+TEST(Entlade, SaysWhatItUnloaded) {
+    Pc pc;
+    std::vector<std::string> env = pc.env();
+    RunResult r = run("entlade", {}, env);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Kein Treiber geladen.\n");
+    ASSERT_EQ(run("pcl300", {"LPT1", "79"}, env).exitCode, 0);
+    ASSERT_EQ(run("hpglfile", {}, env).exitCode, 0);
+    int pid = dos::vectorOwner(pc.pcFolder(), 0x79);
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGSTOP);
+    r = run("entlade", {}, env);
+    kill(pid, SIGCONT);  // it takes the signal now and ends
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "Vektor 78h: HPGLFILE entladen.\n");
+    EXPECT_EQ(r.err, "entlade: Vektor 79h: PCL300 hat sich in 2 s nicht beendet und bleibt geladen.\n");
+    for (int k = 0; k < 100 && dos::vectorOwner(pc.pcFolder(), 0x79) > 0; ++k) usleep(20000);
+    EXPECT_EQ(run("entlade", {}, env).out, "Kein Treiber geladen.\n");
 }
 
 }  // namespace

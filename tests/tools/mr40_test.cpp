@@ -101,6 +101,9 @@ TEST_F(Mr40, TheParameterDirectoryAndTheDrawingsName) {
 // line is in drivers.log (a driver started from a script has no terminal), and merida
 // ends with the stand-in's exit code, not ENTLADE's.
 TEST(Mr40Verloren, APageOrADrawingThatWasLostIsSaidSo) {
+    TempDir dir;
+    const std::string aus = dir / "aus";  // a FIFO nobody reads: a printer that is off
+    ASSERT_EQ(mkfifo(aus.c_str(), 0600), 0);
     const struct {
         const char* name;
         const char* plotter;
@@ -112,15 +115,21 @@ TEST(Mr40Verloren, APageOrADrawingThatWasLostIsSaidSo) {
          "Drucker an Vektor 79h: Musterseite nicht gedruckt: LPT1: Der Druckbefehl hat den Auftrag nicht angenommen "
          "(Code 1): false\n",
          "pcl300 79h: LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code 1): false\n"},
-        {"a printer that is off", "HPGLFILE DATEI 78", {"MERIDA_LPT1=/nirgends/LPT1"},
+        {"a port file in a folder that is not there", "HPGLFILE DATEI 78", {"MERIDA_LPT1=/nirgends/LPT1"},
+         "Drucker an Vektor 79h: Musterseite nicht gedruckt: LPT1: /nirgends/LPT1 kann nicht angelegt werden, der "
+         "Ordner /nirgends fehlt\n",
+         "pcl300 79h: LPT1: /nirgends/LPT1 kann nicht angelegt werden, der Ordner /nirgends fehlt\n"},
+        {"a printer that is off", "HPGLFILE DATEI 78", {"MERIDA_LPT1=" + aus},
          "Drucker an Vektor 79h: Musterseite nicht gedruckt: LPT1 ist nicht bereit (Status 01h)\n", ""},
         {"a plotter's print command that fails", "HPGLLJ LPT2 78", {"MERIDA_LPT2=|exit 3"},
          "Plotter an Vektor 78h: Musterzeichnung nicht geplottet: LPT2: Der Druckbefehl hat den Auftrag nicht "
          "angenommen (Code 3): exit 3\n",
          "hpgllj 78h: LPT2: Der Druckbefehl hat den Auftrag nicht angenommen (Code 3): exit 3\n"},
-        {"a plotter's printer that is off", "HPGLLJ LPT2 78", {"MERIDA_LPT2=/nirgends/LPT2"},
-         "Plotter an Vektor 78h: Musterzeichnung nicht geplottet: LPT2 ist nicht bereit (Status 01h)\n",
-         "hpgllj 78h: LPT2 ist nicht bereit (Status 01h), die Zeichnung wird verworfen\n"},
+        {"a plotter's port file in a folder that is not there", "HPGLLJ LPT2 78", {"MERIDA_LPT2=/nirgends/LPT2"},
+         "Plotter an Vektor 78h: Musterzeichnung nicht geplottet: LPT2: /nirgends/LPT2 kann nicht angelegt werden, "
+         "der Ordner /nirgends fehlt\n",
+         "hpgllj 78h: LPT2 ist nicht bereit (Status 01h: LPT2: /nirgends/LPT2 kann nicht angelegt werden, der Ordner "
+         "/nirgends fehlt), die Zeichnung wird verworfen\n"},
         {"both went out", "HPGLLJ LPT2 78", {}, "Drucker an Vektor 79h: Musterseite mit 2408 x 3392 Punkten gedruckt.\n", ""},
     };
     for (const auto& f : cases) {

@@ -158,6 +158,12 @@ std::string pageFileName(const std::string& name, std::size_t number) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string usage = "Aufruf: druckbild AUSGABE [-o SEITE.png | -o SEITE.pbm | -o SEITE.pdf]  (AUSGABE - "
+                              "liest die Standardeingabe)";
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf("%s\n", usage.c_str());
+        return 0;
+    }
     std::string input, output;
     bool argsOk = true;
     for (int k = 1; k < argc; ++k) {
@@ -166,9 +172,7 @@ int main(int argc, char** argv) {
         else if (input.empty() && (a == "-" || a[0] != '-')) input = a;
         else argsOk = false;
     }
-    if (input.empty() || !argsOk)
-        return error("Aufruf: druckbild AUSGABE [-o SEITE.png | -o SEITE.pbm | -o SEITE.pdf]  (AUSGABE - liest "
-                      "die Standardeingabe)");
+    if (input.empty() || !argsOk) return error(usage);
     bool png = endsWith(output, ".png"), pdf = endsWith(output, ".pdf");
     if (!output.empty() && !png && !pdf && !endsWith(output, ".pbm"))
         return error(output + ": das Bild muss auf .png, .pbm oder .pdf enden");

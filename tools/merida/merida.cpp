@@ -12,18 +12,20 @@
 // .COM, resolved through the drive mapping and run with its arguments until it exits
 // (a driver goes resident and ends its foreground process, so the next line runs).
 // Before a driver line runs, its vector is looked at: when a driver already holds it,
-// merida says which one and where it prints, and skips the line (counted as exit code
-// 1). A statement we do not carry out, a missing program, or a file that is no program of
-// this host (the placeholders of the sample distribution) gives one German line naming
-// the line, and the next line runs, as on DOS, so the last line still unloads the
-// drivers. SET has the room of a DOS environment (32 KiB beyond the host's own
-// variables); a value that does not fit is refused and its line skipped. Exit code: the
-// highest of the programs that ran (0 when none did; the last line, ENTLADE, always
-// ends with 0), 1 when the batch file cannot be read (a regular file of at most 1 MiB;
+// merida says which one and where it prints, and skips the line. A statement we do not
+// carry out, a missing program, or a file that is no program of this host (the
+// placeholders of the sample distribution) gives one German line naming the line, and
+// the next line runs, as on DOS, so the last line still unloads the drivers. SET has the
+// room of a DOS environment (32 KiB beyond the host's own variables); a value that does
+// not fit is refused and its line skipped. Exit code: the highest of the programs that
+// ran (not only the last one's, ENTLADE's), and at least 1 when a line could not run
+// (each such line is one of the German lines); 0 when every line ran and every program
+// ended with 0; 1 when the batch file cannot be read (a regular file of at most 1 MiB;
 // the message names the host file and where its drive lives).
 //
 //   merida --pc                                   the emulated PC as the programs see it:
 //                                                 every setting, its value and its origin
+//   merida --help (-h)                            this usage
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -60,12 +62,19 @@ std::string toUpper(std::string s) {
     return s;
 }
 
-// A German line about line n of the batch file (the text is UTF-8, or CP437 for report).
-void reportUtf8(int n, const std::string& utf8) {
+struct Run {
+    bool echo = true;
+    int highestCode = 0;  // the highest exit code of the programs that ran, at least 1 after a line that could not
+};
+
+// Line n of the batch file could not run: a German line why (the text is UTF-8, or
+// CP437 for notRun), and the exit code is at least 1.
+void notRunUtf8(Run& run, int n, const std::string& utf8) {
     std::fflush(stdout);
     std::fprintf(stderr, "merida: %s, Zeile %d: %s\n", gBatchName.c_str(), n, utf8.c_str());
+    if (run.highestCode < 1) run.highestCode = 1;
 }
-void report(int n, const std::string& cp437) { reportUtf8(n, text::toUtf8(cp437)); }
+void notRun(Run& run, int n, const std::string& cp437) { notRunUtf8(run, n, text::toUtf8(cp437)); }
 
 bool isDosPath(const std::string& s) {
     return s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':';
@@ -208,7 +217,7 @@ const merida::driver::DriverTable* driverOf(const std::string& dosName) {
 // A driver line whose vector is already hooked: a second driver there would end
 // silently (as on DOS) and the old one would take its pages. True after saying who
 // holds the vector and where that one prints.
-bool vectorTaken(int n, const merida::driver::DriverTable& t, const std::vector<std::string>& arguments) {
+bool vectorTaken(Run& run, int n, const merida::driver::DriverTable& t, const std::vector<std::string>& arguments) {
     std::vector<const char*> params;
     for (std::size_t k = 1; k < arguments.size(); ++k) params.push_back(arguments[k].c_str());
     merida::driver::StartResult start = merida::driver::parseCommandLine(t, static_cast<int>(params.size()), params.data());
@@ -217,15 +226,10 @@ bool vectorTaken(int n, const merida::driver::DriverTable& t, const std::vector<
     if (!start.ok || pc.empty() || !merida::dos::residentOn(pc, start.settings.vectorNumber, r)) return false;
     char vectorText[8];
     std::snprintf(vectorText, sizeof vectorText, "%02Xh", start.settings.vectorNumber);
-    reportUtf8(n, std::string("Vektor ") + vectorText + " ist schon belegt: " + merida::dos::residentText(r) +
+    notRunUtf8(run, n, std::string("Vektor ") + vectorText + " ist schon belegt: " + merida::dos::residentText(r) +
                      " (entlade -l zeigt die geladenen Treiber)");
     return true;
 }
-
-struct Run {
-    bool echo = true;
-    int highestCode = 0;  // the highest exit code of the programs that ran
-};
 
 // The room of the environment, as COMMAND.COM kept it: at most 32 KiB (its largest
 // /E:32768) beyond what we were started with, counted as DOS counts, every NAME=VALUE
@@ -238,7 +242,7 @@ std::size_t environmentSize() {
     return n;
 }
 
-void setVariable(int n, const std::string& rest) {
+void setVariable(Run& run, int n, const std::string& rest) {
     std::string r = trimmed(rest);
     if (r.empty()) {  // SET alone lists the environment
         for (char** e = environ; *e; ++e) std::printf("%s\n", *e);
@@ -246,7 +250,7 @@ void setVariable(int n, const std::string& rest) {
     }
     std::size_t equals = r.find('=');
     if (equals == std::string::npos || equals == 0) {
-        report(n, "Syntaxfehler in SET: " + r);
+        notRun(run, n, "Syntaxfehler in SET: " + r);
         return;
     }
     std::string name = text::toUtf8(toUpper(trimmed(r.substr(0, equals))));
@@ -255,7 +259,7 @@ void setVariable(int n, const std::string& rest) {
     std::size_t after = environmentSize() - (old ? name.size() + std::strlen(old) + 2 : 0) +
                          (value.empty() ? 0 : name.size() + value.size() + 2);
     if (!value.empty() && after > gEnvironmentLimit) {
-        report(n, "Kein Platz mehr im Umgebungsbereich: " + text::fromUtf8(name) + " bleibt, wie es war.");
+        notRun(run, n, "Kein Platz mehr im Umgebungsbereich: " + text::fromUtf8(name) + " bleibt, wie es war.");
         return;
     }
     if (value.empty()) unsetenv(name.c_str());
@@ -266,20 +270,17 @@ void startProgram(Run& run, int n, const std::vector<std::string>& w) {
     std::string dosName;
     std::string host = findProgram(w[0], dosName);
     if (host.empty()) {
-        report(n, "Befehl oder Dateiname nicht gefunden: " + w[0]);
+        notRun(run, n, "Befehl oder Dateiname nicht gefunden: " + w[0]);
         return;
     }
     std::string upper = toUpper(dosName);
     if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".BAT") == 0) {
-        report(n, "Stapeldateien aus Stapeldateien werden hier nicht ausgef\x81hrt: " + dosName);
+        notRun(run, n, "Stapeldateien aus Stapeldateien werden hier nicht ausgef\x81hrt: " + dosName);
         return;
     }
     std::vector<std::string> arguments{host};
     for (std::size_t k = 1; k < w.size(); ++k) arguments.push_back(text::toUtf8(w[k]));
-    if (const merida::driver::DriverTable* t = driverOf(dosName); t && vectorTaken(n, *t, arguments)) {
-        if (run.highestCode < 1) run.highestCode = 1;
-        return;
-    }
+    if (const merida::driver::DriverTable* t = driverOf(dosName); t && vectorTaken(run, n, *t, arguments)) return;
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -288,11 +289,11 @@ void startProgram(Run& run, int n, const std::vector<std::string>& w) {
     int e = access(host.c_str(), X_OK) == 0 ? posix_spawn(&pid, host.c_str(), nullptr, nullptr, argv.data(), environ)
                                             : ENOEXEC;
     if (e == ENOEXEC || e == EACCES) {
-        report(n, dosName + " ist kein Programm dieses Rechners.");
+        notRun(run, n, dosName + " ist kein Programm dieses Rechners.");
         return;
     }
     if (e != 0) {
-        report(n, dosName + " kann nicht gestartet werden.");
+        notRun(run, n, dosName + " kann nicht gestartet werden.");
         return;
     }
     int status = 0;
@@ -325,14 +326,33 @@ void runLine(Run& run, int n, std::string z, const std::vector<std::string>& arg
         return;
     }
     if (word == "SET") {
-        setVariable(n, rest);
+        setVariable(run, n, rest);
         return;
     }
     if (notCarriedOut(word)) {
-        report(n, "die Anweisung " + word + " wird hier nicht ausgef\x81hrt: " + z);
+        notRun(run, n, "die Anweisung " + word + " wird hier nicht ausgef\x81hrt: " + z);
         return;
     }
     startProgram(run, n, words(z));
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A setting whose folder is not there, for the listing: "; der Ordner fehlt" for a
+// drive that was set (the default C: is made at its first use), "; der Ordner /x fehlt"
+// for a port's or a monitor's file.
+std::string missingFolder(const merida::dos::SettingReport& s) {
+    if (s.value.empty() || s.origin.starts_with("Vorgabe")) return "";
+    if (s.name.starts_with("DRIVE_")) return isFolder(s.value) ? "" : "; der Ordner fehlt";
+    bool file = s.name.starts_with("LPT") || s.name.ends_with("_MONITOR");
+    if (!file || s.value[0] != '/') return "";  // a print command, or a relative path of the driver's folder
+    std::size_t slash = s.value.rfind('/');
+    std::string folder = slash == 0 ? std::string("/") : s.value.substr(0, slash);
+    if (isFolder(folder)) return "";
+    return std::string("; der Ordner ").append(folder).append(" fehlt");
 }
 
 // merida --pc: the configuration file, then one line per setting: name, value, origin.
@@ -342,20 +362,29 @@ int showPc() {
     std::printf("Konfigurationsdatei: %s%s\n", file.path.c_str(),
                 file.read ? "" : present ? " (nicht gelesen)" : " (nicht vorhanden)");
     for (const merida::dos::SettingReport& s : merida::dos::reportSettings())
-        std::printf("%-13s %-*s %s\n", s.name.c_str(), s.value.size() < 40 ? 40 : static_cast<int>(s.value.size()) + 1,
-                    s.value.c_str(), s.origin.c_str());
+        std::printf("%-13s %-*s %s%s\n", s.name.c_str(), s.value.size() < 40 ? 40 : static_cast<int>(s.value.size()) + 1,
+                    s.value.c_str(), s.origin.c_str(), missingFolder(s).c_str());
     return 0;
+}
+
+void usage(FILE* to) {
+    std::fprintf(to, "Aufruf: merida STAPELDATEI [ARG1 ... ARG9]  (ein DOS-Pfad wie C:\\MERIDA\\MERIDA.BAT "
+                     "oder ein Pfad dieses Rechners)\n"
+                     "       merida --pc  (jede Einstellung des PCs mit Wert und Herkunft)\n"
+                     "       merida --help\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        usage(stdout);
+        return 0;
+    }
     merida::dos::loadSettings();
     if (argc == 2 && std::string(argv[1]) == "--pc") return showPc();
     if (argc < 2 || argc > 11) {
-        std::fprintf(stderr, "Aufruf: merida STAPELDATEI [ARG1 ... ARG9]  (ein DOS-Pfad wie C:\\MERIDA\\MERIDA.BAT "
-                             "oder ein Pfad dieses Rechners)\n"
-                             "       merida --pc  (jede Einstellung des PCs mit Wert und Herkunft)\n");
+        usage(stderr);
         return 1;
     }
     gBatchName = argv[1];

@@ -203,7 +203,14 @@ bool plotDrawing(int v, const std::string& drawingDir) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // MERIDA.BAT hands it the CAD program's two arguments (%1 %2), which it leaves alone.
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        say(std::string("Aufruf: mr40  (druckt die Musterseite und plottet die Musterzeichnung über die Vektoren "
+                        "aus MR40.PAR, Zeilen 26 und 27; MR40.PAR aus dem Verzeichnis in MRD_PARS, sonst aus dem "
+                        "eigenen)"_cp));
+        return 0;
+    }
     merida::dos::loadSettings();
     std::vector<std::string> lines;
     std::string where, why;

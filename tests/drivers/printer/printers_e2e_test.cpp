@@ -440,14 +440,14 @@ TEST(ResidentDriver, AnswersOnlyItsOwnUser) {
 
 TEST(Entlade, FreesEveryVector) {
     Pc pc;
-    EXPECT_EQ(run("entlade", {}, pc.env()).out, "");
+    EXPECT_EQ(run("entlade", {}, pc.env()).out, "Kein Treiber geladen.\n");
     ASSERT_EQ(run("pcl300", {}, pc.env()).exitCode, 0);
     ASSERT_EQ(run("pin9", {"LPT2", "7A"}, pc.env()).exitCode, 0);
     ASSERT_EQ(run("pin24a", {"LPT3", "F0"}, pc.env()).exitCode, 0);
     ASSERT_EQ(hookedCount(pc), 3);
     RunResult r = run("entlade", {}, pc.env());
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_EQ(r.out + r.err, "Vektor 79h: PCL300 entladen.\nVektor 7Ah: PIN9 entladen.\nVektor F0h: PIN24A entladen.\n");
     EXPECT_EQ(hookedCount(pc), 0);
     for (const char* v : {"79", "7A", "F0"}) {
         EXPECT_FALSE(exists(dos::vectorPath(pc.pcFolder(), static_cast<std::uint8_t>(std::stoi(v, nullptr, 16)))));

@@ -930,9 +930,10 @@ TEST_F(Installation, FromTheSevenDiskettesThenAgainIntoTheSameDirectory) {
 
 // The road to paper after a first installation: the runner on the installed MERIDA.BAT
 // loads the chosen drivers (24-pin on LPT2, PostScript into a file), the placeholder of
-// the tablet program gets its line and the next line runs, the CAD stand-in prints its
-// page (read back dot for dot) and plots its drawing into the drawing directory
-// (rendered by Ghostscript), and ENTLADE leaves no vector hooked.
+// the tablet program gets its line and the next line runs (and merida ends with 1: that
+// line could not run), the CAD stand-in prints its page (read back dot for dot) and
+// plots its drawing into the drawing directory (rendered by Ghostscript), and ENTLADE
+// leaves no vector hooked.
 TEST_F(Installation, TheInstalledMeridaBatPrintsAndPlots) {
     starten("'-pB:\\'", 80, 25);
     menueErreicht();
@@ -948,7 +949,7 @@ TEST_F(Installation, TheInstalledMeridaBatPrintsAndPlots) {
                          c.string() + "' MERIDA_LPT2='" + lpt2.string() + "' '" MERIDA_BIN_DIR
                          "/merida' 'C:\\MERIDA\\MERIDA.BAT' 2>&1; echo \"rc=$?\"";
     std::string out = ausfuehren(aufruf);
-    EXPECT_NE(out.find("rc=0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("rc=1\n"), std::string::npos) << out;
     for (const char* zeile : {"TABMR40.EXE ist kein Programm dieses Rechners.",
                               "*** Drucker-Interrupt auf 79H installiert ***\n*** Ausgabe erfolgt auf: LPT2 ***",
                               "*** Plotter-Interrupt auf 78H installiert ***",
