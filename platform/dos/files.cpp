@@ -136,6 +136,8 @@ int dosErrorOf(int e) {
     case ENOMEM: return kInsufficientMemory;
     case EXDEV: return kNotSameDevice;
     case EINVAL: return kInvalidFunction;
+    // (A write that finds the disk full ends short instead, without an error.)
+    case ENOSPC: case EDQUOT: return kDiskFull;
     default: return kAccessDenied;
     }
 }
@@ -393,12 +395,76 @@ int placeOf(const OpenFile& f, TemporaryPlace& p) {
 
 }  // namespace
 
+namespace {
+
+// The folder a finished file is named in, open: the locked directory's own descriptor,
+// or for a file made by its path the folder its path names now. The name is the last
+// part of the target's host path; every step names it relative to the folder, so the
+// look for other spellings, the link and the look after it see one and the same folder.
+struct NamingFolder {
+    int fd = -1;
+    bool own = false;  // opened here, closed with the record
+    struct stat status {};
+    HostPath name;
+    std::string_view dosName;
+    NamingFolder() = default;
+    NamingFolder(const NamingFolder&) = delete;
+    NamingFolder& operator=(const NamingFolder&) = delete;
+    ~NamingFolder() {
+        if (own) ::close(fd);
+    }
+};
+
+int namingFolderOf(const OpenFile& f, const ResolvedPath& to, NamingFolder& n) {
+    std::string_view host = to.host, dos = to.dos;
+    std::size_t slash = host.rfind('/');
+    if (slash == std::string_view::npos || !n.name.assign(host.substr(slash + 1))) return kPathNotFound;
+    n.dosName = dos.substr(dos.rfind('\\') + 1);
+    if (f.directory) {
+        OpenFile* d = fileOf(f.directory);
+        if (!d || !d->lock) return kInvalidHandle;
+        n.fd = d->fd;
+    } else {
+        HostPath folder;
+        if (!folder.assign(host.substr(0, slash > 0 ? slash : 1))) return kPathNotFound;
+        n.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (n.fd < 0) return dosErrorOf(errno);
+        n.own = true;
+    }
+    return ::fstat(n.fd, &n.status) == 0 ? 0 : dosErrorOf(errno);
+}
+
+// Whether the target's path still leads to the folder: a folder moved away and replaced
+// by another one or by a link elsewhere while the copy was made is no longer where the
+// caller's path says the file is.
+bool pathLeadsTo(const ResolvedPath& to, const NamingFolder& n) {
+    std::string_view host = to.host;
+    std::size_t slash = host.rfind('/');
+    HostPath folder;
+    struct stat st {};
+    return slash != std::string_view::npos && folder.assign(host.substr(0, slash > 0 ? slash : 1)) &&
+           ::stat(folder.c_str(), &st) == 0 && st.st_dev == n.status.st_dev && st.st_ino == n.status.st_ino;
+}
+
+// Removes the name again when it is still the file of `mine` (a stat of it).
+void unnameOurs(const NamingFolder& n, const struct stat& mine) {
+    struct stat st {};
+    if (::fstatat(n.fd, n.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == mine.st_dev &&
+        st.st_ino == mine.st_ino)
+        ::unlinkat(n.fd, n.name.c_str(), 0);
+}
+
+}  // namespace
+
 int finishTemporaryFile(Handle h, const ResolvedPath& to, bool replace) {
     OpenFile* f = fileOf(h);
     if (!f || !f->temporary) return kInvalidHandle;
     int fault = takeFault(FaultOp::Rename, dosOf(*f));
     int drive = f->drive;
+    bool unnamed = f->unnamed;
     TemporaryPlace p;
+    NamingFolder n;
+    struct stat mine {};
     int refused = placeOf(*f, p);
     if (!refused) {
         refused = drive != to.drive                                         ? kNotSameDevice
@@ -407,22 +473,22 @@ int finishTemporaryFile(Handle h, const ResolvedPath& to, bool replace) {
                   : to.exists && !replace                                   ? kFileExists
                                                                             : 0;
     }
+    if (!refused) refused = namingFolderOf(*f, to, n);
+    if (!refused && ::fstat(f->fd, &mine) != 0) refused = dosErrorOf(errno);
     if (refused) {
         dropTemporaryFile(h);
         return refused;
     }
+    const char* name = n.name.c_str();
     bool taken = false;
     Outcome o;
-    // 0 when the file has its name, else what kept it from it.
-    auto failure = [&] { return taken ? kFileExists : o.ignored ? criticalErrorValue(kGeneralFailure) : o.error; };
-    if (f->unnamed) {
+    if (unnamed) {
         // The finished file gets its name in one step; a link never replaces what has
         // the name. Replacing goes through the temporary name and a rename.
         HostPath link;
         procLink(f->fd, link);
         o = guarded(fault, drive, true, [&] {
-            if (!to.exists && ::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, to.host.c_str(), AT_SYMLINK_FOLLOW) == 0)
-                return 0;
+            if (!to.exists && ::linkat(AT_FDCWD, link.c_str(), n.fd, name, AT_SYMLINK_FOLLOW) == 0) return 0;
             if (!to.exists && (errno != EEXIST || !replace)) return (taken = errno == EEXIST) ? 0 : errno;
             Temporary* t = rememberTemporary(p.host);
             int e = 0;
@@ -430,32 +496,46 @@ int finishTemporaryFile(Handle h, const ResolvedPath& to, bool replace) {
                 e = ::linkat(AT_FDCWD, link.c_str(), p.at, p.name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
                 if (e != EEXIST || (::unlinkat(p.at, p.name.c_str(), 0) != 0 && errno != ENOENT)) break;
             }
-            if (e == 0 && ::renameat(p.at, p.name.c_str(), AT_FDCWD, to.host.c_str()) != 0) e = errno;
+            if (e == 0 && ::renameat(p.at, p.name.c_str(), n.fd, name) != 0) e = errno;
             if (e != 0) ::unlinkat(p.at, p.name.c_str(), 0);
             if (t) t->used = 0;
             return e;
         });
+    } else {
+        // Under its temporary name: closed first, so that a close that fails is a copy
+        // that failed, then renamed; without replace never over a file made meanwhile.
+        o.error = closeFile(h);
+        if (!o.error) {
+            o = guarded(fault, drive, true, [&] {
+                const char* from = p.name.c_str();
+                int r = replace ? ::renameat(p.at, from, n.fd, name)
+                                : ::renameat2(p.at, from, n.fd, name, RENAME_NOREPLACE);
+                if (r != 0 && !replace && errno == EINVAL)  // a file system without it
+                    r = ::renameat(p.at, from, n.fd, name);
+                return r == 0 ? 0 : (taken = errno == EEXIST && !replace) ? 0 : errno;
+            });
+        }
+    }
+    int result = taken ? kFileExists : o.ignored ? criticalErrorValue(kGeneralFailure) : o.error;
+    // Named, a new file still gives way to one that another program made meanwhile under
+    // another spelling of the name (which DOS sees as the same name), and no file stays
+    // where the caller's path no longer leads. (A replaced file cannot be given back.)
+    if (result == 0) {
+        bool other = !replace && moreSpellings(n.fd, n.status, n.dosName, 1);
+        if (other || !pathLeadsTo(to, n)) {
+            if (!replace) unnameOurs(n, mine);
+            result = other ? kFileExists : kPathNotFound;
+        }
+    }
+    if (unnamed) {
         // (A file system that makes files without a name is a local one: its close
         // reports nothing the writes and the read-back did not.)
         int closed = closeFile(h);
-        return failure() ? failure() : closed;
+        return result ? result : closed;
     }
-    // Under its temporary name: closed first, so that a close that fails is a copy
-    // that failed, then renamed; without replace never over a file made meanwhile.
-    o.error = closeFile(h);
-    if (!o.error) {
-        o = guarded(fault, drive, true, [&] {
-            const char* from = p.name.c_str();
-            int r = replace ? ::renameat(p.at, from, AT_FDCWD, to.host.c_str())
-                            : ::renameat2(p.at, from, AT_FDCWD, to.host.c_str(), RENAME_NOREPLACE);
-            if (r != 0 && !replace && errno == EINVAL)  // a file system without it
-                r = ::renameat(p.at, from, AT_FDCWD, to.host.c_str());
-            return r == 0 ? 0 : (taken = errno == EEXIST && !replace) ? 0 : errno;
-        });
-    }
-    if (failure()) ::unlinkat(p.at, p.name.c_str(), 0);
+    if (result) ::unlinkat(p.at, p.name.c_str(), 0);
     forgetTemporary(p.host);
-    return failure();
+    return result;
 }
 
 int dropTemporaryFile(Handle h) {

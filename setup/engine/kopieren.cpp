@@ -163,7 +163,7 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
     int gesperrt = sperre.handle();
     if (int e = gesperrt >= 0 ? dos::createTemporaryFile(gesperrt, kKopierName, z) : dos::createTemporaryFile(temp, z)) {
         dos::closeFile(q);
-        if (e == dos::kAccessDenied || e == dos::kFileExists) {
+        if (e == dos::kAccessDenied || e == dos::kFileExists || e == dos::kDiskFull) {
             kurzFenster("SCHREIBFEHLER");
             return mitGrund(kSchreibfehler, e, verzeichnisVon(ziel));
         }
