@@ -4,6 +4,8 @@
 // device or a folder as source, a source of 4 GiB or more, a source or a target
 // directory that denies access, a target folder another program changes meanwhile.
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -576,6 +578,32 @@ TEST_F(KopierTest, EachHostRefusalOfTheCopysFileGivesItsCodeAndItsBox) {
         }
         keinRest("MR40.EXE");
     }
+}
+
+// The same on a real drive whose inodes are used up: a tmpfs of 14 inodes (one its
+// root's), mounted in a mount namespace of a child of its own, takes 13 copies; the 14th
+// is a write error without a box. Skipped where the test may not mount.
+TEST_F(KopierTest, ADriveWithoutAFreeInodeIsFull) {
+    auto name = [](int i) { return std::string("F").append(std::to_string(i)); };
+    for (int i = 0; i < 16; ++i) write("a/" + name(i), zufall(100, static_cast<unsigned>(i)));
+    pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        ::alarm(20);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", host("c/MERIDA").c_str(), "tmpfs", 0, "size=1m,nr_inodes=14") != 0)
+            ::_exit(99);
+        int kopiert = 0, r = 0;
+        while (kopiert < 16 && (r = kopierSchritt(name(kopiert), "DISK#2", nullptr)) == 0) ++kopiert;
+        shown.clear();
+        kopierFehlerZeigen(r);
+        ::_exit(r == kSchreibfehler && shown.empty() && wasFlashed("SCHREIBFEHLER") ? kopiert : 100 + r);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "no right to mount a tmpfs here";
+    EXPECT_EQ(WEXITSTATUS(status), 13) << "over 100: the code + 100 of a failure that was not the full disk's";
 }
 
 TEST_F(KopierTest, ChecksumTellsBlocksApart) {
