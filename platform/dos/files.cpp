@@ -474,7 +474,9 @@ int finishTemporaryFile(Handle h, const ResolvedPath& to, bool replace) {
                                                                             : 0;
     }
     if (!refused) refused = namingFolderOf(*f, to, n);
-    if (!refused && ::fstat(f->fd, &mine) != 0) refused = dosErrorOf(errno);
+    // (One under its temporary name is looked at before it is closed; one without a name
+    // only when it has to be told from another's.)
+    if (!refused && !unnamed && ::fstat(f->fd, &mine) != 0) refused = dosErrorOf(errno);
     if (refused) {
         dropTemporaryFile(h);
         return refused;
@@ -523,7 +525,7 @@ int finishTemporaryFile(Handle h, const ResolvedPath& to, bool replace) {
     if (result == 0) {
         bool other = !replace && moreSpellings(n.fd, n.status, n.dosName, 1);
         if (other || !pathLeadsTo(to, n)) {
-            if (!replace) unnameOurs(n, mine);
+            if (!replace && (!unnamed || ::fstat(f->fd, &mine) == 0)) unnameOurs(n, mine);
             result = other ? kFileExists : kPathNotFound;
         }
     }
