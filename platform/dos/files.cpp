@@ -217,17 +217,41 @@ std::uint8_t storedAttributes(int fd) {
     return attributesOf(value, ::fgetxattr(fd, kAttributeName, value.data(), value.size() - 1));
 }
 
+// Where attributes are set: a host path, or a file of ours open (fd >= 0).
+struct AttributePlace {
+    const char* host = nullptr;
+    int fd = -1;
+};
+
 // Stores hidden, system and archive (and read-only, as the other users of the
 // attribute expect it there too). File systems without extended attributes drop them.
-void storeAttributes(const char* host, std::uint8_t attributes) {
+void storeAttributes(AttributePlace at, std::uint8_t attributes) {
     if ((attributes & (kHidden | kSystem | kArchive)) == 0) {
-        ::removexattr(host, kAttributeName);
+        if (at.fd >= 0) ::fremovexattr(at.fd, kAttributeName);
+        else ::removexattr(at.host, kAttributeName);
         return;
     }
     std::array<char, 8> value{'0', 'x'};
     auto [end, ec] = std::to_chars(value.data() + 2, value.data() + value.size(), attributes & 0x27, 16);
     (void)ec;
-    ::setxattr(host, kAttributeName, value.data(), static_cast<std::size_t>(end - value.data()), 0);
+    auto n = static_cast<std::size_t>(end - value.data());
+    if (at.fd >= 0) ::fsetxattr(at.fd, kAttributeName, value.data(), n, 0);
+    else ::setxattr(at.host, kAttributeName, value.data(), n, 0);
+}
+
+// Sets read-only (the owner's write permission, of the mode old) and the rest.
+int applyAttributes(AttributePlace at, int drive, int fault, mode_t old, std::uint8_t attributes) {
+    bool readOnly = attributes & kReadOnly;
+    mode_t mode = readOnly ? (old & ~static_cast<mode_t>(0222)) : (old | S_IWUSR);
+    // The extended attribute needs a writable file: store it while the file still is one.
+    if (readOnly) storeAttributes(at, attributes);
+    Outcome o = guarded(fault, drive, true, [&] {
+        if (mode == old) return 0;
+        return (at.fd >= 0 ? ::fchmod(at.fd, mode) : ::chmod(at.host, mode)) == 0 ? 0 : errno;
+    });
+    if (o.error) return o.error;
+    if (!readOnly) storeAttributes(at, attributes);
+    return 0;
 }
 
 }  // namespace
@@ -1030,17 +1054,18 @@ int setFileAttributes(std::string_view dosPath, std::uint8_t attributes) {
     if (int e = resolvePath(dosPath, r, true)) return e;
     int fault = takeFault(FaultOp::Attributes, r.dos);
     if (!r.exists) return missing(r);
-    mode_t old = r.mode & 07777;
-    bool readOnly = attributes & kReadOnly;
-    mode_t mode = readOnly ? (old & ~static_cast<mode_t>(0222)) : (old | S_IWUSR);
-    // The extended attribute needs a writable file: store it while the file still is one.
-    if (readOnly) storeAttributes(r.host.c_str(), attributes);
-    Outcome o = guarded(fault, r.drive, true, [&] {
-        return mode == old || ::chmod(r.host.c_str(), mode) == 0 ? 0 : errno;
-    });
-    if (o.error) return o.error;
-    if (!readOnly) storeAttributes(r.host.c_str(), attributes);
-    return 0;
+    return applyAttributes({r.host.c_str(), -1}, r.drive, fault, r.mode & 07777, attributes);
+}
+
+int setFileAttributes(Handle h, std::uint8_t attributes) {
+    if (attributes & (kVolume | kDirectory | 0xC0)) return kAccessDenied;
+    OpenFile* f = fileOf(h);
+    if (!f) return kInvalidHandle;
+    int fault = takeFault(FaultOp::Attributes, dosOf(*f));
+    struct stat st{};
+    if (::fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode)) return kAccessDenied;
+    f->fresh = false;
+    return applyAttributes({nullptr, f->fd}, f->drive, fault, st.st_mode & 07777, attributes);
 }
 
 }  // namespace merida::dos

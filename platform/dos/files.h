@@ -149,5 +149,8 @@ int setExecuteBits(Handle to, std::uint32_t executeBits);
 int getFileAttributes(std::string_view dosPath, std::uint8_t& attributes);
 // Sets read-only, hidden, system and archive; volume or directory bits are refused (5).
 int setFileAttributes(std::string_view dosPath, std::uint8_t attributes);
+// The same on an open regular file: a copy gets its attributes before it is named, so
+// nothing is set by a path that may lead elsewhere by then.
+int setFileAttributes(Handle h, std::uint8_t attributes);
 
 }  // namespace merida::dos

@@ -196,6 +196,10 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
 
     dos::setFileDateTime(z, stand.date, stand.time);
     dos::setExecuteBits(z, stand.executeBits);  // a driver program stays startable on the host
+    // The copy was created afresh and has no attributes of its own yet; it gets them
+    // before its name, on the file itself.
+    std::uint8_t attribute = stand.attributes & (dos::kReadOnly | dos::kHidden | dos::kSystem | dos::kArchive);
+    if (attribute != 0) dos::setFileAttributes(z, attribute);
     dos::closeFile(q);
     // Only the whole copy gets the target's name. A new file (ersetzen false) never
     // replaces one that another program made under that name meanwhile: that one is
@@ -210,9 +214,6 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
         kurzFenster("SCHREIBFEHLER");
         return ergebnis(kSchreibfehler);
     }
-    // The copy was created afresh and has no attributes of its own yet.
-    std::uint8_t attribute = stand.attributes & (dos::kReadOnly | dos::kHidden | dos::kSystem | dos::kArchive);
-    if (attribute != 0) dos::setFileAttributes(ziel, attribute);
     return kKopiert;
 }
 

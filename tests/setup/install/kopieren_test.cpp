@@ -351,40 +351,47 @@ TEST_F(KopierTest, AFileMadeMeanwhileUnderTheTargetsNameIsNotOverwrittenByANewOn
 // folder, then lets it go on. A name made meanwhile in another spelling is the same
 // name to DOS: the file counts as there (no " kopiert!"), and the copy is not put beside
 // it. A folder moved away and replaced by a link elsewhere or by a new folder is no
-// longer where the path leads: the copy is a write error and lands nowhere. Each with
-// a folder small enough to be read and one full enough for its index to answer.
+// longer where the path leads: the copy is a write error and lands nowhere, and its
+// attributes (the source is read-only) go on no file at the path. Each with a folder
+// small enough to be read and one full enough for its index to answer.
 TEST_F(KopierTest, AnotherProgramChangesTheFolderWhileTheCopyWaitsForItsName) {
     namespace fs = std::filesystem;
+    auto verlegen = [this](bool link) {
+        fs::rename(host("c/MERIDA"), host("c/MERIDA.ALT"));
+        fs::create_directory(host(link ? "c/ANDERS" : "c/MERIDA"));
+        if (link) fs::create_directory_symlink(host("c/ANDERS"), host("c/MERIDA"));
+    };
     struct Fall {
         const char* name;
         std::function<void()> aendern;  // what the other program does
         int code;                       // of the copy step
         bool kopiert;                   // the log says " kopiert!"
         std::set<std::string> danach;   // the files under c/ then (but the filler), by path
+        const char* fremd = "";         // of them the other program's
+        dos::FaultOp halt = dos::FaultOp::Rename;  // where the copy is stopped
     } faelle[] = {
         {"nothing", [] {}, 0, true, {"MERIDA/PCL300.EXE"}},
-        {"pcl300.exe made", [this] { write("c/MERIDA/pcl300.exe", "fremd"); }, 0, false, {"MERIDA/pcl300.exe"}},
-        {"Pcl300.Exe made", [this] { write("c/MERIDA/Pcl300.Exe", "fremd"); }, 0, false, {"MERIDA/Pcl300.Exe"}},
-        {"folder moved, a link elsewhere in its place",
-         [this] {
-             fs::rename(host("c/MERIDA"), host("c/MERIDA.ALT"));
-             fs::create_directory(host("c/ANDERS"));
-             fs::create_directory_symlink(host("c/ANDERS"), host("c/MERIDA"));
+        {"pcl300.exe made", [this] { write("c/MERIDA/pcl300.exe", "fremd"); }, 0, false, {"MERIDA/pcl300.exe"},
+         "MERIDA/pcl300.exe"},
+        {"Pcl300.Exe made", [this] { write("c/MERIDA/Pcl300.Exe", "fremd"); }, 0, false, {"MERIDA/Pcl300.Exe"},
+         "MERIDA/Pcl300.Exe"},
+        {"folder moved, a link elsewhere in its place", [&] { verlegen(true); }, kSchreibfehler, false, {}},
+        {"folder moved, a new folder in its place", [&] { verlegen(false); }, kSchreibfehler, false, {}},
+        {"folder moved while the attributes are set, a new one with a PCL300.EXE in its place",
+         [&] {
+             verlegen(false);
+             write("c/MERIDA/PCL300.EXE", "fremd");
          },
-         kSchreibfehler, false, {}},
-        {"folder moved, a new folder in its place",
-         [this] {
-             fs::rename(host("c/MERIDA"), host("c/MERIDA.ALT"));
-             fs::create_directory(host("c/MERIDA"));
-         },
-         kSchreibfehler, false, {}},
+         kSchreibfehler, false, {"MERIDA/PCL300.EXE"}, "MERIDA/PCL300.EXE", dos::FaultOp::Attributes},
     };
     for (int fueller : {0, 2 * static_cast<int>(dos::kIndexedFolder)})
         for (const Fall& f : faelle) {
             SCOPED_TRACE(std::string(f.name) + (fueller ? ", a full folder" : ", an empty folder"));
             fs::remove_all(host("c"));
             neuerFall();
-            write("a/PCL300.EXE", zufall(kBlockLaenge + 7));
+            const std::string bytes = zufall(kBlockLaenge + 7);
+            write("a/PCL300.EXE", bytes);
+            ASSERT_EQ(::chmod(host("a/PCL300.EXE").c_str(), 0444), 0);
             for (int i = 0; i < fueller; ++i) write("c/MERIDA/F" + std::to_string(i), "");
             pid_t kind = ::fork();
             ASSERT_GE(kind, 0);
@@ -393,7 +400,7 @@ TEST_F(KopierTest, AnotherProgramChangesTheFolderWhileTheCopyWaitsForItsName) {
                 // the looks of the steps before, which give a full folder its index
                 dos::ResolvedPath vorher;
                 for (const char* n : {"C:\\MERIDA\\A.1", "C:\\MERIDA\\A.2"}) dos::resolvePath(n, vorher);
-                dos::injectFault(dos::FaultOp::Rename, 1, dos::kFaultStop, kKopierName);
+                dos::injectFault(f.halt, 1, dos::kFaultStop);
                 Fenster log = nullptr;
                 meldungsFenster(log, 13, 58);
                 int r = kopierSchritt("PCL300.EXE", "DISK#2", log);
@@ -414,10 +421,12 @@ TEST_F(KopierTest, AnotherProgramChangesTheFolderWhileTheCopyWaitsForItsName) {
                 if (e.is_regular_file() && e.path().filename().string()[0] != 'F')
                     dateien.insert(fs::relative(e.path(), host("c")).string());
             EXPECT_EQ(dateien, f.danach);
-            for (const std::string& d : f.danach) {
-                if (d != "MERIDA/PCL300.EXE") {
-                    EXPECT_EQ(read("c/" + d), "fremd") << d;
-                }
+            for (const std::string& d : dateien) {
+                bool fremd = d == f.fremd;
+                EXPECT_EQ(read("c/" + d), fremd ? "fremd" : bytes) << d;
+                struct stat st{};
+                ASSERT_EQ(::stat(host("c/" + d).c_str(), &st), 0);
+                EXPECT_EQ((st.st_mode & S_IWUSR) != 0, fremd) << d << ": the copy is read-only, the other's not";
             }
         }
 }
