@@ -2,8 +2,8 @@
 #include "platform/dos/faults.h"
 
 #include <cerrno>
-#include <csignal>
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>

@@ -202,8 +202,8 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
     if (attribute != 0) dos::setFileAttributes(z, attribute);
     dos::closeFile(q);
     // Only the whole copy gets the target's name. A new file (ersetzen false) never
-    // replaces one that another program made under that name meanwhile: that one is
-    // there, and this copy is given up.
+    // replaces one that another program made under that name meanwhile, in any
+    // spelling: that one is there, and this copy is given up.
     dos::ResolvedPath pfad;
     int fertig = 0;
     if (!zielPfad && (fertig = dos::resolvePath(ziel, pfad, true)) == 0) zielPfad = &pfad;
