@@ -17,6 +17,7 @@ inline constexpr int kInvalidDrive = 15;
 inline constexpr int kCurrentDirectory = 16;
 inline constexpr int kNotSameDevice = 17;
 inline constexpr int kLockViolation = 33;  // another process holds the lock
+inline constexpr int kDiskFull = 39;       // no room left on the drive: no free block or no free inode
 inline constexpr int kFileExists = 80;     // "create new file" on a name that is taken
 // A file longer than a DOS file can be (4 GiB - 1 bytes): its end has no 32-bit position.
 inline constexpr int kFileTooLarge = 223;

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ constexpr Named kErrors[] = {
     {"EIO", EIO},       {"EROFS", EROFS},   {"ENOSPC", ENOSPC}, {"EACCES", EACCES},
     {"ENOENT", ENOENT}, {"EMFILE", EMFILE}, {"ENXIO", ENXIO},   {"ENOMEDIUM", ENOMEDIUM},
     {"EPERM", EPERM},   {"EDQUOT", EDQUOT}, {"ESTALE", ESTALE}, {"EBUSY", EBUSY},
-    {"CORRUPT", kFaultCorrupt},
+    {"CORRUPT", kFaultCorrupt}, {"STOP", kFaultStop},
 };
 
 int lookup(const Named* table, std::size_t n, std::string_view name) {
@@ -139,6 +140,10 @@ int takeFault(FaultOp op, std::string_view dosPath) {
         int err = f.hostErrno;
         if (err == kFaultCorrupt && op != FaultOp::Read) err = 0;  // only reads can return wrong data
         if (!f.sticky) gFaults.erase(gFaults.begin() + static_cast<std::ptrdiff_t>(k));
+        if (err == kFaultStop) {
+            ::raise(SIGSTOP);
+            err = 0;
+        }
         return err;
     }
     return 0;

@@ -8,7 +8,8 @@
 // Each item is op:n:error[:text]: the nth call of op (counted among the calls whose DOS
 // path contains text, case-insensitively) fails with error (a name such as EIO or a
 // number). "n+" keeps failing from the nth call on. The error CORRUPT lets a read
-// succeed but turns over the bits of its first byte (a medium that reads back wrong). Ops: open create read write close
+// succeed but turns over the bits of its first byte (a medium that reads back wrong);
+// STOP stops the process there (kFaultStop). Ops: open create read write close
 // seek rename delete mkdir rmdir chdir attrib datetime commit ("create" counts both
 // createFile and createTemporaryFile; "rename" also finishTemporaryFile; EOPNOTSUPP on a
 // copy's file in a locked directory pretends a file system without files without a name).
@@ -31,6 +32,11 @@ enum class FaultOp : std::uint8_t {
 
 // The pretended error of a read that returns wrong data.
 inline constexpr int kFaultCorrupt = -1;
+// Not an error: the call stops the process (SIGSTOP) and, once it is continued, goes on
+// as if nothing had happened. A test changes the world at that point of the program,
+// another program's doing while the disk took its time: it waits for the stop
+// (waitpid with WUNTRACED), changes what it wants, then sends SIGCONT.
+inline constexpr int kFaultStop = -2;
 
 // Arms a fault: the nth call (1 = the next) of op whose DOS path contains pathPart
 // fails with hostErrno; with sticky, every later one fails too.

@@ -136,6 +136,8 @@ int dosErrorOf(int e) {
     case ENOMEM: return kInsufficientMemory;
     case EXDEV: return kNotSameDevice;
     case EINVAL: return kInvalidFunction;
+    // (A write that finds the disk full ends short instead, without an error.)
+    case ENOSPC: case EDQUOT: return kDiskFull;
     default: return kAccessDenied;
     }
 }
@@ -215,17 +217,41 @@ std::uint8_t storedAttributes(int fd) {
     return attributesOf(value, ::fgetxattr(fd, kAttributeName, value.data(), value.size() - 1));
 }
 
+// Where attributes are set: a host path, or a file of ours open (fd >= 0).
+struct AttributePlace {
+    const char* host = nullptr;
+    int fd = -1;
+};
+
 // Stores hidden, system and archive (and read-only, as the other users of the
 // attribute expect it there too). File systems without extended attributes drop them.
-void storeAttributes(const char* host, std::uint8_t attributes) {
+void storeAttributes(AttributePlace at, std::uint8_t attributes) {
     if ((attributes & (kHidden | kSystem | kArchive)) == 0) {
-        ::removexattr(host, kAttributeName);
+        if (at.fd >= 0) ::fremovexattr(at.fd, kAttributeName);
+        else ::removexattr(at.host, kAttributeName);
         return;
     }
     std::array<char, 8> value{'0', 'x'};
     auto [end, ec] = std::to_chars(value.data() + 2, value.data() + value.size(), attributes & 0x27, 16);
     (void)ec;
-    ::setxattr(host, kAttributeName, value.data(), static_cast<std::size_t>(end - value.data()), 0);
+    auto n = static_cast<std::size_t>(end - value.data());
+    if (at.fd >= 0) ::fsetxattr(at.fd, kAttributeName, value.data(), n, 0);
+    else ::setxattr(at.host, kAttributeName, value.data(), n, 0);
+}
+
+// Sets read-only (the owner's write permission, of the mode old) and the rest.
+int applyAttributes(AttributePlace at, int drive, int fault, mode_t old, std::uint8_t attributes) {
+    bool readOnly = attributes & kReadOnly;
+    mode_t mode = readOnly ? (old & ~static_cast<mode_t>(0222)) : (old | S_IWUSR);
+    // The extended attribute needs a writable file: store it while the file still is one.
+    if (readOnly) storeAttributes(at, attributes);
+    Outcome o = guarded(fault, drive, true, [&] {
+        if (mode == old) return 0;
+        return (at.fd >= 0 ? ::fchmod(at.fd, mode) : ::chmod(at.host, mode)) == 0 ? 0 : errno;
+    });
+    if (o.error) return o.error;
+    if (!readOnly) storeAttributes(at, attributes);
+    return 0;
 }
 
 }  // namespace
@@ -393,12 +419,76 @@ int placeOf(const OpenFile& f, TemporaryPlace& p) {
 
 }  // namespace
 
+namespace {
+
+// The folder a finished file is named in, open: the locked directory's own descriptor,
+// or for a file made by its path the folder its path names now. The name is the last
+// part of the target's host path; every step names it relative to the folder, so the
+// look for other spellings, the link and the look after it see one and the same folder.
+struct NamingFolder {
+    int fd = -1;
+    bool own = false;  // opened here, closed with the record
+    struct stat status {};
+    HostPath name;
+    std::string_view dosName;
+    NamingFolder() = default;
+    NamingFolder(const NamingFolder&) = delete;
+    NamingFolder& operator=(const NamingFolder&) = delete;
+    ~NamingFolder() {
+        if (own) ::close(fd);
+    }
+};
+
+int namingFolderOf(const OpenFile& f, const ResolvedPath& to, NamingFolder& n) {
+    std::string_view host = to.host, dos = to.dos;
+    std::size_t slash = host.rfind('/');
+    if (slash == std::string_view::npos || !n.name.assign(host.substr(slash + 1))) return kPathNotFound;
+    n.dosName = dos.substr(dos.rfind('\\') + 1);
+    if (f.directory) {
+        OpenFile* d = fileOf(f.directory);
+        if (!d || !d->lock) return kInvalidHandle;
+        n.fd = d->fd;
+    } else {
+        HostPath folder;
+        if (!folder.assign(host.substr(0, slash > 0 ? slash : 1))) return kPathNotFound;
+        n.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (n.fd < 0) return dosErrorOf(errno);
+        n.own = true;
+    }
+    return ::fstat(n.fd, &n.status) == 0 ? 0 : dosErrorOf(errno);
+}
+
+// Whether the target's path still leads to the folder: a folder moved away and replaced
+// by another one or by a link elsewhere while the copy was made is no longer where the
+// caller's path says the file is.
+bool pathLeadsTo(const ResolvedPath& to, const NamingFolder& n) {
+    std::string_view host = to.host;
+    std::size_t slash = host.rfind('/');
+    HostPath folder;
+    struct stat st {};
+    return slash != std::string_view::npos && folder.assign(host.substr(0, slash > 0 ? slash : 1)) &&
+           ::stat(folder.c_str(), &st) == 0 && st.st_dev == n.status.st_dev && st.st_ino == n.status.st_ino;
+}
+
+// Removes the name again when it is still the file of `mine` (a stat of it).
+void unnameOurs(const NamingFolder& n, const struct stat& mine) {
+    struct stat st {};
+    if (::fstatat(n.fd, n.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == mine.st_dev &&
+        st.st_ino == mine.st_ino)
+        ::unlinkat(n.fd, n.name.c_str(), 0);
+}
+
+}  // namespace
+
 int finishTemporaryFile(Handle h, const ResolvedPath& to, bool replace) {
     OpenFile* f = fileOf(h);
     if (!f || !f->temporary) return kInvalidHandle;
     int fault = takeFault(FaultOp::Rename, dosOf(*f));
     int drive = f->drive;
+    bool unnamed = f->unnamed;
     TemporaryPlace p;
+    NamingFolder n;
+    struct stat mine {};
     int refused = placeOf(*f, p);
     if (!refused) {
         refused = drive != to.drive                                         ? kNotSameDevice
@@ -407,22 +497,24 @@ int finishTemporaryFile(Handle h, const ResolvedPath& to, bool replace) {
                   : to.exists && !replace                                   ? kFileExists
                                                                             : 0;
     }
+    if (!refused) refused = namingFolderOf(*f, to, n);
+    // (One under its temporary name is looked at before it is closed; one without a name
+    // only when it has to be told from another's.)
+    if (!refused && !unnamed && ::fstat(f->fd, &mine) != 0) refused = dosErrorOf(errno);
     if (refused) {
         dropTemporaryFile(h);
         return refused;
     }
+    const char* name = n.name.c_str();
     bool taken = false;
     Outcome o;
-    // 0 when the file has its name, else what kept it from it.
-    auto failure = [&] { return taken ? kFileExists : o.ignored ? criticalErrorValue(kGeneralFailure) : o.error; };
-    if (f->unnamed) {
+    if (unnamed) {
         // The finished file gets its name in one step; a link never replaces what has
         // the name. Replacing goes through the temporary name and a rename.
         HostPath link;
         procLink(f->fd, link);
         o = guarded(fault, drive, true, [&] {
-            if (!to.exists && ::linkat(AT_FDCWD, link.c_str(), AT_FDCWD, to.host.c_str(), AT_SYMLINK_FOLLOW) == 0)
-                return 0;
+            if (!to.exists && ::linkat(AT_FDCWD, link.c_str(), n.fd, name, AT_SYMLINK_FOLLOW) == 0) return 0;
             if (!to.exists && (errno != EEXIST || !replace)) return (taken = errno == EEXIST) ? 0 : errno;
             Temporary* t = rememberTemporary(p.host);
             int e = 0;
@@ -430,32 +522,46 @@ int finishTemporaryFile(Handle h, const ResolvedPath& to, bool replace) {
                 e = ::linkat(AT_FDCWD, link.c_str(), p.at, p.name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
                 if (e != EEXIST || (::unlinkat(p.at, p.name.c_str(), 0) != 0 && errno != ENOENT)) break;
             }
-            if (e == 0 && ::renameat(p.at, p.name.c_str(), AT_FDCWD, to.host.c_str()) != 0) e = errno;
+            if (e == 0 && ::renameat(p.at, p.name.c_str(), n.fd, name) != 0) e = errno;
             if (e != 0) ::unlinkat(p.at, p.name.c_str(), 0);
             if (t) t->used = 0;
             return e;
         });
+    } else {
+        // Under its temporary name: closed first, so that a close that fails is a copy
+        // that failed, then renamed; without replace never over a file made meanwhile.
+        o.error = closeFile(h);
+        if (!o.error) {
+            o = guarded(fault, drive, true, [&] {
+                const char* from = p.name.c_str();
+                int r = replace ? ::renameat(p.at, from, n.fd, name)
+                                : ::renameat2(p.at, from, n.fd, name, RENAME_NOREPLACE);
+                if (r != 0 && !replace && errno == EINVAL)  // a file system without it
+                    r = ::renameat(p.at, from, n.fd, name);
+                return r == 0 ? 0 : (taken = errno == EEXIST && !replace) ? 0 : errno;
+            });
+        }
+    }
+    int result = taken ? kFileExists : o.ignored ? criticalErrorValue(kGeneralFailure) : o.error;
+    // Named, a new file still gives way to one that another program made meanwhile under
+    // another spelling of the name (which DOS sees as the same name), and no file stays
+    // where the caller's path no longer leads. (A replaced file cannot be given back.)
+    if (result == 0) {
+        bool other = !replace && moreSpellings(n.fd, n.status, n.dosName, 1);
+        if (other || !pathLeadsTo(to, n)) {
+            if (!replace && (!unnamed || ::fstat(f->fd, &mine) == 0)) unnameOurs(n, mine);
+            result = other ? kFileExists : kPathNotFound;
+        }
+    }
+    if (unnamed) {
         // (A file system that makes files without a name is a local one: its close
         // reports nothing the writes and the read-back did not.)
         int closed = closeFile(h);
-        return failure() ? failure() : closed;
+        return result ? result : closed;
     }
-    // Under its temporary name: closed first, so that a close that fails is a copy
-    // that failed, then renamed; without replace never over a file made meanwhile.
-    o.error = closeFile(h);
-    if (!o.error) {
-        o = guarded(fault, drive, true, [&] {
-            const char* from = p.name.c_str();
-            int r = replace ? ::renameat(p.at, from, AT_FDCWD, to.host.c_str())
-                            : ::renameat2(p.at, from, AT_FDCWD, to.host.c_str(), RENAME_NOREPLACE);
-            if (r != 0 && !replace && errno == EINVAL)  // a file system without it
-                r = ::renameat(p.at, from, AT_FDCWD, to.host.c_str());
-            return r == 0 ? 0 : (taken = errno == EEXIST && !replace) ? 0 : errno;
-        });
-    }
-    if (failure()) ::unlinkat(p.at, p.name.c_str(), 0);
+    if (result) ::unlinkat(p.at, p.name.c_str(), 0);
     forgetTemporary(p.host);
-    return failure();
+    return result;
 }
 
 int dropTemporaryFile(Handle h) {
@@ -948,17 +1054,18 @@ int setFileAttributes(std::string_view dosPath, std::uint8_t attributes) {
     if (int e = resolvePath(dosPath, r, true)) return e;
     int fault = takeFault(FaultOp::Attributes, r.dos);
     if (!r.exists) return missing(r);
-    mode_t old = r.mode & 07777;
-    bool readOnly = attributes & kReadOnly;
-    mode_t mode = readOnly ? (old & ~static_cast<mode_t>(0222)) : (old | S_IWUSR);
-    // The extended attribute needs a writable file: store it while the file still is one.
-    if (readOnly) storeAttributes(r.host.c_str(), attributes);
-    Outcome o = guarded(fault, r.drive, true, [&] {
-        return mode == old || ::chmod(r.host.c_str(), mode) == 0 ? 0 : errno;
-    });
-    if (o.error) return o.error;
-    if (!readOnly) storeAttributes(r.host.c_str(), attributes);
-    return 0;
+    return applyAttributes({r.host.c_str(), -1}, r.drive, fault, r.mode & 07777, attributes);
+}
+
+int setFileAttributes(Handle h, std::uint8_t attributes) {
+    if (attributes & (kVolume | kDirectory | 0xC0)) return kAccessDenied;
+    OpenFile* f = fileOf(h);
+    if (!f) return kInvalidHandle;
+    int fault = takeFault(FaultOp::Attributes, dosOf(*f));
+    struct stat st{};
+    if (::fstat(f->fd, &st) != 0 || !S_ISREG(st.st_mode)) return kAccessDenied;
+    f->fresh = false;
+    return applyAttributes({nullptr, f->fd}, f->drive, fault, st.st_mode & 07777, attributes);
 }
 
 }  // namespace merida::dos

@@ -51,8 +51,11 @@ int createTemporaryFile(Handle directory, std::string_view name, Handle& h);
 // Gives the finished file h of either call above the name `to` (the caller's look-up of
 // it, resolvePath with writing set) and closes h. With replace an existing `to` is
 // replaced in one step (a read-only one is refused, 5); without, a `to` that is there by
-// now, made meanwhile by another program, is left as it is: 80, and the copy is given
-// up.
+// now in any spelling, made meanwhile by another program, is left as it is: 80, and the
+// copy is given up. The name is given in the folder the lock holds open (a file made by
+// its path: in the folder its path names then), never by the path; when the path of
+// `to` no longer leads to that folder (moved away, another folder or a link in its
+// place), 3, and a new file is taken out of the folder again.
 int finishTemporaryFile(Handle h, const ResolvedPath& to, bool replace);
 // Closes a file of either call above and removes what it left in the directory.
 int dropTemporaryFile(Handle h);
@@ -146,5 +149,8 @@ int setExecuteBits(Handle to, std::uint32_t executeBits);
 int getFileAttributes(std::string_view dosPath, std::uint8_t& attributes);
 // Sets read-only, hidden, system and archive; volume or directory bits are refused (5).
 int setFileAttributes(std::string_view dosPath, std::uint8_t attributes);
+// The same on an open regular file: a copy gets its attributes before it is named, so
+// nothing is set by a path that may lead elsewhere by then.
+int setFileAttributes(Handle h, std::uint8_t attributes);
 
 }  // namespace merida::dos

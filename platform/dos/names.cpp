@@ -258,15 +258,18 @@ Index* startIndex(int fd) {
 struct Reading {
     std::string_view found;
     unsigned names = 0;  // names read
+    unsigned spellings = 0;  // names that spell the one looked for (all of them when every one is counted)
     std::uint32_t sameKey = 0;
     bool fits = true;  // every name went into the new index
 };
 
 // Reads the open folder for the host name that spells dosName. counting: every name's
-// key is compared with key; into: every name goes into that index. Either reads the
-// whole folder; without them the first match ends the reading.
-Reading readFolder(int fd, std::string_view dosName, std::uint32_t key, bool counting, Index* into) {
+// key is compared with key; into: every name goes into that index; all: every name that
+// spells dosName is counted. Each of them reads the whole folder; without them the first
+// match ends the reading.
+Reading readFolder(int fd, std::string_view dosName, std::uint32_t key, bool counting, Index* into, bool all) {
     Reading r;
+    bool whole = counting || into || all;
     for (;;) {
         ssize_t n = ::getdents64(fd, gEntries, sizeof gEntries);
         if (n <= 0) return r;
@@ -277,10 +280,13 @@ Reading readFolder(int fd, std::string_view dosName, std::uint32_t key, bool cou
             at += length;
             if (name == "." || name == "..") continue;
             ++r.names;
-            if (r.found.empty() && sameName(name, dosName)) {
-                std::memcpy(gFound, name.data(), name.size());
-                r.found = std::string_view(gFound, name.size());
-                if (!counting && !into) return r;
+            if ((all || r.found.empty()) && sameName(name, dosName)) {
+                ++r.spellings;
+                if (r.found.empty()) {
+                    std::memcpy(gFound, name.data(), name.size());
+                    r.found = std::string_view(gFound, name.size());
+                }
+                if (!whole) return r;
             }
             if (!counting && !into) continue;
             std::uint32_t k = keyOfHostName(name);
@@ -292,6 +298,47 @@ Reading readFolder(int fd, std::string_view dosName, std::uint32_t key, bool cou
             }
         }
     }
+}
+
+// The look of findSpelling and moreSpellings at the folder of status st, which
+// openFolder opens anew for reading: the index answers when it holds no more names
+// under the name's key than the caller knows of (known); else the folder is read, whole
+// when all is set. there: the folder was there to look in.
+struct Look {
+    bool there = false;
+    std::string_view real;
+    unsigned spellings = 0;  // as Reading's; 0 when the index answered
+};
+template <class Open>
+Look lookIn(const struct stat& st, std::string_view dosName, unsigned known, bool all, Open openFolder) {
+    // After the stat: a folder removed before it, whose inode a new folder at the path
+    // could have, has its report in the queue by now.
+    readReports();
+    std::uint32_t key = keyOfDosName(dosName);
+    Index* ix = indexOf(st.st_dev, st.st_ino);
+    Slot* slot = nullptr;
+    if (ix) {
+        ix->lastUse = ++gUses;
+        slot = slotOf(*ix, key, false);
+        if (!slot || slot->names <= known) return {true, {}, 0};  // no other spelling of the name is there
+    }
+    int fd = openFolder();
+    if (fd < 0) return {};
+    Index* fresh = nullptr;
+    if (!ix && gLastRead.device == st.st_dev && gLastRead.inode == st.st_ino && gLastRead.names >= kIndexedFolder)
+        fresh = startIndex(fd);
+    int wd = ix ? ix->wd : fresh ? fresh->wd : -1;
+    std::uint64_t changesBefore = ix ? ix->changes : 0;
+    Reading r = readFolder(fd, dosName, key, ix != nullptr, fresh, all);
+    ::close(fd);
+    readReports();
+    // A change while the folder was read may or may not be in what was read.
+    Index* watched = ix ? ix : fresh;
+    bool unchanged = watched && watched->wd == wd && watched->changes == changesBefore;
+    if (fresh && !(unchanged && r.fits)) drop(*fresh);
+    if (ix && unchanged && r.found.empty()) slot->names = r.sameKey;
+    if (!ix && !fresh) gLastRead = {st.st_dev, st.st_ino, all || r.found.empty() ? r.names : 0};
+    return {true, r.found, r.spellings};
 }
 
 }  // namespace
@@ -317,35 +364,15 @@ bool findSpelling(const char* folder, std::string_view dosName, std::string_view
     real = {};
     struct stat st {};
     if (::stat(folder, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    // After the stat: a folder removed before it, whose inode a new folder at the path
-    // could have, has its report in the queue by now.
-    readReports();
-    std::uint32_t key = keyOfDosName(dosName);
-    Index* ix = indexOf(st.st_dev, st.st_ino);
-    Slot* slot = nullptr;
-    if (ix) {
-        ix->lastUse = ++gUses;
-        slot = slotOf(*ix, key, false);
-        if (!slot || slot->names == 0) return true;  // no spelling of the name is there
-    }
-    int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    Index* fresh = nullptr;
-    if (!ix && gLastRead.device == st.st_dev && gLastRead.inode == st.st_ino && gLastRead.names >= kIndexedFolder)
-        fresh = startIndex(fd);
-    int wd = ix ? ix->wd : fresh ? fresh->wd : -1;
-    std::uint64_t changesBefore = ix ? ix->changes : 0;
-    Reading r = readFolder(fd, dosName, key, ix != nullptr, fresh);
-    ::close(fd);
-    readReports();
-    // A change while the folder was read may or may not be in what was read.
-    Index* watched = ix ? ix : fresh;
-    bool unchanged = watched && watched->wd == wd && watched->changes == changesBefore;
-    if (fresh && !(unchanged && r.fits)) drop(*fresh);
-    if (ix && unchanged && r.found.empty()) slot->names = r.sameKey;
-    if (!ix && !fresh) gLastRead = {st.st_dev, st.st_ino, r.found.empty() ? r.names : 0};
-    real = r.found;
-    return true;
+    Look look = lookIn(st, dosName, 0, false, [&] { return ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    real = look.real;
+    return look.there;
+}
+
+bool moreSpellings(int folder, const struct stat& status, std::string_view dosName, unsigned known) {
+    Look look = lookIn(status, dosName, known, true,
+                       [&] { return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    return look.spellings > known;
 }
 
 }  // namespace merida::dos

@@ -7,6 +7,8 @@
 // look-up.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string_view>
 
 namespace merida::dos {
@@ -27,5 +29,11 @@ bool sameName(std::string_view host, std::string_view dosName);
 // when there is none; it is valid until the next call. Returns whether the folder was
 // there to look in.
 bool findSpelling(const char* folder, std::string_view dosName, std::string_view& real);
+
+// True when the open folder (status: its fstat) holds more than `known` names that spell
+// dosName in either case: a copy that has just been named there knows of one, its own.
+// The folder's index answers when it can; otherwise the folder is read whole. False when
+// the folder cannot be read.
+bool moreSpellings(int folder, const struct stat& status, std::string_view dosName, unsigned known);
 
 }  // namespace merida::dos

@@ -163,7 +163,7 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
     int gesperrt = sperre.handle();
     if (int e = gesperrt >= 0 ? dos::createTemporaryFile(gesperrt, kKopierName, z) : dos::createTemporaryFile(temp, z)) {
         dos::closeFile(q);
-        if (e == dos::kAccessDenied || e == dos::kFileExists) {
+        if (e == dos::kAccessDenied || e == dos::kFileExists || e == dos::kDiskFull) {
             kurzFenster("SCHREIBFEHLER");
             return mitGrund(kSchreibfehler, e, verzeichnisVon(ziel));
         }
@@ -196,10 +196,14 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
 
     dos::setFileDateTime(z, stand.date, stand.time);
     dos::setExecuteBits(z, stand.executeBits);  // a driver program stays startable on the host
+    // The copy was created afresh and has no attributes of its own yet; it gets them
+    // before its name, on the file itself.
+    std::uint8_t attribute = stand.attributes & (dos::kReadOnly | dos::kHidden | dos::kSystem | dos::kArchive);
+    if (attribute != 0) dos::setFileAttributes(z, attribute);
     dos::closeFile(q);
     // Only the whole copy gets the target's name. A new file (ersetzen false) never
-    // replaces one that another program made under that name meanwhile: that one is
-    // there, and this copy is given up.
+    // replaces one that another program made under that name meanwhile, in any
+    // spelling: that one is there, and this copy is given up.
     dos::ResolvedPath pfad;
     int fertig = 0;
     if (!zielPfad && (fertig = dos::resolvePath(ziel, pfad, true)) == 0) zielPfad = &pfad;
@@ -210,9 +214,6 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
         kurzFenster("SCHREIBFEHLER");
         return ergebnis(kSchreibfehler);
     }
-    // The copy was created afresh and has no attributes of its own yet.
-    std::uint8_t attribute = stand.attributes & (dos::kReadOnly | dos::kHidden | dos::kSystem | dos::kArchive);
-    if (attribute != 0) dos::setFileAttributes(ziel, attribute);
     return kKopiert;
 }
 

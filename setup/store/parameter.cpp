@@ -34,6 +34,7 @@ int posixFehler(int dosFehler) {
     case dos::kInsufficientMemory: return kEnomem;
     case dos::kInvalidAccess: case dos::kInvalidFunction: return kEinval;
     case dos::kNotSameDevice: return kExdev;
+    case dos::kDiskFull: return kEnospc;
     default:
         if (dos::isCriticalErrorValue(dosFehler)) return kAufgegeben;  // "A" in the critical-error prompt
         return kEacces;

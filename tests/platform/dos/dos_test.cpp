@@ -610,6 +610,24 @@ TEST_F(DosTest, ACopysFileInALockedDirectoryOnlyAppearsFinished) {
         EXPECT_EQ(finishTemporaryFile(h, neu, false), kFileExists);
         EXPECT_EQ(readHost("c/SUB/NEU.DAT"), "fremd");
         fs::remove(root + "/c/SUB/NEU.DAT");
+        // ... also under another spelling, which DOS sees as the same name.
+        ASSERT_EQ(create(d, h), 0);
+        writeHost("c/SUB/Neu.Dat", "fremd");
+        EXPECT_EQ(finishTemporaryFile(h, neu, false), kFileExists);
+        EXPECT_EQ(folder(), (std::set<std::string>{"Neu.Dat", "ZIEL.DAT"}));
+        fs::remove(root + "/c/SUB/Neu.Dat");
+        // A locked folder moved away and another put at its path: the copy is named in
+        // neither, as the path no longer leads to the folder locked.
+        if (weg != Weg::UeberDenPfad) {
+            ASSERT_EQ(create(d, h), 0);
+            fs::rename(root + "/c/SUB", root + "/c/SUB.ALT");
+            fs::create_directory(root + "/c/SUB");
+            EXPECT_EQ(finishTemporaryFile(h, neu, false), kPathNotFound);
+            EXPECT_EQ(folder(), std::set<std::string>{});
+            fs::remove(root + "/c/SUB");
+            fs::rename(root + "/c/SUB.ALT", root + "/c/SUB");
+            EXPECT_EQ(folder(), target);
+        }
         ASSERT_EQ(create(d, h), 0);
         ASSERT_EQ(finishTemporaryFile(h, neu, false), 0);
         EXPECT_EQ(readHost("c/SUB/NEU.DAT"), "neu");
@@ -918,8 +936,32 @@ TEST_F(DosTest, DiskFullAndOrdinaryErrorsAskNobody) {
     ASSERT_EQ(closeFile(h), 0);
     injectFault(FaultOp::Open, 1, EACCES);
     EXPECT_EQ(openFile("C:\\X.TXT", kRead, h), kAccessDenied);
-    injectFault(FaultOp::Create, 1, EMFILE);
-    EXPECT_EQ(createFile("C:\\Y.TXT", h), kTooManyOpenFiles);
+    // Every ordinary host error as its DOS error, for a file created by its path and for
+    // a copy's file in a locked directory. No free block, no free inode, a quota used up:
+    // the disk is full, whatever call finds it so.
+    const struct {
+        int hostErrno, dos;
+    } faelle[] = {
+        {ENOENT, kFileNotFound},   {ENOTDIR, kPathNotFound},  {ENAMETOOLONG, kPathNotFound},
+        {ELOOP, kPathNotFound},    {EMFILE, kTooManyOpenFiles}, {ENFILE, kTooManyOpenFiles},
+        {EBADF, kInvalidHandle},   {ENOMEM, kInsufficientMemory}, {EXDEV, kNotSameDevice},
+        {EINVAL, kInvalidFunction}, {ENOSPC, kDiskFull},      {EDQUOT, kDiskFull},
+        {EACCES, kAccessDenied},   {EPERM, kAccessDenied},    {EBUSY, kAccessDenied},
+        {ETXTBSY, kAccessDenied},
+    };
+    Handle d;
+    ASSERT_EQ(lockDirectory("C:\\", d), 0);
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.hostErrno);
+        injectFault(FaultOp::Create, 1, f.hostErrno);
+        EXPECT_EQ(createFile("C:\\Y.TXT", h), f.dos);
+        injectFault(FaultOp::Create, 1, f.hostErrno);
+        EXPECT_EQ(createTemporaryFile(d, "00000000.$$$", h), f.dos);
+    }
+    EXPECT_EQ(unlockDirectory(d), 0);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(root + "/c")) names.insert(e.path().filename().string());
+    EXPECT_EQ(names, std::set<std::string>{"X.TXT"}) << "nothing else was created";
     EXPECT_TRUE(calls.empty());
 }
 

@@ -143,6 +143,8 @@ TEST_F(ParameterTest, AFailedWriteLeavesTheOldFileByteForByte) {
          "Fehlernummer -1 nicht gefunden", ""},
         {"disk full at line 40", [] { dos::injectFault(dos::FaultOp::Write, 40, ENOSPC, "MR40"); },
          "Fehlernummer 28 nicht gefunden", ""},
+        {"no free inode for the temporary file", [] { dos::injectFault(dos::FaultOp::Create, 1, ENOSPC, "MR40"); },
+         "Fehlernummer 28 nicht gefunden", ""},
         {"replacing fails", [] { dos::injectFault(dos::FaultOp::Rename, 1, EIO); },
          "Fehlernummer -1 nicht gefunden", ""},
         {"write-protected, answered A",
@@ -277,7 +279,7 @@ TEST_F(ParameterTest, MinusOneForTheCriticalErrorValuesOnly) {
     struct Fall {
         int dos, posix;
     } faelle[] = {{0, 0}, {2, 2}, {3, 2}, {15, 2}, {4, 24}, {5, 13}, {6, 9}, {8, 12}, {12, 22},
-                  {17, 18}, {19, -1}, {21, -1}, {29, -1}, {30, -1}, {31, -1}, {80, 13}};
+                  {17, 18}, {19, -1}, {21, -1}, {29, -1}, {30, -1}, {31, -1}, {39, 28}, {80, 13}};
     for (const auto& f : faelle) EXPECT_EQ(posixFehler(f.dos), f.posix) << f.dos;
     EXPECT_EQ(temporaererName("C:\\MERIDA\\MR40.PAR"), "C:\\MERIDA\\MR40.$$$");
     EXPECT_EQ(temporaererName("C:\\A.B\\NAME"), "C:\\A.B\\NAME.$$$");

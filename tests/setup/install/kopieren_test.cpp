@@ -2,16 +2,22 @@
 // date, time and attributes, the diskette prompt, every failure leaving no part of the
 // target behind, and the sources and targets that are no place for a copy: a FIFO, a
 // device or a folder as source, a source of 4 GiB or more, a source or a target
-// directory that denies access.
+// directory that denies access, a target folder another program changes meanwhile.
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "tests/setup/fixture.h"
+#include "platform/dos/names.h"
 #include "setup/engine/kopieren.h"
 #include "tests/support/support.h"
 
@@ -340,6 +346,91 @@ TEST_F(KopierTest, AFileMadeMeanwhileUnderTheTargetsNameIsNotOverwrittenByANewOn
     }
 }
 
+// Another program changes the target folder while a copy waits to be named: the
+// copying process (a child) is stopped there by the fault seam, this one changes the
+// folder, then lets it go on. A name made meanwhile in another spelling is the same
+// name to DOS: the file counts as there (no " kopiert!"), and the copy is not put beside
+// it. A folder moved away and replaced by a link elsewhere or by a new folder is no
+// longer where the path leads: the copy is a write error and lands nowhere, and its
+// attributes (the source is read-only) go on no file at the path. Each with a folder
+// small enough to be read and one full enough for its index to answer.
+TEST_F(KopierTest, AnotherProgramChangesTheFolderWhileTheCopyWaitsForItsName) {
+    namespace fs = std::filesystem;
+    auto verlegen = [this](bool link) {
+        fs::rename(host("c/MERIDA"), host("c/MERIDA.ALT"));
+        fs::create_directory(host(link ? "c/ANDERS" : "c/MERIDA"));
+        if (link) fs::create_directory_symlink(host("c/ANDERS"), host("c/MERIDA"));
+    };
+    struct Fall {
+        const char* name;
+        std::function<void()> aendern;  // what the other program does
+        int code;                       // of the copy step
+        bool kopiert;                   // the log says " kopiert!"
+        std::set<std::string> danach;   // the files under c/ then (but the filler), by path
+        const char* fremd = "";         // of them the other program's
+        dos::FaultOp halt = dos::FaultOp::Rename;  // where the copy is stopped
+    } faelle[] = {
+        {"nothing", [] {}, 0, true, {"MERIDA/PCL300.EXE"}},
+        {"pcl300.exe made", [this] { write("c/MERIDA/pcl300.exe", "fremd"); }, 0, false, {"MERIDA/pcl300.exe"},
+         "MERIDA/pcl300.exe"},
+        {"Pcl300.Exe made", [this] { write("c/MERIDA/Pcl300.Exe", "fremd"); }, 0, false, {"MERIDA/Pcl300.Exe"},
+         "MERIDA/Pcl300.Exe"},
+        {"folder moved, a link elsewhere in its place", [&] { verlegen(true); }, kSchreibfehler, false, {}},
+        {"folder moved, a new folder in its place", [&] { verlegen(false); }, kSchreibfehler, false, {}},
+        {"folder moved while the attributes are set, a new one with a PCL300.EXE in its place",
+         [&] {
+             verlegen(false);
+             write("c/MERIDA/PCL300.EXE", "fremd");
+         },
+         kSchreibfehler, false, {"MERIDA/PCL300.EXE"}, "MERIDA/PCL300.EXE", dos::FaultOp::Attributes},
+    };
+    for (int fueller : {0, 2 * static_cast<int>(dos::kIndexedFolder)})
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(std::string(f.name) + (fueller ? ", a full folder" : ", an empty folder"));
+            fs::remove_all(host("c"));
+            neuerFall();
+            const std::string bytes = zufall(kBlockLaenge + 7);
+            write("a/PCL300.EXE", bytes);
+            ASSERT_EQ(::chmod(host("a/PCL300.EXE").c_str(), 0444), 0);
+            for (int i = 0; i < fueller; ++i) write("c/MERIDA/F" + std::to_string(i), "");
+            pid_t kind = ::fork();
+            ASSERT_GE(kind, 0);
+            if (kind == 0) {
+                ::alarm(20);
+                // the looks of the steps before, which give a full folder its index
+                dos::ResolvedPath vorher;
+                for (const char* n : {"C:\\MERIDA\\A.1", "C:\\MERIDA\\A.2"}) dos::resolvePath(n, vorher);
+                dos::injectFault(f.halt, 1, dos::kFaultStop);
+                Fenster log = nullptr;
+                meldungsFenster(log, 13, 58);
+                int r = kopierSchritt("PCL300.EXE", "DISK#2", log);
+                ::_exit(r * 2 + (screenNow().find("kopiert!") != std::string::npos));
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(kind, &status, WUNTRACED), kind);
+            if (!WIFSTOPPED(status)) ::kill(kind, SIGKILL);
+            ASSERT_TRUE(WIFSTOPPED(status)) << "the copy did not get as far as its name: " << status;
+            f.aendern();
+            ::kill(kind, SIGCONT);
+            ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+            ASSERT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status) / 2, f.code);
+            EXPECT_EQ(WEXITSTATUS(status) % 2 == 1, f.kopiert);
+            std::set<std::string> dateien;
+            for (const auto& e : fs::recursive_directory_iterator(host("c")))
+                if (e.is_regular_file() && e.path().filename().string()[0] != 'F')
+                    dateien.insert(fs::relative(e.path(), host("c")).string());
+            EXPECT_EQ(dateien, f.danach);
+            for (const std::string& d : dateien) {
+                bool fremd = d == f.fremd;
+                EXPECT_EQ(read("c/" + d), fremd ? "fremd" : bytes) << d;
+                struct stat st{};
+                ASSERT_EQ(::stat(host("c/" + d).c_str(), &st), 0);
+                EXPECT_EQ((st.st_mode & S_IWUSR) != 0, fremd) << d << ": the copy is read-only, the other's not";
+            }
+        }
+}
+
 TEST_F(KopierTest, WriteProtectionShowsItsPromptAndAbortEndsWithSeven) {
     write("a/MR40.EXE", "x");
     dos::injectFault(dos::FaultOp::Create, 1, EROFS);
@@ -455,6 +546,73 @@ TEST_F(KopierTest, AccessDeniedIsAWriteOrReadErrorWithItsBox) {
         chmod(host(f.ordner).c_str(), 0755);
         keinRest("MR40.EXE");
     }
+}
+
+// Each way the host refuses to create the copy, as the user meets it: the code of the
+// copy, the transient box, and the box of the failure (kopierFehlerZeigen) or the
+// critical-error prompt. A drive without a free inode or over its quota is as full as
+// one without a free block: a write error without a box about access.
+TEST_F(KopierTest, EachHostRefusalOfTheCopysFileGivesItsCodeAndItsBox) {
+    const struct {
+        const char* name;
+        int fehler;
+        int code;
+        const char* meldung;  // in the transient box
+        std::string box;      // shown after it, or empty for no box at all
+    } faelle[] = {
+        {"no free inode", ENOSPC, kSchreibfehler, "SCHREIBFEHLER", ""},
+        {"over the quota", EDQUOT, kSchreibfehler, "SCHREIBFEHLER", ""},
+        {"access denied", EACCES, kSchreibfehler, "SCHREIBFEHLER", "Zugriff auf das Verzeichnis wurde verweigert:"},
+        {"not permitted", EPERM, kSchreibfehler, "SCHREIBFEHLER", "Zugriff auf das Verzeichnis wurde verweigert:"},
+        {"the folder gone", ENOENT, kNichtOeffnbar, "Open failed", "Datei wurde nicht gefunden!"},
+        {"a file on the path", ENOTDIR, kNichtOeffnbar, "Open failed", "Datei wurde nicht gefunden!"},
+        {"write-protected, answered A", EROFS, kAbgebrochen, "Open failed", CP437("Diskette schreibgeschützt")},
+        {"I/O error, answered A", EIO, kAbgebrochen, "Open failed", "Schreib Fehler"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        neuerFall();
+        shown.clear();
+        write("a/MR40.EXE", zufall(5000));
+        dos::injectFault(dos::FaultOp::Create, 1, f.fehler, kKopierName);
+        dos::setCriticalHandler(kritischerFehler);
+        keys = {'a'};
+        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", ""), f.code);
+        EXPECT_TRUE(wasFlashed(f.meldung));
+        kopierFehlerZeigen(f.code);
+        if (!f.box.empty()) {
+            EXPECT_TRUE(wasShown(f.box)) << (shown.empty() ? "" : shown.back());
+        } else {
+            EXPECT_TRUE(shown.empty()) << shown.front();
+        }
+        keinRest("MR40.EXE");
+    }
+}
+
+// The same on a real drive whose inodes are used up: a tmpfs of 14 inodes (one its
+// root's), mounted in a mount namespace of a child of its own, takes 13 copies; the 14th
+// is a write error without a box. Skipped where the test may not mount.
+TEST_F(KopierTest, ADriveWithoutAFreeInodeIsFull) {
+    auto name = [](int i) { return std::string("F").append(std::to_string(i)); };
+    for (int i = 0; i < 16; ++i) write("a/" + name(i), zufall(100, static_cast<unsigned>(i)));
+    pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        ::alarm(20);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", host("c/MERIDA").c_str(), "tmpfs", 0, "size=1m,nr_inodes=14") != 0)
+            ::_exit(99);
+        int kopiert = 0, r = 0;
+        while (kopiert < 16 && (r = kopierSchritt(name(kopiert), "DISK#2", nullptr)) == 0) ++kopiert;
+        shown.clear();
+        kopierFehlerZeigen(r);
+        ::_exit(r == kSchreibfehler && shown.empty() && wasFlashed("SCHREIBFEHLER") ? kopiert : 100 + r);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == 99) GTEST_SKIP() << "no right to mount a tmpfs here";
+    EXPECT_EQ(WEXITSTATUS(status), 13) << "over 100: the code + 100 of a failure that was not the full disk's";
 }
 
 TEST_F(KopierTest, ChecksumTellsBlocksApart) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -1062,6 +1063,55 @@ TEST_F(Installation, EscAtADisketteEndsWithSeven) {
     EXPECT_EQ(ende(), 0);
     terminalWieVorher();
     EXPECT_EQ(bild().find("MUSTER"), std::string::npos);
+}
+
+// Another program makes a file of the installation meanwhile under another spelling:
+// setup is stopped by the fault seam as each of the first two copies is about to be
+// named (MR40.MNU, then MR40.MLD), and the test makes mr40.mnu and Mr40.Mld meanwhile.
+// DOS sees those as the names of the copies: they count as there, the log names them
+// without " kopiert!", and no second file beside them; the installation goes on.
+TEST_F(Installation, AFileMadeMeanwhileUnderAnotherSpellingCountsAsThere) {
+    umgebung += " MERIDA_DOS_FAULTS='rename:1:STOP:00000000;rename:1:STOP:00000000'";
+    starten("'-pB:\\'", 80, 25);
+    menueErreicht();
+    formAusfuellen();
+    ASSERT_TRUE(warten("Legen Sie die Diskette  B:\\DISK#2  ein.")) << bild();
+    einlegen(2);
+    tasten("Space");
+    // setup, the child of the pane's shell, stopped: up to 10 s for each stop
+    std::string pid = ausfuehren("pgrep -P $(tmux -L " + sock + " list-panes -F '#{pane_pid}')");
+    pid = pid.substr(0, pid.find('\n'));
+    ASSERT_FALSE(pid.empty());
+    auto gestoppt = [&] {
+        for (int i = 0; i < 200; ++i) {
+            std::string stat = readFile("/proc/" + pid + "/stat");
+            std::size_t k = stat.rfind(')');
+            if (k != std::string::npos && k + 2 < stat.size() && stat[k + 2] == 'T') return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    const fs::path ziel = c / "MERIDA";
+    for (const char* fremd : {"mr40.mnu", "Mr40.Mld"}) {
+        ASSERT_TRUE(gestoppt()) << fremd << "\n" << bild();
+        writeFile(ziel / fremd, "fremd");
+        ASSERT_EQ(::kill(std::stoi(pid), SIGCONT), 0);
+    }
+    EXPECT_EQ(disketteFuerDiskette(), (std::vector<int>{3, 4, 7, 8}));
+    ASSERT_TRUE(warten(" Batch    :c:\\MERIDA\\MERIDA.BAT")) << bild();
+    ASSERT_TRUE(warten("Weiter mit beliebiger Taste")) << bild();
+    EXPECT_EQ(bild().find("Status"), std::string::npos) << bild();
+    tasten("Space Escape");
+    beenden();
+    EXPECT_EQ(ende(), 0);
+
+    for (const char* fremd : {"mr40.mnu", "Mr40.Mld"}) EXPECT_EQ(readFile(ziel / fremd), "fremd") << fremd;
+    for (const char* kopie : {"MR40.MNU", "MR40.MLD"}) EXPECT_FALSE(fs::exists(ziel / kopie)) << kopie;
+    EXPECT_TRUE(fs::exists(ziel / "MR40.HLP"));  // the next one copied as ever
+    std::string log = readFile(ziel / "SETUP.LOG");
+    for (const char* zeile : {"\r\n MERIDA   :c:\\MERIDA\\MR40.MNU\r\n", "\r\n MERIDA   :c:\\MERIDA\\MR40.MLD\r\n",
+                              "\r\n MERIDA   :c:\\MERIDA\\MR40.HLP kopiert!\r\n"})
+        EXPECT_NE(log.find(zeile), std::string::npos) << zeile << log;
 }
 
 }  // namespace
