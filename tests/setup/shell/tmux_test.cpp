@@ -705,6 +705,23 @@ TEST_F(Terminal, TooSmallTerminalGetsAMessageUntilItIsResized) {
     terminalWieVorher();
 }
 
+// One row or one column short is too small as well: the message, not a screen cut at
+// its edge; made 80 x 25, the screen shows.
+TEST_F(Terminal, OneRowOrOneColumnShortIsTooSmall) {
+    struct Fall { int w, h; };
+    for (Fall f : {Fall{80, 24}, Fall{79, 25}}) {
+        SCOPED_TRACE(std::to_string(f.w) + " x " + std::to_string(f.h));
+        neuerFall();
+        starten("", f.w, f.h);
+        ASSERT_TRUE(warten("Das Terminal ist zu klein: 80 x 25 Zeichen werden gebraucht.")) << bild();
+        EXPECT_EQ(bild().find("Installation"), std::string::npos) << bild();
+        std::system(("tmux -L " + sock + " resize-window -x 80 -y 25").c_str());
+        menueErreicht();
+        beenden();
+        EXPECT_EQ(ende(), 0);
+    }
+}
+
 // setup -50 in a terminal of 25 rows: the message says how to end, and Esc ends it
 // with exit code 1 and the reason, the terminal as it was.
 TEST_F(Terminal, EscEndsATerminalTooSmallForFiftyRows) {
