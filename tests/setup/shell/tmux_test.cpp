@@ -1016,7 +1016,7 @@ TEST_F(Installation, TheWholeRoadSaysWhatHappened) {
     ASSERT_TRUE(warten("Mit F10 wird der Treiber kopiert")) << bild();
     tasten("F2 Down Enter F10");  // the narrow 24-pin printer below the installed one, then its port
     ASSERT_TRUE(warten("LPT3 79")) << bild();
-    tasten("Down Enter");
+    tasten(tmuxInDerListe("*DRUCKERPORT", "LPT2 79"));
     ASSERT_TRUE(warten("Legen Sie die Diskette  B:\\DISK#2  ein.")) << bild();  // DISK#8 is in the drive
     einlegen(2);
     tasten("Space");
