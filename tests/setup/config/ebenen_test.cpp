@@ -41,6 +41,13 @@ TEST_F(EbenenTest, ColoursAndLineTypes) {
          [this] { parZeile(30, " 9 hellblau und noch mehr"); },
          tasten({zuFeld(4), ersetzen(CP437("10 hellgrün"), 20), {kF10}}),
          Gespeichert{{{30, CP437("10 hellgrün")}}, false, ""}, {}},
+        {"a typed colour number becomes its entry's text", [] {}, tasten({ersetzen("4", 20), {kF10}}),
+         Gespeichert{{{28, " 4 rot"}}, false, ""}, {}},
+        {"so does one with blanks, and a two-digit one", [] {},
+         tasten({ersetzen(" 7 ", 20), {kTab, kTab}, ersetzen("10", 20), {kF10}}),
+         Gespeichert{{{28, " 7 hellgrau"}, {29, CP437("10 hellgrün")}}, false, ""}, {}},
+        {"a number with a name of its own stays as typed", [] {}, tasten({ersetzen("4 rosa", 20), {kF10}}),
+         Gespeichert{{{28, "4 rosa"}}, false, ""}, {}},
         {"Esc", [] {}, tasten({ersetzen(" 4 rot", 20), {kEsc, 'j'}}), std::nullopt, {}},
     };
     const char* const vorgabe[16] = {"15 weiß", "14 gelb", " 9 hellblau", "10 hellgrün", " 4 rot", " 6 braun",
