@@ -69,7 +69,24 @@ TEST_F(VerworfenTest, TheNextSaveWritesOnlyWhatWasSaved) {
         {"Linientypen: changed and left with Esc", "Linientypen", [] {}, {'j', kEsc, 'j'}, "Drucker",
          kP + "PCL300.EXE LPT1 79"},
     };
-    for (const Fall& f : faelle) {
+    // Sizes of their own in MR40.PAR (not the adapter's defaults), loaded again.
+    auto eigeneGroessen = [this] {
+        parZeile(22, "2000");
+        parZeile(23, "300");
+        parZeile(24, "9000");
+        oeffnen();
+    };
+    const Fall erstinstallation[] = {
+        {"finst: Esc at its path question", "finst", eigeneGroessen, {kEsc}, "Drucker", kP + "PCL300.EXE LPT1 79"},
+        {"finst: Esc on the form", "finst", eigeneGroessen, {kEnter, kEsc}, "Drucker", kP + "PCL300.EXE LPT1 79"},
+        {"finst: typed, Esc on the form", "finst", eigeneGroessen, {kEnter, 'j', kEsc, 'j'}, "Drucker",
+         kP + "PCL300.EXE LPT1 79"},
+    };
+    std::vector<const Fall*> alle;
+    for (const Fall& f : faelle) alle.push_back(&f);
+    for (const Fall& f : erstinstallation) alle.push_back(&f);
+    for (const Fall* fall : alle) {
+        const Fall& f = *fall;
         SCOPED_TRACE(f.name);
         neuerFall();
         installieren();
