@@ -267,9 +267,10 @@ void moveField(Edit& e, int step) {
     if (next >= 0) enterField(e, next);
 }
 
-// Enter saves a form of one question, elsewhere it moves on.
+// Enter saves a form of one question (one field to edit, or a form that says so),
+// elsewhere it moves on.
 void enter(Edit& e) {
-    if (e.f->enterSaves) save(e);
+    if (e.f->enterSaves || std::count_if(e.f->fields.begin(), e.f->fields.end(), editable) == 1) save(e);
     else moveField(e, 1);
 }
 
@@ -509,12 +510,19 @@ int runForm(Form* f) {
     bool cursorWas = cursorVisible();
     bool shown = false;
     for (Field& fd : f->fields) fd.checked = false;
+    // the texts the form opened with: kept open after a refused value, it holds an edit
+    // that is not saved while it shows others, and Esc asks before it drops them
+    std::vector<std::string> opened;
     for (;;) {
         f->exitCode = 0;
         f->changed = false;
         loadFromBuffer(f);
         if (f->bfm) f->bfm(f);
         if (f->exitCode == kAborted) break;
+        std::vector<std::string> now;
+        for (const Field& fd : f->fields) now.push_back(fd.value);
+        if (!shown) opened = std::move(now);
+        else f->changed = now != opened;
         if (!shown) {
             showWindow(f->window);
             shown = true;

@@ -76,8 +76,8 @@ struct Form {
     int attr = kFormAttr;
     bool framed = true;
     bool singleFrame = false;  // the single frame instead of the double one
-    bool enterSaves = false;   // Enter saves as F10 does (a form of one field, the path
-                               // question); elsewhere Enter moves to the next field
+    bool enterSaves = false;   // Enter saves as F10 does, as it always does in a form of
+                               // one field to edit; elsewhere Enter moves to the next field
     std::string title;
     std::vector<Label> labels;
     std::vector<Field> fields;

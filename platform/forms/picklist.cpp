@@ -22,6 +22,7 @@ int runPickList(const PickList& p, const std::vector<std::string_view>& entries,
     if (n == 0) return -1;
     Window* w = createWindow(p.row - 1, p.col - 1, p.rows + 2, p.width + 2, p.attr, &kSingleFrame);
     if (!w) return -1;
+    if (!p.title.empty()) setTitle(w, p.title, p.attr);
     showWindow(w);
     bool cursorWas = cursorVisible();
     hideCursor();

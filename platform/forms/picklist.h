@@ -3,6 +3,7 @@
 // a scroll bar in its right frame column.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct PickList {
     int rows = 9, width = 15;  // visible entries, columns per entry
     int attr = kPickListAttr, highlight = kPickHighlightAttr;
     int start = 0;             // entry highlighted when the list opens
+    std::string title;         // in the top frame line, none when empty
 };
 
 // The picked index, or -1 after Esc (then `current` holds the entry that was

@@ -172,8 +172,9 @@ public:
     void draw() {
         if (copy.empty()) return;
         erase();
+        // the sizes compared, not the margins: one row short gives a margin of -1 / 2 = 0
+        tooSmall = LINES < last.rows || COLS < last.cols;
         int top = (LINES - last.rows) / 2, left = (COLS - last.cols) / 2;
-        tooSmall = top < 0 || left < 0;
         if (tooSmall) {
             std::string size = std::to_string(last.cols) + " x " + std::to_string(last.rows);
             std::vector<std::string> lines = wrapWords(tooSmallText(last.cols, last.rows), COLS);

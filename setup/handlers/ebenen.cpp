@@ -3,7 +3,8 @@
 // A colour or line type read from a hand-edited MR40.PAR may be longer than its field
 // (16 and 1 characters): the field shows its first characters, and a field that comes
 // back as it was shown keeps the whole value, so saving the form loses nothing the
-// user did not change. A value the user typed must be one its F2 list offers.
+// user did not change. A value the user typed must be one its F2 list offers; a number
+// typed alone is saved as the text of its entry.
 #include "setup/handlers/ebenen.h"
 
 #include <string>
@@ -75,6 +76,27 @@ bool ausserhalbDerListe(const forms::Form* form, std::size_t feld, std::size_t e
     return true;
 }
 
+// A typed number alone ("4", " 4 ") becomes the text of its list entry (" 4 rot"), cut
+// to the field, as a pick with F2 puts it there.
+template <std::size_t M>
+void alsListenText(const forms::Form* form, std::size_t feld, char (&puffer)[M]) {
+    if (feld >= form->fields.size() || form->fields[feld].pick.empty()) return;
+    std::string_view text = pufferText(puffer);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return;
+    int nummer = zahlLesen(text);
+    abschnittWaehlen(auswahlDatei, form->fields[feld].pick);
+    for (int i = 0; i < auswahlDatei.count(); ++i) {
+        std::string_view e = auswahlDatei.entry(i);
+        if (zahlLesen(e) != nummer) continue;
+        e = e.substr(0, M - 1);
+        while (!e.empty() && e.back() == ' ') e.remove_suffix(1);
+        pufferSetzen(puffer, e);
+        return;
+    }
+}
+
 // Every changed colour and line type checked against its list; false after the first
 // that is not in it.
 bool ebenenPruefen(const forms::Form* form) {
@@ -120,6 +142,9 @@ int efmEbenenfarbe(forms::Form* form) {
         return 1;
     }
     for (std::size_t i = 0; i < kEbenen; ++i) {
+        EbenenZeile& z = dfmEbenenfarbe.ebene[i];
+        if (geaendert(ebenenFarbe[i], z.farbe)) alsListenText(form, 2 * i, z.farbe);
+        if (geaendert(ebenenLinientyp[i], z.linientyp)) alsListenText(form, 2 * i + 1, z.linientyp);
         zurueck(ebenenFarbe[i], dfmEbenenfarbe.ebene[i].farbe);
         zurueck(ebenenLinientyp[i], dfmEbenenfarbe.ebene[i].linientyp);
     }

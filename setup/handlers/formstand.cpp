@@ -1,6 +1,8 @@
 // The configuration as a form found it, and putting it back when the form saved nothing.
 #include "setup/handlers/formstand.h"
 
+#include <cstdint>
+
 #include "setup/store/parameter.h"
 #include "setup/store/variablen.h"
 
@@ -10,15 +12,38 @@ namespace forms = merida::forms;
 
 namespace {
 
+// What a form finds, and what comes back when it ends without its own save: the
+// configuration and where it lives (the parameter directory, whether it is known).
+struct Stand {
+    Konfiguration konfiguration;
+    Text<80> parameterPfad;
+    std::int16_t pfadBekannt = 0;
+};
+Stand jetzt() { return {konfiguration, parameterPfad, pfadBekannt}; }
+void zurueck(const Stand& s) {
+    konfiguration = s.konfiguration;
+    parameterPfad = s.parameterPfad;
+    pfadBekannt = s.pfadBekannt;
+}
+
 // The forms of setup do not nest: one is open at a time.
 struct OffeneForm {
     bool offen = false;
-    Konfiguration stand;
+    Stand stand;
     unsigned geschrieben = 0;  // parameterGeschrieben() when it opened
 };
 OffeneForm gForm;
+// Before the begin handler ran: the state, and the reads of MR40.PAR until then.
+Stand gVorher;
+unsigned gGelesen = 0;
 
 }  // namespace
+
+void formOeffnet() {
+    if (gForm.offen) return;  // kept open: its begin handler runs again
+    gVorher = jetzt();
+    gGelesen = parameterGelesen();
+}
 
 void formGeoeffnet(forms::Form* form) {
     bool endet = forms::exitCode(form) == forms::kAborted;  // its begin handler ended it
@@ -26,13 +51,17 @@ void formGeoeffnet(forms::Form* form) {
         if (endet) formBeendet(form);
         return;
     }
-    if (endet) return;  // never opened for editing: what the begin handler did stands
-    gForm = {true, konfiguration, parameterGeschrieben()};
+    Stand stand = parameterGelesen() != gGelesen ? jetzt() : gVorher;
+    if (endet) {  // never opened for editing
+        zurueck(stand);
+        return;
+    }
+    gForm = {true, stand, parameterGeschrieben()};
 }
 
 void formBeendet(forms::Form* form) {
     if (!gForm.offen || forms::exitCode(form) == forms::kKeepOpen) return;
-    if (parameterGeschrieben() == gForm.geschrieben) konfiguration = gForm.stand;
+    if (parameterGeschrieben() == gForm.geschrieben) zurueck(gForm.stand);
     gForm.offen = false;
 }
 

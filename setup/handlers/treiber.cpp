@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/forms/forms.h"
+#include "platform/forms/texts.h"
 #include "platform/text/cp437.h"
 #include "setup/store/auswahl.h"
 #include "setup/handlers/speichern.h"
@@ -71,6 +72,12 @@ int feldEnde(forms::Form* form, const TreiberArt& a) {
         a.treiber = nameAusEintrag(eintrag);
         std::string argumente(a.parameter.view());
         gewaehlt = argumenteWaehlen(abschnittAusEintrag(eintrag), argumente);
+        // Esc in the list over an edit asks as Esc in the form does; "n" goes back to
+        // the field with the arguments as they were
+        if (!gewaehlt && forms::formChanged(form) && !forms::askYesNo(forms::texts().abortQuestion)) {
+            forms::keepField(form);
+            return 1;
+        }
         a.parameter = argumente;
     } else {
         // No driver name: a later save fails at its copy and writes nothing.

@@ -48,6 +48,18 @@ bool argumenteWaehlen(std::string_view abschnitt, std::string& ziel) {
     liste.width = 15;
     liste.attr = forms::kPickListAttr;
     liste.highlight = forms::kPickHighlightAttr;
+    liste.title = " Parameter ";
+    // open on the arguments as they are, when the list holds them
+    auto ohneBlanks = [](std::string_view t) {
+        t = t.substr(0, 15);
+        while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+        return t;
+    };
+    for (std::size_t i = 0; i < eintraege.size(); ++i)
+        if (!ohneBlanks(ziel).empty() && ohneBlanks(eintraege[i]) == ohneBlanks(ziel)) {
+            liste.start = static_cast<int>(i);
+            break;
+        }
     int aktuell = 0;
     int gewaehlt = merida::forms::runPickList(liste, eintraege, &aktuell);
     ziel = std::string(eintraege[static_cast<std::size_t>(aktuell)].substr(0, 15));

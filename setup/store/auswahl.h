@@ -40,10 +40,11 @@ std::string nameAusEintrag(std::string_view eintrag);
 // The argument section named by a "*DRUCKER" or "*PLOTTER" entry (offset 65 to the end).
 std::string abschnittAusEintrag(std::string_view eintrag);
 
-// The pop-up list of a driver's arguments at rows 10-18, columns 50-64. The entry
-// current when the list closes, cut to 15 characters, goes to ziel. Returns true when
-// picked, false after Esc (ziel then holds the first entry). A missing section shows
-// nothing, leaves ziel alone and counts as picked; so does an empty one.
+// The pop-up list of a driver's arguments at rows 10-18, columns 50-64, titled
+// " Parameter ", opened on the entry ziel holds (else on the first). The entry current
+// when the list closes, cut to 15 characters, goes to ziel. Returns true when picked,
+// false after Esc (ziel then holds the entry the list opened on). A missing section
+// shows nothing, leaves ziel alone and counts as picked; so does an empty one.
 bool argumenteWaehlen(std::string_view abschnitt, std::string& ziel);
 
 }  // namespace merida::setup

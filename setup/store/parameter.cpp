@@ -56,7 +56,14 @@ std::string temporaererName(std::string_view pfad) {
     return t + ".$$$";
 }
 
+namespace {
+unsigned gGelesen = 0;
+}  // namespace
+
+unsigned parameterGelesen() { return gGelesen; }
+
 void parameterLesen(std::string_view pfad) {
+    ++gGelesen;
     // The file must be writable, as it is opened for reading and writing.
     dos::Handle h;
     int fehler = dos::openFile(pfad, dos::kReadWrite, h);

@@ -71,6 +71,9 @@ bool parameterSchreiben(std::string_view pfad);
 // How many times parameterSchreiben replaced a file in this run: a form that ends with
 // the same count as it began with has saved nothing.
 unsigned parameterGeschrieben();
+// How many times parameterLesen read (or tried to read) a file in this run: a begin
+// handler that changes the count has loaded the configuration its form opens with.
+unsigned parameterGelesen();
 // Copies the working set into the configuration variables and derives the driver
 // and file names through the choice lists.
 void einstellungenLaden();

@@ -331,20 +331,52 @@ TEST_F(FormsTest, AHandlerKeepsItsField) {
     }
 }
 
-// Enter saves a form whose one question it answers (the path forms); elsewhere it
-// moves to the next field, as Tab does.
-TEST(FormKeys, EnterSavesOnlyWhereTheFormSaysSo) {
-    for (bool saves : {true, false}) {
+// Enter saves a form of one field to edit (a path form, a value form) and one that says
+// so; elsewhere it moves to the next field, as Tab does.
+TEST(FormKeys, EnterSavesAFormOfOneFieldOrWhereTheFormSaysSo) {
+    struct Case { const char* name; int fields; bool flag; bool saves; };
+    for (Case c : {Case{"two fields", 2, false, false}, Case{"two fields, told so", 2, true, true},
+                   Case{"one field", 1, false, true}}) {
+        SCOPED_TRACE(c.name);
         hl::start(25);
         Form* form = forms::newForm("", 5, 10, 5, 40, 28, true);
-        forms::addField(form, forms::FieldKind::Text, 1, 2, 10, 10);
-        forms::addField(form, forms::FieldKind::Text, 2, 2, 10, 10);
-        form->enterSaves = saves;
+        for (int i = 0; i < c.fields; ++i) forms::addField(form, forms::FieldKind::Text, 1 + i, 2, 10, 10);
+        forms::addField(form, forms::FieldKind::Display, 3, 2, 10, 10);  // not a field to edit
+        form->enterSaves = c.flag;
         hl::feedKeys({forms::kEnter, 'x', forms::kF10});
         EXPECT_EQ(forms::runForm(form), forms::kAccepted);
-        EXPECT_EQ(hl::keysRead(), saves ? 1 : 3);
-        EXPECT_EQ(form->fields[1].value, saves ? "" : "x");
+        EXPECT_EQ(hl::keysRead(), c.saves ? 1 : 3);
+        EXPECT_EQ(form->fields[static_cast<std::size_t>(c.fields - 1)].value, c.saves ? "" : "x");
         forms::freeForm(form);
+    }
+}
+
+// A form its end handler keeps open (a refused value) still holds an edit that is not
+// saved while it shows other texts than it opened with: Esc asks then, and only then.
+TEST_F(FormsTest, EscAfterARefusedEditAsks) {
+    static bool showSavedAgain = false;
+    static TestBuffer* b = nullptr;
+    b = &buffer;
+    test()->bfm = [](Form* f) {
+        if (showSavedAgain) std::strcpy(b->name, "alt");
+        forms::redisplay(f);
+        return 1;
+    };
+    struct Case { const char* name; bool savedAgain; std::vector<int> keys; int read; };
+    const Case cases[] = {
+        {"typed, refused: asks", false, {'X', forms::kF10, forms::kEsc, 'n', forms::kEsc, 'j'}, 6},
+        {"nothing typed, refused: leaves at once", false, {forms::kF10, forms::kEsc, 'j'}, 2},
+        {"typed, refused, the saved text shown again: leaves at once", true, {'X', forms::kF10, forms::kEsc, 'j'}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hl::start(25);
+        std::strcpy(buffer.name, "alt");
+        keepOpenOnce = 1;
+        showSavedAgain = c.savedAgain;
+        for (int k : c.keys) hl::feedKeys({k});
+        EXPECT_EQ(forms::runForm(test()), forms::kAborted);
+        EXPECT_EQ(hl::keysRead(), c.read);
     }
 }
 

@@ -81,6 +81,7 @@ TEST_F(ArgumenteWaehlen, ListAtRowsTenToEighteenColumnsFiftyToSixtyFour) {
             EXPECT_EQ(forms::screenText(10, 50, 15), "LPT1 79 mit Res");
             EXPECT_EQ(forms::screenCell(10, 50).attr, 24);
             EXPECT_EQ(forms::screenCell(9, 49), (forms::Cell{218, 25}));
+            EXPECT_EQ(forms::screenText(9, 52, 11), " Parameter ");  // the title in its frame
             EXPECT_EQ(forms::screenCell(19, 65), (forms::Cell{217, 25}));
             EXPECT_EQ(forms::screenText(18, 50, 15), "LPT9 79 mit Res");
             EXPECT_EQ(forms::screenCell(18, 50).attr, 25);
@@ -103,6 +104,27 @@ TEST_F(ArgumenteWaehlen, EscGivesTheFirstEntryAndAborted) {
     hl::feedKeys({forms::kDown, forms::kDown, forms::kEsc});
     EXPECT_FALSE(argumenteWaehlen("*ARG", ziel));
     EXPECT_EQ(ziel, "LPT1 79 mit Res");
+}
+
+// The list opens on the entry the arguments are now (its first 15 characters): Enter
+// keeps them, Esc leaves them so; arguments the list does not hold open it on its first.
+TEST_F(ArgumenteWaehlen, OpensOnTheCurrentArguments) {
+    struct Fall { const char* name; const char* vorher; int taste; const char* danach; bool gewaehlt; };
+    const Fall faelle[] = {
+        {"Enter", "LPT3 79 mit Res", forms::kEnter, "LPT3 79 mit Res", true},
+        {"Down, Enter", "LPT3 79 mit Res", forms::kDown, "LPT4 79 mit Res", true},
+        {"Esc", "LPT3 79 mit Res", forms::kEsc, "LPT3 79 mit Res", false},
+        {"not in the list", "COM1 7A", forms::kEnter, "LPT1 79 mit Res", true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        hl::start(25);
+        std::string ziel = f.vorher;
+        hl::feedKeys({f.taste});
+        hl::onWait([] { return int{forms::kEnter}; });
+        EXPECT_EQ(argumenteWaehlen("*ARG", ziel), f.gewaehlt);
+        EXPECT_EQ(ziel, f.danach);
+    }
 }
 
 TEST_F(ArgumenteWaehlen, ScrollsPastTheNinthEntry) {

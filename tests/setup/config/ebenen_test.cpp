@@ -41,6 +41,13 @@ TEST_F(EbenenTest, ColoursAndLineTypes) {
          [this] { parZeile(30, " 9 hellblau und noch mehr"); },
          tasten({zuFeld(4), ersetzen(CP437("10 hellgrün"), 20), {kF10}}),
          Gespeichert{{{30, CP437("10 hellgrün")}}, false, ""}, {}},
+        {"a typed colour number becomes its entry's text", [] {}, tasten({ersetzen("4", 20), {kF10}}),
+         Gespeichert{{{28, " 4 rot"}}, false, ""}, {}},
+        {"so does one with blanks, and a two-digit one", [] {},
+         tasten({ersetzen(" 7 ", 20), {kTab, kTab}, ersetzen("10", 20), {kF10}}),
+         Gespeichert{{{28, " 7 hellgrau"}, {29, CP437("10 hellgrün")}}, false, ""}, {}},
+        {"a number with a name of its own stays as typed", [] {}, tasten({ersetzen("4 rosa", 20), {kF10}}),
+         Gespeichert{{{28, "4 rosa"}}, false, ""}, {}},
         {"Esc", [] {}, tasten({ersetzen(" 4 rot", 20), {kEsc, 'j'}}), std::nullopt, {}},
     };
     const char* const vorgabe[16] = {"15 weiß", "14 gelb", " 9 hellblau", "10 hellgrün", " 4 rot", " 6 braun",
@@ -71,7 +78,8 @@ TEST_F(EbenenTest, ColoursAndLineTypes) {
 }
 
 // A typed colour or line type must be one its F2 list offers (1 to 15, 1 to 8): else a
-// box names it and the form stays open with what was typed, for a correction or Esc.
+// box names it and the form stays open with what was typed, for a correction or Esc
+// (which asks before it drops the edit).
 TEST_F(EbenenTest, ValuesTheListsDoNotOfferAreRefused) {
     struct Fall {
         const char* name;
@@ -80,13 +88,13 @@ TEST_F(EbenenTest, ValuesTheListsDoNotOfferAreRefused) {
         std::string bleibt;          // row 4 of the screen (layer 1) once the box is closed
         std::optional<Gespeichert> soll;
     } faelle[] = {
-        {"colour 99", tasten({ersetzen("99 lila", 20), {kF10, kEnter, kEsc}}),
+        {"colour 99", tasten({ersetzen("99 lila", 20), {kF10, kEnter, kEsc, 'j'}}),
          "Ebene 1: Farbe \"99 lila\" gibt es nicht.", "Erlaubt sind 1 bis 15 (Auswahlliste mit F2).", "99 lila",
          std::nullopt},
-        {"a colour without its number", tasten({zuFeld(2), ersetzen("lila", 20), {kF10, kEnter, kEsc}}),
+        {"a colour without its number", tasten({zuFeld(2), ersetzen("lila", 20), {kF10, kEnter, kEsc, 'j'}}),
          "Ebene 2: Farbe \"lila\" gibt es nicht.", "Erlaubt sind 1 bis 15 (Auswahlliste mit F2).", "15 ",
          std::nullopt},
-        {"line type 9", tasten({zuFeld(3), ersetzen("9", 2), {kF10, kEnter, kEsc}}),
+        {"line type 9", tasten({zuFeld(3), ersetzen("9", 2), {kF10, kEnter, kEsc, 'j'}}),
          "Ebene 2: Linientyp \"9\" gibt es nicht.", "Erlaubt sind 1 bis 8 (Auswahlliste mit F2).", "15 ",
          std::nullopt},
         {"refused, corrected, saved", tasten({ersetzen("99 lila", 20), {kF10, kEnter}, ersetzen(" 4 rot", 20), {kF10}}),

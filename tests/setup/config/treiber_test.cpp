@@ -56,14 +56,18 @@ TEST_F(TreiberTest, PickCopySave) {
         {"the driver already there counts as copied", "Drucker", [] {}, {kF10, kEnter, kEnter}, forms::kAccepted,
          Gespeichert{{}, true, p + "PCL300.EXE LPT1 79"}, {"C:\\MERIDA\\PCL300.EXE"}, {"PCL300.EXE kopiert!"},
          [] {}},
-        {"Esc in the argument list", "Plotter", [] {},
-         nacheinander({waehle("*PLOTTER", "POSTSCRIPT-Ausgabe"), {kF10, kDown, kEsc}}), forms::kAborted, std::nullopt, {},
-         {"MERIDA   :"},
+        {"Esc in the argument list asks, j", "Plotter", [] {},
+         nacheinander({waehle("*PLOTTER", "POSTSCRIPT-Ausgabe"), {kF10, kDown, kEsc, 'j'}}), forms::kAborted,
+         std::nullopt, {"Wollen Sie die Eingabe abbrechen [j/n] ?"}, {"MERIDA   :"},
          [] {
              EXPECT_EQ(plotterParameter, "DATEI 78");  // as before the form
              EXPECT_EQ(plotterTreiber, "HPGLFILE.EXE");
              EXPECT_EQ(plotterText, "HPGL in eine Datei");
          }},
+        {"Esc in the argument list asks, n: back in the field, F10 opens the list again", "Plotter", [] {},
+         nacheinander({waehle("*PLOTTER", "POSTSCRIPT-Ausgabe"), {kF10, kEsc, 'n', kF10, kEnter, kEnter}}),
+         forms::kAccepted, Gespeichert{{{76, "POSTSCRIPT-Ausgabe"}}, true, p + "PSPLOT.EXE DATEI 78"},
+         {"Wollen Sie die Eingabe abbrechen [j/n] ?", "C:\\MERIDA\\PSPLOT.EXE kopiert!"}, {}, [] {}},
         {"the driver is not on the diskette", "Drucker", [this] { fs::remove(host("a/PIN24B.EXE")); },
          nacheinander({waehle("*DRUCKER", "24-Nadel-Drucker 180 Dpi, schmal"), {kF10},
                        inDerListe("*DRUCKERPORT", "LPT1 79"), {kEnter, kEnter}}),

@@ -42,13 +42,13 @@ TEST_F(VerworfenTest, TheNextSaveWritesOnlyWhatWasSaved) {
          tasten({ersetzen("24-Nadel-Drucker 180 Dpi, schmal", 50), {kTab, kEnter, kEsc, 'j'}}), "Plotter",
          kP + "PCL300.EXE LPT1 79"},
         {"Drucker: Esc in the argument list", "Drucker", [] {},
-         tasten({ersetzen("9-Nadel-Drucker EPSON-kompatibel", 50), {kF10, kEsc}}), "Plotter",
+         tasten({ersetzen("9-Nadel-Drucker EPSON-kompatibel", 50), {kF10, kEsc, 'j'}}), "Plotter",
          kP + "PCL300.EXE LPT1 79"},
         {"Drucker: the driver not on the diskette", "Drucker", [this] { fs::remove(host("a/PIN24B.EXE")); },
          tasten({ersetzen("24-Nadel-Drucker 180 Dpi, schmal", 50), {kF10, kEnter, kEnter, kEnter}}),
          "Plotter", kP + "PCL300.EXE LPT1 79"},
         {"Plotter: Esc in the argument list", "Plotter", [] {},
-         tasten({ersetzen("POSTSCRIPT-Ausgabe", 50), {kF10, kEsc}}), "Drucker", kP + "HPGLFILE.EXE DATEI 78"},
+         tasten({ersetzen("POSTSCRIPT-Ausgabe", 50), {kF10, kEsc, 'j'}}), "Drucker", kP + "HPGLFILE.EXE DATEI 78"},
         {"Eingabehilfe: the tablet's .def missing", "Eingabehilfe", [this] { fs::remove(host("a/TAB1212.def")); },
          tasten({ersetzen("Digitalisiertablett A4", 50), {kF10, kEnter, kEnter}}), "Drucker",
          kP + "PCL300.EXE LPT1 79"},
@@ -69,7 +69,24 @@ TEST_F(VerworfenTest, TheNextSaveWritesOnlyWhatWasSaved) {
         {"Linientypen: changed and left with Esc", "Linientypen", [] {}, {'j', kEsc, 'j'}, "Drucker",
          kP + "PCL300.EXE LPT1 79"},
     };
-    for (const Fall& f : faelle) {
+    // Sizes of their own in MR40.PAR (not the adapter's defaults), loaded again.
+    auto eigeneGroessen = [this] {
+        parZeile(22, "2000");
+        parZeile(23, "300");
+        parZeile(24, "9000");
+        oeffnen();
+    };
+    const Fall erstinstallation[] = {
+        {"finst: Esc at its path question", "finst", eigeneGroessen, {kEsc}, "Drucker", kP + "PCL300.EXE LPT1 79"},
+        {"finst: Esc on the form", "finst", eigeneGroessen, {kEnter, kEsc}, "Drucker", kP + "PCL300.EXE LPT1 79"},
+        {"finst: typed, Esc on the form", "finst", eigeneGroessen, {kEnter, 'j', kEsc, 'j'}, "Drucker",
+         kP + "PCL300.EXE LPT1 79"},
+    };
+    std::vector<const Fall*> alle;
+    for (const Fall& f : faelle) alle.push_back(&f);
+    for (const Fall& f : erstinstallation) alle.push_back(&f);
+    for (const Fall* fall : alle) {
+        const Fall& f = *fall;
         SCOPED_TRACE(f.name);
         neuerFall();
         installieren();

@@ -45,7 +45,7 @@ TEST_F(WerteTest, Directories) {
              EXPECT_EQ(zeichnungPfad, "C:\\ZEICHNG\\");
          }},
         {"an empty drawing directory is refused, the typed one kept",
-         tasten({ersetzen(""), {kTab}, ersetzen("C:\\X"), {kF10, kEnter, kEsc}}), std::nullopt,
+         tasten({ersetzen(""), {kTab}, ersetzen("C:\\X"), {kF10, kEnter, kEsc, 'j'}}), std::nullopt,
          "Bitte geben Sie ein Verzeichnis an!",
          [this] {
              // the form open again after the refusal: what was typed, not the saved
@@ -55,13 +55,13 @@ TEST_F(WerteTest, Directories) {
              EXPECT_EQ(tempPfad, "C:\\MERIDA\\");
          }},
         {"a directory longer than its line is refused",
-         tasten({ersetzen("C:\\" + std::string(41, 'A')), {kF10, kEnter, kEsc}}), std::nullopt,
+         tasten({ersetzen("C:\\" + std::string(41, 'A')), {kF10, kEnter, kEsc, 'j'}}), std::nullopt,
          "Das Verzeichnis ist zu lang (höchstens 44 Zeichen)!", [] {}},
         {"43 characters and the backslash fit",
          tasten({ersetzen("C:\\" + std::string(40, 'A')), {kF10}}),
          Gespeichert{{{4, "C:\\" + std::string(40, 'A') + "\\"}}, true, ""}, nullptr, [] {}},
         {"a directory that cannot be made is refused, the typed one kept",
-         tasten({{forms::kHome, 'X'}, {kF10, kEnter, kEsc}}), std::nullopt, "Das Verzeichnis kann nicht angelegt werden:",
+         tasten({{forms::kHome, 'X'}, {kF10, kEnter, kEsc, 'j'}}), std::nullopt, "Das Verzeichnis kann nicht angelegt werden:",
          [this] {
              EXPECT_TRUE(wasShown("XC:\\MERIDA\\"));
              EXPECT_EQ(ausschnitt(shown.back(), 6, 20, 12), "XC:\\MERIDA\\ ");

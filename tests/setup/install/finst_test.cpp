@@ -149,23 +149,22 @@ TEST_F(FinstTest, PathFormCellByCell) {
     EXPECT_EQ(gesehen, 1);
 }
 
-// Esc in the path form: the form finst is not shown, nothing is made on disk, the path
-// is not known; without -N the parameter directory has taken the typed text already.
+// Esc in the path form: the form finst is not shown, nothing is made on disk, and the
+// run is as it was before: a directory known stays known, the parameter directory
+// (with -N or without) stays what it was.
 TEST_F(FinstTest, EscInThePathForm) {
-    struct Fall {
-        bool mitN;
-        const char* parameter;  // afterwards
-    } faelle[] = {{false, "D:\\CAD"}, {true, "C:\\PAR\\"}};
-    for (const Fall& fall : faelle) {
-        SCOPED_TRACE(fall.mitN);
+    for (bool mitN : {false, true}) {
+        SCOPED_TRACE(mitN);
         shown.clear();
-        parameterPfadGesetzt = fall.mitN;
-        parameterPfad = fall.mitN ? "C:\\PAR\\" : "";
+        parameterPfadGesetzt = mitN;
+        parameterPfad = mitN ? "C:\\PAR\\" : "C:\\MERIDA\\";
+        programmPfad = "C:\\MERIDA\\";
         pfadBekannt = 1;
         tippen({pfad("D:\\CAD"), {forms::kEsc, 'j'}});
         EXPECT_EQ(laufen(), forms::kAborted);
-        EXPECT_EQ(pfadBekannt, 0);
-        EXPECT_EQ(parameterPfad.view(), fall.parameter);
+        EXPECT_EQ(pfadBekannt, 1);
+        EXPECT_EQ(programmPfad.view(), "C:\\MERIDA\\");
+        EXPECT_EQ(parameterPfad.view(), mitN ? "C:\\PAR\\" : "C:\\MERIDA\\");
         EXPECT_TRUE(wasShown("Wollen Sie die Eingabe abbrechen [j/n] ?"));
         EXPECT_FALSE(wasShown("Mit F10 beginnt die Installation"));
         EXPECT_TRUE(std::filesystem::is_empty(host("d")));
@@ -178,11 +177,15 @@ TEST_F(FinstTest, EscInThePathForm) {
 // F10 does.
 TEST_F(FinstTest, TypingReplacesTheOfferedPathAndEnterConfirms) {
     keys = {'d', ':', '\\', 'C', 'A', 'D', forms::kEnter};
+    std::string imFormular;
     onKey = [&] {
-        if (wasShown("Mit F10 beginnt die Installation") && keys.empty()) keys = {forms::kEsc, 'j'};
+        if (wasShown("Mit F10 beginnt die Installation") && keys.empty()) {
+            imFormular = std::string(programmPfad.view());
+            keys = {forms::kEsc, 'j'};
+        }
     };
     EXPECT_EQ(laufen(), forms::kAborted);
-    EXPECT_EQ(programmPfad.view(), "d:\\CAD\\");
+    EXPECT_EQ(imFormular, "d:\\CAD\\");
     EXPECT_TRUE(std::filesystem::is_directory(host("d/CAD")));
 }
 
@@ -198,13 +201,17 @@ TEST_F(FinstTest, DefaultPathIsCreatedBeforeTheFormAppears) {
         // the form at row 3, column 0: fields at column 27 of rows 5 and 7
         EXPECT_EQ(forms::screenText(8, 27, 11), "c:\\MERIDA\\ ");
         EXPECT_EQ(forms::screenText(10, 27, 11), "c:\\MERIDA\\ ");
+        EXPECT_EQ(programmPfad.view(), "c:\\MERIDA\\");
+        EXPECT_EQ(parameterPfad.view(), "c:\\MERIDA\\");
+        EXPECT_EQ(pfadBekannt, 1);
         keys.push_back(forms::kEsc);
     };
     EXPECT_EQ(laufen(), forms::kAborted);
     EXPECT_TRUE(geprueft);
-    EXPECT_EQ(programmPfad.view(), "c:\\MERIDA\\");
-    EXPECT_EQ(parameterPfad.view(), "c:\\MERIDA\\");
-    EXPECT_EQ(pfadBekannt, 1);  // stays known, though the form was left with Esc
+    // the first installation left with Esc: the run as before it, nothing known
+    EXPECT_EQ(programmPfad.view(), "");
+    EXPECT_EQ(parameterPfad.view(), "");
+    EXPECT_EQ(pfadBekannt, 0);
     EXPECT_EQ(installiert, 0);
 }
 
@@ -217,10 +224,11 @@ TEST_F(FinstTest, RefusedPathsAreAskedAgain) {
     tippen({pfad(""), {forms::kF10, forms::kEnter}, pfad("   ", 0), {forms::kF10, forms::kEnter}, pfad(lang, 0),
             {forms::kF10, forms::kEnter}, pfad("q:\\MERIDA\\", 44), {forms::kF10, forms::kEnter},
             pfad("E:\\MERIDA", 10), {forms::kF10, forms::kEnter}, pfad(" D:\\CAD ", 9), {forms::kF10}});
-    std::string parameterVorher;
+    std::string parameterVorher, programmVorher;
     onKey = [&] {
         if (keys.empty() && wasShown("Mit F10 beginnt die Installation")) {
             parameterVorher = std::string(parameterPfad.view());
+            programmVorher = std::string(programmPfad.view());
             keys.push_back(forms::kEsc);
         }
     };
@@ -236,7 +244,7 @@ TEST_F(FinstTest, RefusedPathsAreAskedAgain) {
     EXPECT_TRUE(wasShown("Laufwerk E: ist nicht bereit!"));
     unsetenv("MERIDA_DRIVE_E");
     EXPECT_TRUE(wasShown(" Warnung "));
-    EXPECT_EQ(programmPfad.view(), "D:\\CAD\\");
+    EXPECT_EQ(programmVorher, "D:\\CAD\\");
     EXPECT_EQ(parameterVorher, "D:\\CAD");
     EXPECT_TRUE(std::filesystem::is_directory(host("d/CAD")));
     EXPECT_FALSE(exists("d/" + lang.substr(3)));

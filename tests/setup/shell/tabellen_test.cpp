@@ -15,6 +15,7 @@
 #include "platform/forms/forms.h"
 #include "platform/forms/headless.h"
 #include "platform/forms/library.h"
+#include "platform/forms/texts.h"
 #include "platform/text/cp437.h"
 #include "setup/store/auswahl.h"
 #include "setup/handlers/ebenen.h"
@@ -221,6 +222,46 @@ TEST_F(SetupVvd, EveryMenuItemHasAHelpTextForTheStatusLine) {
             EXPECT_LE(it.help.size(), 79u) << it.help;
             EXPECT_EQ(it.help.find('\n'), std::string::npos) << it.help;
         }
+}
+
+// F1 on every field of every form shows that field's own help, never "Keine Hilfe
+// vorhanden.": each field reached with Tab as a user goes, on a bare copy of its form
+// (no handlers, no buffer), so that nothing but the runtime's keys runs.
+TEST_F(SetupVvd, F1OnEveryFieldShowsItsOwnHelp) {
+    auto aufDemSchirm = [](std::string_view text) {
+        for (int r = 0; r < 25; ++r)
+            if (forms::screenText(r, 0, 80).find(text) != std::string::npos) return true;
+        return false;
+    };
+    for (const auto& [name, form] : gefunden) {
+        forms::Form bare = *form;
+        bare.bfm = bare.efm = nullptr;
+        bare.buffer = nullptr;
+        int felder = 0;
+        for (forms::Field& fd : bare.fields) {
+            fd.efl = nullptr;
+            felder += fd.kind != forms::FieldKind::Display;
+        }
+        if (felder == 0) continue;
+        hl::start(25);
+        std::set<std::string> gesehen;
+        int schritt = 0;
+        hl::onWait([&]() -> int {
+            int s = schritt++;
+            if (s == 3 * felder) return forms::kEsc;
+            if (s % 3 == 0) return forms::kF1;
+            if (s % 3 == 2) return forms::kTab;
+            const forms::Field& fd = bare.fields[static_cast<std::size_t>(bare.current)];
+            std::string ersteZeile = fd.help.substr(0, fd.help.find('\n'));
+            EXPECT_FALSE(aufDemSchirm(forms::texts().noHelp)) << name << " " << fd.member;
+            EXPECT_TRUE(!ersteZeile.empty() && aufDemSchirm(ersteZeile)) << name << " " << fd.member;
+            gesehen.insert(fd.member);
+            return ' ';
+        });
+        EXPECT_EQ(forms::runForm(&bare), forms::kAborted) << name;
+        EXPECT_EQ(static_cast<int>(gesehen.size()), felder) << name;  // every field, each once
+        hl::onWait(nullptr);
+    }
 }
 
 // The forms and setup.cl together: each entry of a field's F2 list, cut to what the

@@ -368,6 +368,101 @@ TEST_F(Terminal, ConfigurationRoadOnAnInstallation) {
     EXPECT_EQ(readFile(dir / "cd"), (c / "MERIDA").string() + "\n");
 }
 
+// The form keys as a user meets them, on an installation with its configuration loaded:
+// Enter saves a form of one field (Zeichnungsgröße, which says its unit, Blattgröße,
+// Linientypen); a colour typed as its number is saved as its entry's text; F1 helps on
+// every layer; Esc asks before it drops an edit, also after a refused value and in a
+// driver's argument list (which has its title); the first installation left with Esc
+// changes nothing that the next save writes.
+TEST_F(Terminal, FormKeysThroughTheMenus) {
+    installationVorbereiten();
+    starten("'-pA:\\DIST\\'", 80, 25);
+    menueErreicht();
+    tasten("Enter k");  // Installation, Konfiguration laden
+    ASSERT_TRUE(warten("in dem MERIDA bereits installiert ist.")) << bild();
+    tasten("Enter");  // a path form: Enter answers it
+    ASSERT_TRUE(warten("Die Konfiguration von MERIDA 4.0 ist geladen.")) << bild();
+    tasten("F10 Right z");
+    ASSERT_TRUE(warten("Zeichnungsgröße:  1500  mm")) << bild();
+    EXPECT_TRUE(warten("Bereich 100 bis 10000 mm"));
+    tasten("F1");
+    ASSERT_TRUE(warten("Größe der Zeichnung in mm:")) << bild();
+    tasten("Space 2 0 0 0 Enter");
+    ASSERT_TRUE(warten(" MR40.PAR gespeichert.")) << bild();
+    EXPECT_EQ(bild().find("Bereich 100 bis 10000"), std::string::npos) << bild();
+    tasten("b 3 0 0 Enter");  // Blattgröße
+    ASSERT_TRUE(wartenWeg("Bereich 50 bis 1000")) << bild();
+    std::vector<std::string> z = parZeilen();
+    EXPECT_EQ(z[22], "2000");
+    EXPECT_EQ(z[23], "300");
+
+    tasten("n l");  // Ebenen, Linientypen ein/aus
+    ASSERT_TRUE(warten("Linientypen der Ebenen benutzen:  j")) << bild();
+    tasten("n Enter");
+    ASSERT_TRUE(wartenWeg("Linientypen der Ebenen benutzen")) << bild();
+    EXPECT_EQ(parZeilen()[25], "0");
+
+    tasten("f");  // Farben und Linientypen: layer 1 typed as its number
+    ASSERT_TRUE(warten("Verlassen und Speichern mit F10, Auswahlliste mit F2")) << bild();
+    tasten("4 F10");
+    ASSERT_TRUE(wartenWeg("Ebene   Farbe")) << bild();
+    EXPECT_EQ(parZeilen()[28], " 4 rot");
+    const std::string parVorher = readFile(c / "MERIDA" / "MR40.PAR");
+    const std::string batVorher = readFile(c / "MERIDA" / "MERIDA.BAT");
+    tasten("f Tab Tab F1");  // the colour of layer 2 has its help
+    ASSERT_TRUE(warten("Farbe der Ebene 2: Nummer 1 bis 15 und Name.")) << bild();
+    EXPECT_EQ(bild().find("Keine Hilfe vorhanden."), std::string::npos);
+    tasten("Space Tab F1");
+    ASSERT_TRUE(warten("Linientyp der Ebene 2: 1 bis 8.")) << bild();
+    tasten("Space 9 F10");  // a line type the list does not offer, refused
+    ASSERT_TRUE(warten("Ebene 2: Linientyp \"9\" gibt es nicht.")) << bild();
+    tasten("Enter Escape");
+    ASSERT_TRUE(warten("Wollen Sie die Eingabe abbrechen [j/n] ?")) << bild();
+    tasten("j");
+    ASSERT_TRUE(wartenWeg("Ebene   Farbe")) << bild();
+
+    tasten("Escape v C-y F10");  // Verzeichnisse: an empty directory, refused
+    ASSERT_TRUE(warten("Bitte geben Sie ein Verzeichnis an!")) << bild();
+    tasten("Enter Escape");
+    ASSERT_TRUE(warten("Wollen Sie die Eingabe abbrechen [j/n] ?")) << bild();
+    tasten("j");
+    ASSERT_TRUE(wartenWeg("Fehlende Verzeichnisse werden beim Speichern angelegt.")) << bild();
+
+    tasten("d 2 4 Tab");  // Drucker: a 24-pin printer typed, its argument list opens
+    ASSERT_TRUE(warten(" Parameter ")) << bild();
+    EXPECT_TRUE(warten("LPT3 79")) << bild();
+    tasten("Escape");
+    ASSERT_TRUE(warten("Wollen Sie die Eingabe abbrechen [j/n] ?")) << bild();
+    tasten("n");  // back in the field
+    ASSERT_TRUE(wartenWeg("Wollen Sie die Eingabe abbrechen")) << bild();
+    EXPECT_TRUE(warten("Mit F10 wird der Treiber kopiert")) << bild();
+    tasten("Escape");
+    ASSERT_TRUE(warten("Wollen Sie die Eingabe abbrechen [j/n] ?")) << bild();
+    tasten("j");
+    ASSERT_TRUE(wartenWeg("Mit F10 wird der Treiber kopiert")) << bild();
+    EXPECT_EQ(readFile(c / "MERIDA" / "MR40.PAR"), parVorher);
+    EXPECT_EQ(readFile(c / "MERIDA" / "MERIDA.BAT"), batVorher);
+
+    tasten("Left e");  // Erstinstallation: Enter at its path question, Esc on the form
+    ASSERT_TRUE(warten("in dem Sie MERIDA installieren wollen.")) << bild();
+    tasten("Enter");
+    ASSERT_TRUE(warten("Mit F10 beginnt die Installation")) << bild();
+    tasten("Escape");
+    ASSERT_TRUE(wartenWeg("Mit F10 beginnt die Installation")) << bild();
+    tasten("Right v F10");  // the next save of a form that does not read MR40.PAR
+    ASSERT_TRUE(warten(" MR40.PAR und MERIDA.BAT gespeichert.")) << bild();
+    z = parZeilen();
+    EXPECT_EQ(z[1], "C:\\MERIDA\\");
+    EXPECT_EQ(z[22], "2000");
+    EXPECT_EQ(z[23], "300");
+    EXPECT_EQ(z[24], "10000");
+    EXPECT_EQ(z[28], " 4 rot");
+    tasten("Escape");
+    beenden();
+    EXPECT_EQ(ende(), 0);
+    terminalWieVorher();
+}
+
 // The same road under the DOS layer's fault seam: MR40.PAR fails at its 40th line
 // while Linientypen saves; the critical-error dialogue is answered "A". MERIDA.BAT is
 // new, MR40.PAR as before, the user is told, and no temporary file is left.
@@ -706,6 +801,23 @@ TEST_F(Terminal, TooSmallTerminalGetsAMessageUntilItIsResized) {
     terminalWieVorher();
 }
 
+// One row or one column short is too small as well: the message, not a screen cut at
+// its edge; made 80 x 25, the screen shows.
+TEST_F(Terminal, OneRowOrOneColumnShortIsTooSmall) {
+    struct Fall { int w, h; };
+    for (Fall f : {Fall{80, 24}, Fall{79, 25}}) {
+        SCOPED_TRACE(std::to_string(f.w) + " x " + std::to_string(f.h));
+        neuerFall();
+        starten("", f.w, f.h);
+        ASSERT_TRUE(warten("Das Terminal ist zu klein: 80 x 25 Zeichen werden gebraucht.")) << bild();
+        EXPECT_EQ(bild().find("Installation"), std::string::npos) << bild();
+        std::system(("tmux -L " + sock + " resize-window -x 80 -y 25").c_str());
+        menueErreicht();
+        beenden();
+        EXPECT_EQ(ende(), 0);
+    }
+}
+
 // setup -50 in a terminal of 25 rows: the message says how to end, and Esc ends it
 // with exit code 1 and the reason, the terminal as it was.
 TEST_F(Terminal, EscEndsATerminalTooSmallForFiftyRows) {
@@ -1001,7 +1113,7 @@ TEST_F(Installation, TheWholeRoadSaysWhatHappened) {
     ASSERT_TRUE(warten("Mit F10 wird der Treiber kopiert")) << bild();
     tasten("F2 Down Enter F10");  // the narrow 24-pin printer below the installed one, then its port
     ASSERT_TRUE(warten("LPT3 79")) << bild();
-    tasten("Down Enter");
+    tasten(tmuxInDerListe("*DRUCKERPORT", "LPT2 79"));
     ASSERT_TRUE(warten("Legen Sie die Diskette  B:\\DISK#2  ein.")) << bild();  // DISK#8 is in the drive
     einlegen(2);
     tasten("Space");
