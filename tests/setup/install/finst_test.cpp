@@ -246,6 +246,10 @@ TEST_F(FinstTest, RefusedPathsAreAskedAgain) {
 // arguments shown beside the fields, the directory check and the log, every file byte
 // for byte, MERIDA.BAT and MR40.PAR; a second run copies nothing and writes both again.
 TEST_F(FinstTest, CompleteRunAndASecondOne) {
+    // a home folder that holds drive C:, and the runner on PATH: the start command is short
+    const std::string home = getenv("HOME") ? getenv("HOME") : "", path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("HOME", dir.path().c_str(), 1);
+    setenv("PATH", (std::string(MERIDA_BIN_DIR) + ":" + path).c_str(), 1);
     allesWaehlen();
     std::string formBild;
     onKey = [&] {
@@ -280,10 +284,11 @@ TEST_F(FinstTest, CompleteRunAndASecondOne) {
     EXPECT_EQ(logZeilen(shown.back()), ende);
     EXPECT_NE(shown.back().find("Weiter mit beliebiger Taste ..."), std::string::npos);
     EXPECT_EQ(shown.back().find("Status"), std::string::npos);
-    // the status line says it is done and how MERIDA starts, until the next key
-    EXPECT_EQ(forms::screenText(24, 0, 80),
-              " " + std::string("Installation abgeschlossen. Start mit: merida c:\\MERIDA\\MERIDA.BAT") +
-                  std::string(79 - 66, ' '));
+    // the status line says it is done and how MERIDA starts in a new shell, until the next key
+    const std::string start = "Installiert. Start: MERIDA_DRIVE_C=~/c merida 'c:\\MERIDA\\MERIDA.BAT'";
+    EXPECT_EQ(forms::screenText(24, 0, 80), " " + start + std::string(79 - start.size(), ' '));
+    setenv("HOME", home.c_str(), 1);
+    setenv("PATH", path.c_str(), 1);
     // the whole log, the lines that scrolled away too, in SETUP.LOG: CP437, CR LF, under
     // a line with the date and the time
     std::string protokoll = read("c/MERIDA/SETUP.LOG");
