@@ -203,7 +203,7 @@ int feldOhneProgramm(forms::Form* f) {
                                           : !name.empty() && (!a.treiber || a.treiber->view() == name);
         if (gut) continue;
         warnung(std::string(a.name) + std::string(": kein Eintrag der Liste gewählt!"_cp.view()),
-                "Bitte mit F2 aus der Liste wählen.");
+                "Bitte mit F2 aus der Liste wählen."_cp);
         return a.feld;
     }
     return -1;

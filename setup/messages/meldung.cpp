@@ -76,7 +76,7 @@ void warnungZeigen(const std::vector<std::string>& zeilen, int spalten) {
     constexpr int kBreit = 76;
     for (const std::string& z : zeilen) spalten = std::max(spalten, std::min(kBreit, static_cast<int>(z.size()) + 2));
     Fenster box = nullptr;
-    warnungsFenster(box, static_cast<int>(zeilen.size()) + 2, spalten);
+    warnungsFenster(box, static_cast<int>(zeilen.size()) + 3, spalten);
     const std::size_t raum = static_cast<std::size_t>(spalten - 2);
     for (std::size_t i = 0; i < zeilen.size(); ++i) {
         const std::string& z = zeilen[i];

@@ -506,7 +506,7 @@ TEST_F(FinstTest, AChoiceWithoutItsProgramIsRefusedBeforeAnyCopy) {
         };
         EXPECT_EQ(laufen(), forms::kAborted);
         onKey = nullptr;
-        EXPECT_TRUE(wasShown("Bitte mit F2 aus der Liste wählen."));
+        EXPECT_TRUE(wasShown(CP437("Bitte mit F2 aus der Liste wählen.")));
         EXPECT_EQ(feld, fall.feld);
         EXPECT_FALSE(wasFlashed(alsCp437(" Verzeichnisse prüfen und anlegen")));
         EXPECT_FALSE(exists("c/MERIDA/MR40.MNU"));
