@@ -56,7 +56,7 @@ void warnung(std::string_view zeile1, std::string_view zeile2 = {}, int spalten 
 // The path form until it is left with Esc or with a directory that is there (checked
 // and created as in every path form, handlers/speichern; a path that cannot be used is
 // said in a box and asked again); returns its exit code. programmPfad holds what was
-// typed (without blanks at either end), with its backslash once it is there.
+// typed (without blanks at either end); bfmfinst gives it its backslash.
 int pfadFragen() {
     static constexpr auto kHilfe = "Das Verzeichnis für MERIDA mit Laufwerk,\nzum Beispiel C:\\MERIDA\\"_cp;
     for (;;) {
@@ -255,7 +255,6 @@ int efmfinst(forms::Form*) {
         warnung("Das Feld " + std::to_string(feld + 1) + std::string(" hat keinen gültigen Wert."_cp.view()));
         return nochmalFragen(f, feld);
     }
-
     emsNutzen = finst.ems != 0;
     eingabeText = finst.eingabeText;
     tempPfad = finst.tempPfad;
