@@ -116,12 +116,16 @@ std::string configurationPath(bool& required) {
     const char* named = std::getenv("MERIDA_CONF");
     required = named && *named;
     if (required) return absolute(named);
+    return defaultSettingsPath();
+}
+
+}  // namespace
+
+std::string defaultSettingsPath() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::string base = config && *config ? config : std::string(homeFolder()) + "/.config";
     return base + "/merida/pc.conf";
 }
-
-}  // namespace
 
 std::string_view homeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;

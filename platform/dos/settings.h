@@ -43,6 +43,10 @@ struct SettingsFile {
     bool shown = false;  // this process wrote the messages (loadSettings)
 };
 
+// The configuration file a program reads when MERIDA_CONF names none:
+// ${XDG_CONFIG_HOME:-~/.config}/merida/pc.conf.
+std::string defaultSettingsPath();
+
 // The lines of a configuration file's text; path names it in messages and is where
 // relative paths count from; home stands for "~/".
 SettingsFile parseSettings(std::string_view text, const std::string& path, std::string_view home);

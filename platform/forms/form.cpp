@@ -377,7 +377,9 @@ void followCursor(Edit& e) {
 // Esc only.
 int edit(Form* f) {
     Edit e{f};
-    f->current = firstEditable(*f, 0, 1);
+    // the first editable field, or the one an end handler named before it kept the form open
+    f->current = firstEditable(*f, std::max(f->resumeField, 0), 1);
+    f->resumeField = -1;
     if (f->current >= 0) enterField(e, f->current);
     while (e.result == 0) {
         followCursor(e);
@@ -448,6 +450,10 @@ bool formChanged(const Form* f) { return f && f->changed; }
 
 void keepField(Form* f) {
     if (f) f->fieldKept = true;
+}
+
+void resumeAtField(Form* f, int n) {
+    if (f) f->resumeField = n;
 }
 
 Form* newForm(std::string_view name, int row, int col, int height, int width, int attr, bool framed) {

@@ -91,6 +91,7 @@ struct Form {
     int current = 0;
     bool changed = false;
     bool fieldKept = false;  // set by keepField while an end-of-field handler runs
+    int resumeField = -1;    // set by resumeAtField: where editing starts next
 };
 
 // --- services for callbacks ---
@@ -111,6 +112,9 @@ bool formChanged(const Form* f);
 // For an end-of-field handler: the field is not taken. The cursor stays in it, a save
 // waits, and leaving it again runs the handler again.
 void keepField(Form* f);
+// For an end handler that keeps its form open (32013): editing starts again in field n
+// (or the next editable one after it) instead of the first field.
+void resumeAtField(Form* f, int n);
 
 // --- building and running ---
 // A form built by the program (name may be empty); fields are added in member order.

@@ -1,7 +1,14 @@
 // Writing MERIDA.BAT, then MR40.PAR.
 #include "setup/engine/batch.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "platform/dos/settings.h"
 #include "platform/text/cp437.h"
 #include "setup/store/parameter.h"
 #include "setup/store/variablen.h"
@@ -87,6 +94,65 @@ Geschrieben startBatchSchreiben() {
     einstellungenUebernehmen(0);
     bool par = parameterSchreiben(std::string(parameterPfad.view()) + "MR40.PAR");
     return par ? Geschrieben::Beide : Geschrieben::NurBatch;
+}
+
+namespace {
+
+// A word for the shell: as it is when it has nothing the shell would take apart, else in
+// single quotes; a folder in the home folder as "~/" and the rest.
+std::string shellWort(std::string_view wort, bool ordner) {
+    std::string_view home = dos::homeFolder();
+    std::string kopf;
+    if (ordner && home.size() > 1 && wort.size() > home.size() && wort.starts_with(home) && wort[home.size()] == '/') {
+        kopf = "~/";
+        wort.remove_prefix(home.size() + 1);
+    }
+    if (!wort.empty() && wort.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_@%+=:,./-") ==
+                             std::string_view::npos)
+        return kopf + std::string(wort);
+    std::string q = "'";
+    for (char c : wort) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return kopf + q + "'";
+}
+
+// The runner beside this program; "merida" when PATH finds that same file.
+std::string runner() {
+    namespace fs = std::filesystem;
+    std::error_code fehler;
+    fs::path merida = fs::read_symlink("/proc/self/exe", fehler).parent_path() / "merida";
+    if (fehler || !fs::exists(merida, fehler)) return "merida";
+    const char* pfad = std::getenv("PATH");
+    for (std::string_view rest = pfad ? pfad : ""; !rest.empty();) {
+        std::size_t e = rest.find(':');
+        std::string_view ordner = rest.substr(0, e);
+        rest = e == std::string_view::npos ? std::string_view() : rest.substr(e + 1);
+        fs::path dort = fs::path(std::string(ordner.empty() ? "." : ordner)) / "merida";
+        if (fs::exists(dort, fehler)) return fs::equivalent(dort, merida, fehler) ? "merida" : shellWort(merida.string(), true);
+    }
+    return shellWort(merida.string(), true);
+}
+
+}  // namespace
+
+std::string startBefehl() {
+    std::string befehl;
+    const dos::SettingsFile& datei = dos::loadSettings();
+    if (datei.read && datei.path != dos::defaultSettingsPath())
+        befehl += "MERIDA_CONF=" + shellWort(datei.path, true) + " ";
+    std::string laufwerke;
+    for (const Text<80>* pfad : {&parameterPfad, &programmPfad, &zeichnungPfad, &tempPfad}) {
+        if (pfad->size() < 2 || (*pfad).view()[1] != ':') continue;
+        char lw = text::asciiUpper((*pfad).view()[0]);
+        if (laufwerke.find(lw) != std::string::npos) continue;
+        laufwerke += lw;
+        const char* umgebung = std::getenv((std::string("MERIDA_DRIVE_") + lw).c_str());
+        std::string_view ordner;
+        if (!umgebung || !*umgebung || dos::driveFolder(lw, ordner) != 0) continue;
+        std::error_code fehler;
+        std::string absolut = std::filesystem::absolute(std::string(ordner), fehler).string();
+        befehl += std::string("MERIDA_DRIVE_") + lw + "=" + shellWort(fehler ? std::string(ordner) : absolut, true) + " ";
+    }
+    return befehl + runner() + " " + shellWort(text::toUtf8(std::string(parameterPfad.view()) + "MERIDA.BAT"), false);
 }
 
 }  // namespace merida::setup

@@ -3,6 +3,8 @@
 // passed through, and unloads the drivers afterwards. Written together with MR40.PAR.
 #pragma once
 
+#include <string>
+
 namespace merida::setup {
 
 // What a call of startBatchSchreiben left changed on disk.
@@ -15,5 +17,13 @@ enum class Geschrieben { Nichts, NurBatch, Beide };
 // Both are written under one lock of the directory against other setups; Nichts, without
 // a box, when the user gave up waiting for it.
 Geschrieben startBatchSchreiben();
+
+// The shell command (UTF-8) that runs parameterPfad's MERIDA.BAT as typed in a new
+// shell: the configuration file that maps the drives where it is not the user's own
+// (MERIDA_CONF=...), the folder of each drive of the installation's directories that
+// comes from the environment (MERIDA_DRIVE_C=...), the runner merida beside setup (by
+// its path unless it is the one PATH finds), and the batch file in single quotes.
+// Folders in the home folder are written with "~/".
+std::string startBefehl();
 
 }  // namespace merida::setup

@@ -23,8 +23,9 @@ void schraegstrichAnhaengen(char* pfad, std::size_t raum);
 void pfadTeilen(std::string_view pfad, std::string& laufwerk, std::string& verzeichnis);
 
 // Creates every directory of the chain that does not exist: drive like "C:", directory
-// like "\MERIDA\CAD\". The current directory of the current drive is the same
-// afterwards. Failures are not reported. With angelegt, the DOS path of every directory
+// like "\MERIDA\CAD\". The current directory of the current drive, and of the drive
+// named, is the same afterwards (a directory left current on its drive could not be
+// removed). Failures are not reported. With angelegt, the DOS path of every directory
 // made is appended to it, outermost first.
 void pfadAnlegen(std::string_view laufwerk, std::string_view verzeichnis,
                  std::vector<std::string>* angelegt = nullptr);
@@ -37,10 +38,18 @@ bool verzeichnisAnlegen(std::string& pfad, std::vector<std::string>* angelegt = 
 // is no longer empty stays, and so do those around it.
 void angelegteEntfernen(const std::vector<std::string>& angelegt);
 
-// Why the drive of a DOS path cannot hold a directory: "Laufwerk Q: ist ungültig!" for a
-// letter that is no drive, "Laufwerk Q: ist nicht bereit!" for a drive without its medium
-// (after the critical-error prompt); "" when it can, or when the path names no drive.
-std::string laufwerkFehler(std::string_view pfad);
+// Why the drive of a DOS path cannot hold a directory, in lines for a box (CP437):
+// "Laufwerk Q: ist ungültig!" and how a drive is given a folder for a letter that is no
+// drive, "Laufwerk Q: ist nicht bereit!" and the folder that is missing for a drive
+// without its medium (after the critical-error prompt); none when it can, or when the
+// path names no drive.
+std::vector<std::string> laufwerkFehler(std::string_view pfad);
+
+// Why the directory of a DOS path is not there after verzeichnisAnlegen, in lines for a
+// box (CP437): the drive's reason (laufwerkFehler), else "Das Verzeichnis kann nicht
+// angelegt werden:", the path, and the DOS error of the first directory of the chain
+// that could not be made with its host folder. None when the directory is there.
+std::vector<std::string> anlegenFehler(std::string_view pfad);
 
 // True when the DOS path names an existing directory ("C:\MERIDA\" or "C:\MERIDA").
 bool verzeichnisDa(std::string_view pfad);
@@ -49,9 +58,18 @@ bool verzeichnisDa(std::string_view pfad);
 // holds 44 characters, and a longer directory would reach the CAD program cut short.
 inline constexpr std::size_t kVerzeichnisLaenge = 44;
 
+// The sentences of a path that does not name its drive and its directory from the root
+// (the -n option, and every directory typed into a form).
+inline constexpr std::string_view kKeinLaufwerk = "Das Laufwerk wurde nicht angegeben!";
+std::string_view keinVollerPfad();  // "Es muß der vollständige Pfad angegeben werden!"
+// kKeinLaufwerk without "L:" at its start, keinVollerPfad() without the backslash after
+// it, "" when the path has both.
+std::string_view vollerPfadFehler(std::string_view pfad);
+
 // A directory typed into a form, without blanks (and tabs) at either end. Returns ""
-// when it may be used, else the sentence (CP437) that says why not: empty, or longer
-// than hoechstens characters once its backslash is there. The backslash is not added.
+// when it may be used, else the sentence (CP437) that says why not: empty, without its
+// drive or its backslash after the drive (vollerPfadFehler), or longer than hoechstens
+// characters once its backslash is there. The backslash is not added.
 std::string verzeichnisFehler(std::string& pfad, std::size_t hoechstens = kVerzeichnisLaenge);
 
 }  // namespace merida::setup

@@ -32,7 +32,7 @@ FinstPuffer finst{};
 namespace {
 
 // The form's fields, as setup.vvd lays them out.
-constexpr int kFeldEingabe = 1, kFeldGrafik = 4, kFeldDrucker = 5, kFeldPlotter = 6;
+constexpr int kFeldEingabe = 1, kFeldZeichnung = 2, kFeldTemp = 3, kFeldGrafik = 4, kFeldDrucker = 5, kFeldPlotter = 6;
 // The outcome of a directory check that could not create a directory: DOS's "path not
 // found", beside the copy step's codes 2, 4, 5 and 7.
 constexpr int kVerzeichnisFehlt = dos::kPathNotFound;
@@ -53,19 +53,23 @@ void warnung(std::string_view zeile1, std::string_view zeile2 = {}, int spalten 
     weiterTaste(box);
 }
 
-// The path form until it is left with Esc or with a path that can be used; returns
-// its exit code. programmPfad holds what was typed (without blanks at either end).
+// The path form until it is left with Esc or with a directory that is there (checked
+// and created as in every path form, handlers/speichern; a path that cannot be used is
+// said in a box and asked again); returns its exit code. programmPfad holds what was
+// typed (without blanks at either end); bfmfinst gives it its backslash.
 int pfadFragen() {
     static constexpr auto kHilfe = "Das Verzeichnis für MERIDA mit Laufwerk,\nzum Beispiel C:\\MERIDA\\"_cp;
     for (;;) {
         int code = pfadFormular("in dem Sie MERIDA installieren wollen.", kHilfe);
+        if (code != forms::kAccepted) return code;
         std::string pfad(programmPfad.view());
-        std::string fehler = verzeichnisFehler(pfad);
+        bool da = verzeichnisPruefen(pfad, kVerzeichnisLaenge);
+        // as typed: the backslash comes with the directory check of the installation
+        std::string_view getippt(programmPfad.view());
+        std::size_t ende = getippt.find_last_not_of(" \t");
+        if (da && (ende == std::string_view::npos || getippt[ende] != '\\')) pfad.pop_back();
         programmPfad = pfad;
-        // A drive that cannot take the installation is said now, before the long form.
-        if (code == forms::kAccepted && fehler.empty()) fehler = laufwerkFehler(pfad);
-        if (code != forms::kAccepted || fehler.empty()) return code;
-        warnung(fehler, {}, 56);
+        if (da) return code;
     }
 }
 
@@ -76,6 +80,30 @@ std::string eintragZumFeld(forms::Form* f, int feld, std::string_view abschnitt)
     std::string eintrag;
     auswahlSuchen(eintrag, text, auswahlDatei);
     return eintrag;
+}
+
+// The chosen driver arguments beside their field, up to the right frame, blanks over
+// what an earlier choice left there.
+void argumenteZeigen(forms::Form* f, int zeile, std::string_view parameter) {
+    forms::Window* w = forms::formWindow(f);
+    if (!w) return;
+    std::string zeige(parameter);
+    zeige.resize(static_cast<std::size_t>(std::max(0, w->width - 1 - kSpalteArgumente)), ' ');
+    forms::writeText(w, zeile, kSpalteArgumente, zeige, w->attr);
+    forms::refresh();
+}
+
+// The choices the form shows are those of the variables, which also hold their driver
+// names and arguments: what the form shows is what F10 installs, also after a form
+// that ended without installing put the variables back.
+void auswahlZeigen(forms::Form* f) {
+    pufferSetzen(finst.eingabeText, eingabeText);
+    pufferSetzen(finst.grafikText, grafikText);
+    pufferSetzen(finst.druckerText, druckerText);
+    pufferSetzen(finst.plotterText, plotterText);
+    forms::redisplay(f);
+    argumenteZeigen(f, kFensterZeileDrucker, druckerText.empty() ? std::string_view() : druckerParameter.view());
+    argumenteZeigen(f, kFensterZeilePlotter, plotterText.empty() ? std::string_view() : plotterParameter.view());
 }
 
 // Printer and plotter: the driver's file name from the entry, its arguments from the
@@ -99,13 +127,7 @@ int treiberWaehlen(int feld, std::string_view abschnitt, Text<12>& treiber, Text
         forms::setExitCode(f, forms::kAborted);
         return 1;
     }
-    if (forms::Window* w = forms::formWindow(f)) {
-        // up to the right frame, blanks over what an earlier choice left there
-        std::string zeige(parameter.view());
-        zeige.resize(static_cast<std::size_t>(std::max(0, w->width - 1 - kSpalteArgumente)), ' ');
-        forms::writeText(w, zeile, kSpalteArgumente, zeige, w->attr);
-        forms::refresh();
-    }
+    argumenteZeigen(f, zeile, parameter);
     return 1;
 }
 
@@ -138,21 +160,53 @@ bool verzeichnissePruefen(Fenster log) {
 }
 
 // The status line after a completed installation: done, and the command that starts
-// MERIDA (the longest spelling that fits the line).
+// MERIDA in a new shell (the longest spelling that fits the line; setup names the
+// command again when it ends, for a line too short).
 std::string fertigMeldung() {
-    std::string bat = std::string(parameterPfad.view()) + "MERIDA.BAT";
-    const std::string spellings[] = {"Installation abgeschlossen. Start mit: merida " + bat,
-                                     "Installiert. Start: merida " + bat, "Start: merida " + bat};
+    std::string befehl = text::fromUtf8(startBefehl());
+    const std::string spellings[] = {"Installation abgeschlossen. Start mit: " + befehl, "Installiert. Start: " + befehl,
+                                     "Start: " + befehl};
     for (const std::string& s : spellings)
         if (s.size() <= 78) return s;
-    return spellings[2];
+    return "Installation abgeschlossen. Den Startbefehl nennt setup an seinem Ende.";
 }
 
-// efmfinst keeps the form open: the user corrects a field and saves again.
-int nochmalFragen(forms::Form* f) {
+// efmfinst keeps the form open on a field: the user corrects it and saves again.
+int nochmalFragen(forms::Form* f, int feld) {
     gNochmal = true;
+    forms::resumeAtField(f, feld);
     forms::setExitCode(f, forms::kKeepOpen);
     return 1;
+}
+
+// The fields whose entry names a program of the file list, in the order of the form;
+// for printer and plotter also the driver whose arguments were picked. The input aid
+// names a program only for a tablet: it may be empty (no input aid), but a text that
+// is no entry of its list is refused as well.
+struct Auswahlfeld {
+    int feld;
+    std::string_view abschnitt, name;
+    const Text<12>* treiber;
+};
+const Auswahlfeld kAuswahlfelder[] = {{kFeldEingabe, "*ZEIGE", "Eingabehilfe", nullptr},
+                                      {kFeldGrafik, "*GRAFIK", "Grafikkarte", nullptr},
+                                      {kFeldDrucker, "*DRUCKER", "Drucker", &druckerTreiber},
+                                      {kFeldPlotter, "*PLOTTER", "Plotter", &plotterTreiber}};
+
+// Before anything is copied: the first of these fields that names no program (a box
+// says which), or -1 when each does.
+int feldOhneProgramm(forms::Form* f) {
+    for (const Auswahlfeld& a : kAuswahlfelder) {
+        std::string eintrag = eintragZumFeld(f, a.feld, a.abschnitt);
+        std::string name = nameAusEintrag(eintrag);
+        bool gut = a.feld == kFeldEingabe ? forms::fieldText(f, a.feld).empty() || !eintrag.empty()
+                                          : !name.empty() && (!a.treiber || a.treiber->view() == name);
+        if (gut) continue;
+        warnung(std::string(a.name) + std::string(": kein Eintrag der Liste gewählt!"_cp.view()),
+                "Bitte mit F2 aus der Liste wählen."_cp);
+        return a.feld;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -169,6 +223,7 @@ int bfmfinst(forms::Form*) {
         return 1;
     }
     pfadBekannt = 1;
+    konfigurationGeladen = false;  // the paths are set anew: no installation's until it is done
     einstellungenLaden();
     // empty, so that the adapter's default set stays in force when the configuration is applied
     zchgsize = "";
@@ -187,7 +242,7 @@ int bfmfinst(forms::Form*) {
     programmPfad = pfad;
     pufferSetzen(finst.zeichnungPfad, programmPfad);
     pufferSetzen(finst.tempPfad, programmPfad);
-    forms::redisplay(f);
+    auswahlZeigen(f);
     return 1;
 }
 
@@ -198,7 +253,7 @@ int efmfinst(forms::Form*) {
     // is only partly the user's: the form stays open instead.
     if (int feld = forms::storeFields(f); feld >= 0) {
         warnung("Das Feld " + std::to_string(feld + 1) + std::string(" hat keinen gültigen Wert."_cp.view()));
-        return nochmalFragen(f);
+        return nochmalFragen(f, feld);
     }
     emsNutzen = finst.ems != 0;
     eingabeText = finst.eingabeText;
@@ -209,19 +264,25 @@ int efmfinst(forms::Form*) {
     plotterText = finst.plotterText;
     // The two typed directories must be usable before anything is done.
     struct Feld {
+        int nummer;
         std::string_view name;
         Text<80>* pfad;
     };
     static constexpr auto kTemp = "Temporäres Verzeichnis:"_cp;
-    for (Feld feld : {Feld{"Zeichnungsverzeichnis:", &zeichnungPfad}, Feld{kTemp, &tempPfad}}) {
+    for (Feld feld : {Feld{kFeldZeichnung, "Zeichnungsverzeichnis:", &zeichnungPfad}, Feld{kFeldTemp, kTemp, &tempPfad}}) {
         std::string pfad(feld.pfad->view());
         std::string fehler = verzeichnisFehler(pfad);
         *feld.pfad = pfad;
         if (!fehler.empty()) {
             warnung(feld.name, fehler, 56);
-            return nochmalFragen(f);
+            return nochmalFragen(f, feld.nummer);
         }
     }
+    // Each choice names its program, and the names are those of the texts shown: the copy
+    // would stop half-way at a file without a name.
+    if (int feld = feldOhneProgramm(f); feld >= 0) return nochmalFragen(f, feld);
+    eflEingabefinst(f);
+    eflGrafikfinst(f);
 
     Fenster log = nullptr;
     protokollOeffnen(log, 13, 58, "Erstinstallation");
@@ -239,6 +300,7 @@ int efmfinst(forms::Form*) {
         protokollText(log, "Status " + std::to_string(code) + "\n");
     } else if (geschrieben == Geschrieben::Beide) {
         installiert = 1;
+        konfigurationGeladen = true;
     } else {
         // The files are there, but the CAD program cannot be started without them.
         protokollText(log, "\n\nInstallation ist unvollständig:"_cp);

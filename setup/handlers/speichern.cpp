@@ -50,16 +50,16 @@ void konfigurationSpeichern(Fenster& protokoll, int flag, bool batch) {
     weiterTaste(box);
 }
 
-bool verzeichnisPruefen(std::string& pfad, std::size_t hoechstens) {
-    std::string meldung = verzeichnisFehler(pfad, hoechstens);
-    if (meldung.empty()) {
-        schraegstrichAnhaengen(pfad);
-        return true;
+bool verzeichnisPruefen(std::string& pfad, std::size_t hoechstens, std::vector<std::string>* angelegt) {
+    if (std::string meldung = verzeichnisFehler(pfad, hoechstens); !meldung.empty()) {
+        warnungZeigen({meldung});
+        return false;
     }
-    Fenster box = nullptr;
-    warnungsFenster(box, 4, 56);
-    fensterText(box, 1, -1, meldung);
-    weiterTaste(box);
+    // The drive first: a drive without its medium asks once, before anything is made.
+    std::vector<std::string> warum = laufwerkFehler(pfad);
+    if (warum.empty() && !verzeichnisAnlegen(pfad, angelegt)) warum = anlegenFehler(pfad);
+    if (warum.empty()) return true;
+    warnungZeigen(warum);
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "setup/messages/meldung.h"
 
@@ -34,11 +35,13 @@ void kopierFehler(int code, Fenster& protokoll);
 // status line until the next key.
 void konfigurationSpeichern(Fenster& protokoll, int flag, bool batch);
 
-// A directory typed into a path field: blanks at either end removed and a backslash
-// appended. False, after a warning box, when it is empty or longer than hoechstens
-// characters with its backslash (verzeichnisFehler; the chain is then made with
-// verzeichnisAnlegen, both in engine/pfad).
-bool verzeichnisPruefen(std::string& pfad, std::size_t hoechstens);
+// A directory typed into a path field made ready: blanks at either end removed, a
+// backslash appended, its chain created (each directory made noted in angelegt). False,
+// after a warning box that says why, when it is empty, names no drive or no path from
+// the root, is longer than hoechstens characters with its backslash (verzeichnisFehler),
+// or is not there afterwards (anlegenFehler: the drive, or the DOS error and the host
+// folder; both in engine/pfad). Every path form says the same for the same mistake.
+bool verzeichnisPruefen(std::string& pfad, std::size_t hoechstens, std::vector<std::string>* angelegt = nullptr);
 
 // A NUL-terminated text into a form buffer member of raum bytes, cut to fit.
 void pufferSetzen(char* ziel, std::size_t raum, std::string_view text);

@@ -2,6 +2,7 @@
 // parameter file is there, and loading it; and the form Uminstall.
 #include "setup/handlers/uminstall.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,27 +23,26 @@ namespace dos = merida::dos;
 
 namespace {
 
-// The path form (handlers/pfadform) over programmPfad; the exit code it was left with.
-int pfadFrage() {
+// The path form (handlers/pfadform) over programmPfad until it is left with Esc or with
+// a directory that is there (each directory made on the way noted in angelegt); a path
+// that cannot be used is said in a box and asked again. False for Esc.
+bool pfadFrage(std::vector<std::string>& angelegt) {
     static constexpr auto kZeile2 = "in dem MERIDA bereits installiert ist."_cp;
     static constexpr auto kHilfe = "Das Verzeichnis der Installation mit Laufwerk,\nzum Beispiel C:\\MERIDA\\"_cp;
-    return pfadFormular(kZeile2, kHilfe);
-}
-
-// The directory of a path variable checked, its chain created (each directory made
-// noted in angelegt) and stored back; false after the warning about it.
-bool verzeichnisSetzen(Text<80>& variable, std::vector<std::string>& angelegt) {
-    std::string pfad(variable.view());
-    if (!verzeichnisPruefen(pfad, Text<80>::capacity)) return false;
-    verzeichnisAnlegen(pfad, &angelegt);
-    variable = pfad;
-    return true;
+    for (;;) {
+        if (pfadFormular(kZeile2, kHilfe) != forms::kAccepted) return false;
+        std::string pfad(programmPfad.view());
+        bool ok = verzeichnisPruefen(pfad, Text<80>::capacity, &angelegt);
+        programmPfad = pfad;
+        if (ok) return true;
+    }
 }
 
 // No configuration opened: the directories made on the way are removed again.
 void abbrechen(forms::Form* form, const std::vector<std::string>& angelegt) {
     angelegteEntfernen(angelegt);
     pfadBekannt = 0;
+    konfigurationGeladen = false;
     forms::setExitCode(form, forms::kAborted);
 }
 
@@ -57,13 +57,16 @@ void konfigurationOeffnen(forms::Form* form, bool mitAnzeige) {
         pagesize = "";
         aspekt = "";
         programmPfad = "c:\\MERIDA\\";
-        if (pfadFrage() == forms::kAborted || !verzeichnisSetzen(programmPfad, angelegt)) {
+        if (!pfadFrage(angelegt)) {
             abbrechen(form, angelegt);
             return;
         }
     }
     if (!parameterPfadGesetzt) parameterPfad = programmPfad;
-    if (!verzeichnisSetzen(parameterPfad, angelegt)) {
+    std::string parameter(parameterPfad.view());
+    bool da = verzeichnisPruefen(parameter, Text<80>::capacity, &angelegt);
+    parameterPfad = parameter;
+    if (!da) {
         abbrechen(form, angelegt);
         return;
     }
@@ -71,13 +74,16 @@ void konfigurationOeffnen(forms::Form* form, bool mitAnzeige) {
     std::uint8_t attribute = 0;
     if (dos::getFileAttributes(datei, attribute) != 0 || (attribute & (dos::kDirectory | dos::kVolume))) {
         Fenster box = nullptr;
-        meldungsFenster(box, 4, 50);
+        // and which file was looked for: a typing error shows in it
+        meldungsFenster(box, 4, std::max<int>(50, static_cast<int>(datei.size()) + 4));
         fensterText(box, 1, -1, "Parameterdatei ist noch nicht vorhanden");
+        fensterText(box, 2, -1, datei);
         weiterTaste(box);
         abbrechen(form, angelegt);
         return;
     }
     pfadBekannt = 1;
+    konfigurationGeladen = true;
     if (mitAnzeige && testAnzeige) {
         std::string laufwerk, verzeichnis;
         pfadTeilen(parameterPfad.view(), laufwerk, verzeichnis);

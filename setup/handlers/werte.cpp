@@ -109,19 +109,8 @@ int efmVerzeichnis(forms::Form* form) {
     // cut at the next load.
     std::string zeichnung(pufferText(dfmVerzeichnis.zeichnungPfad));
     std::string temp(pufferText(dfmVerzeichnis.tempPfad));
-    if (!verzeichnisPruefen(zeichnung, kZeilenLaenge) || !verzeichnisPruefen(temp, kZeilenLaenge)) {
-        gEingabeBehalten = true;
-        forms::setExitCode(form, forms::kKeepOpen);
-        return 1;
-    }
     // A directory that cannot be made would be saved for the CAD program to fail on.
-    for (std::string* pfad : {&zeichnung, &temp}) {
-        if (verzeichnisAnlegen(*pfad)) continue;
-        Fenster box = nullptr;
-        warnungsFenster(box, 4, 56);
-        fensterText(box, 1, -1, "Das Verzeichnis kann nicht angelegt werden:");
-        fensterText(box, 2, -1, *pfad);
-        weiterTaste(box);
+    if (!verzeichnisPruefen(zeichnung, kZeilenLaenge) || !verzeichnisPruefen(temp, kZeilenLaenge)) {
         gEingabeBehalten = true;
         forms::setExitCode(form, forms::kKeepOpen);
         return 1;

@@ -1,6 +1,8 @@
 // The message boxes of setup on the window services of the forms runtime.
 #include "setup/messages/meldung.h"
 
+#include <algorithm>
+
 #include "platform/forms/attributes.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/screen.h"
@@ -68,6 +70,19 @@ int jaNeinWarten(Fenster& slot) {
     int antwort = forms::waitForLetter('J', 'N') == 'J' ? 1 : 0;
     fensterSchliessen(slot);
     return antwort;
+}
+
+void warnungZeigen(const std::vector<std::string>& zeilen, int spalten) {
+    constexpr int kBreit = 76;
+    for (const std::string& z : zeilen) spalten = std::max(spalten, std::min(kBreit, static_cast<int>(z.size()) + 2));
+    Fenster box = nullptr;
+    warnungsFenster(box, static_cast<int>(zeilen.size()) + 3, spalten);
+    const std::size_t raum = static_cast<std::size_t>(spalten - 2);
+    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+        const std::string& z = zeilen[i];
+        fensterText(box, static_cast<int>(i) + 1, -1, z.size() <= raum ? z : "..." + z.substr(z.size() - (raum - 3)));
+    }
+    weiterTaste(box);
 }
 
 void kurzFenster(std::string_view text) {

@@ -6,7 +6,9 @@
 // and empty the slot.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace merida::forms {
 struct Window;
@@ -37,6 +39,10 @@ void weiterTaste(Fenster& slot);
 void fensterSchliessen(Fenster& slot);
 // Reads keys until j/J (returns 1) or n/N (returns 0); then closes the box.
 int jaNeinWarten(Fenster& slot);
+// A " Warnung " box with the lines (CP437) centred from row 1, at least spalten columns
+// wide and wider for a long line, up to the screen less the shadow (a longer line is
+// cut at its front, as a folder is); then a key.
+void warnungZeigen(const std::vector<std::string>& zeilen, int spalten = 56);
 // The transient box: row 5, column 10, 15 x 60, kNoticeAttr (9), single frame;
 // shows the text and goes away at once.
 void kurzFenster(std::string_view text);

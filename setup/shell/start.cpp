@@ -22,6 +22,7 @@
 #include "platform/text/cp437.h"
 #include "setup/store/auswahl.h"
 #include "setup/store/variablen.h"
+#include "setup/engine/batch.h"
 #include "setup/engine/kopieren.h"
 #include "setup/engine/pfad.h"
 #include "setup/messages/bildschirm.h"
@@ -56,14 +57,12 @@ void ausgeben(std::string_view cp437) {
     if (!s.empty()) zeilenAnfang = s.back() == '\n';
 }
 
-// Why the directory of -N is not there after it was to be created: its drive is not
-// mapped, the drive's folder is missing (no medium, as DOS says of an empty drive), or
-// the chain could not be made.
-std::string anlegenFehler(std::string_view pfad) {
-    std::string meldung = laufwerkFehler(pfad);
-    if (meldung.empty()) meldung = "Das Verzeichnis kann nicht angelegt werden!";
-    meldung.insert(0, 1, '\n');
-    return meldung;
+// Why the directory of -N is not there after it was to be created (engine/pfad), one
+// line each.
+std::string anlegenFehlerText(std::string_view pfad) {
+    std::string meldung;
+    for (const std::string& zeile : anlegenFehler(pfad)) meldung += "\n" + zeile;
+    return meldung.empty() ? "\nDas Verzeichnis kann nicht angelegt werden!" : meldung;
 }
 
 // A message that ends the program before the screen was painted; the shell prompt
@@ -105,17 +104,21 @@ int befehlszeile(int argc, char** argv, int& zeilen) {
         std::string kopf = w.substr(0, 2);
         if (kopf == "-N" || kopf == "/N") {
             std::string pfad = w.substr(2);
-            if (pfad.size() < 2 || pfad[1] != ':') return beenden("\nDas Laufwerk wurde nicht angegeben!", 0);
-            if (pfad.size() < 3 || pfad[2] != '\\')
-                return beenden("\nEs muß der vollständige Pfad angegeben werden!"_cp, 0);
-            if (!verzeichnisAnlegen(pfad)) return beenden(anlegenFehler(pfad), 0);
+            if (std::string_view fehler = vollerPfadFehler(pfad); !fehler.empty()) {
+                ausgeben("\n");
+                return beenden(fehler, 0);
+            }
+            if (!verzeichnisAnlegen(pfad)) return beenden(anlegenFehlerText(pfad), 0);
             parameterPfad = pfad;
             parameterPfadGesetzt = true;
             continue;
         }
         if (kopf == "-P" || kopf == "/P") {
             std::string pfad = w.substr(2);
-            if (pfad.size() < 2 || pfad[1] != ':') return beenden("\nDas Laufwerk wurde nicht angegeben!", 0);
+            if (pfad.size() < 2 || pfad[1] != ':') {
+                ausgeben("\n");
+                return beenden(kKeinLaufwerk, 0);
+            }
             schraegstrichAnhaengen(pfad);
             quellPfad = pfad;
             continue;
@@ -150,11 +153,12 @@ void bildschirmEnde() {
 
 // The menu condition "konfiguration" of setup.vvd: the forms that work on the
 // variables as they are (Drucker, Plotter, Eingabehilfe, Grafik, Speicherverw,
-// Verzeichnis) wait until a configuration is open in this run. pfadBekannt says so: it
-// becomes 1 with the path question of the first installation and with a successful
-// konfigurationOeffnen (Uminstall, and the value forms, which load the file as well),
-// and 0 again after a failed one.
-bool konfigurationOffen(std::string_view name) { return name == "konfiguration" && pfadBekannt != 0; }
+// Verzeichnis) wait until the variables are an installation's: loaded by
+// Konfiguration laden (or a value form, which loads the file as well) or written by a
+// completed first installation. A path question answered is not enough: a first
+// installation left before its end leaves the variables of no installation, and a
+// save would write them over one.
+bool konfigurationOffen(std::string_view name) { return name == "konfiguration" && konfigurationGeladen; }
 
 // What the status line says when such a form is chosen too early.
 std::string_view warumNicht(std::string_view name) {
@@ -237,6 +241,8 @@ void menueLaufen(forms::Menu* menue) {
 
 // The shutdown after the menu run.
 int abschluss(forms::Menu* menue) {
+    // (before the change of directory below: a relative drive folder counts from here)
+    std::string befehl = installiert ? startBefehl() : std::string();
     forms::freeMenuTree(menue);
     auswahlDatei.clear();
     bildschirmEnde();
@@ -245,6 +251,9 @@ int abschluss(forms::Menu* menue) {
         ausgeben("\nDie Beispiele können Sie mit dem Befehl\n"_cp);
         ausgeben("\nMUSTER <RETURN>\n");
         ausgeben("\nentkomprimieren.\n");
+        // what the status line said, in full: the command as a new shell takes it
+        ausgeben("\nMERIDA startet mit:\n\n");
+        ausgeben(text::fromUtf8(befehl) + "\n");
     }
     if (!zeilenAnfang) ausgeben("\n");
     return 0;

@@ -11,6 +11,7 @@ bool parameterPfadGesetzt = false;
 std::int16_t testAnzeige = 0;
 std::int16_t installiert = 0;
 std::int16_t pfadBekannt = 0;
+bool konfigurationGeladen = false;
 
 void konfigurationZuruecksetzen() {
     emsNutzen = true;
@@ -30,6 +31,7 @@ void konfigurationZuruecksetzen() {
     for (auto& f : ebenenFarbe) f = "";
     for (auto& l : ebenenLinientyp) l = "";
     pfadBekannt = 0;
+    konfigurationGeladen = false;
 }
 
 void variablenZuruecksetzen() {

@@ -99,6 +99,11 @@ extern bool parameterPfadGesetzt;   // -N was given
 extern std::int16_t testAnzeige;    // -T given: show the resolved paths
 extern std::int16_t installiert;    // the first installation copied every file
 extern std::int16_t pfadBekannt;    // the installation directory is known in this run
+// The variables are an installation's: loaded by Konfiguration laden (or a form that
+// opens the configuration), or written by a completed first installation. The forms
+// that save the variables as they are wait for it; the first installation clears it
+// when it starts, as it sets the paths anew.
+extern bool konfigurationGeladen;
 
 // The configuration as start-up sets it before the menu runs: EMS on, the texts, paths,
 // driver names and layers empty, adapter 0, no directory known yet.

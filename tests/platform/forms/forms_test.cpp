@@ -26,6 +26,7 @@ struct TestBuffer {
 int begins = 0, ends = 0, fieldEnds = 0, actions = 0;
 int lastEndCode = 0;
 int keepOpenOnce = 0;
+int resumeAt = -1;  // the field efmTest names when it keeps the form open
 std::string seenField;
 
 int bfmTest(Form* f) {
@@ -39,7 +40,10 @@ int efmTest(Form* f) {
     seenField = forms::fieldText(f, 0);
     if (lastEndCode == forms::kAccepted) {
         EXPECT_EQ(forms::storeFields(f), -1);
-        if (keepOpenOnce-- > 0) forms::setExitCode(f, forms::kKeepOpen);
+        if (keepOpenOnce-- > 0) {
+            forms::setExitCode(f, forms::kKeepOpen);
+            forms::resumeAtField(f, resumeAt);
+        }
     }
     return 1;
 }
@@ -124,6 +128,7 @@ protected:
         hl::start(25);
         germanTexts();
         begins = ends = fieldEnds = actions = lastEndCode = keepOpenOnce = 0;
+        resumeAt = -1;
         list.load("*LISTE\r\nAnton Alpha\r\nBerta Beta\r\nCaesar\r\n");
         std::strcpy(buffer.name, "alt");
         buffer.yes = 1;
@@ -265,6 +270,24 @@ TEST_F(FormsTest, KeepOpenRunsTheBeginHandlerAgain) {
     EXPECT_EQ(forms::runForm(test()), forms::kAccepted);
     EXPECT_EQ(begins, 2);
     EXPECT_EQ(ends, 2);
+}
+
+// An end handler that keeps its form open names the field editing starts in again
+// (the one whose value it refused); the next time the form starts at the first field.
+TEST_F(FormsTest, KeepOpenStartsAgainInTheFieldNamed) {
+    keepOpenOnce = 1;
+    resumeAt = 2;
+    std::vector<int> felder;
+    hl::onWait([&] {
+        felder.push_back(forms::findForm("Test")->current);
+        return int{forms::kF10};
+    });
+    EXPECT_EQ(forms::runForm(test()), forms::kAccepted);
+    EXPECT_EQ(felder, (std::vector<int>{0, 2}));
+    resumeAt = -1;
+    felder.clear();
+    EXPECT_EQ(forms::runForm(test()), forms::kAccepted);
+    EXPECT_EQ(felder, std::vector<int>{0});
 }
 
 // The text of the field just entered stands out as marked (35) while the rest of the

@@ -46,8 +46,17 @@ TEST_F(UminstallTest, FindsTheInstallationAndLoadsIt) {
          tasten({ersetzen("C:\\ANDERS"), {kF10, kF10}}), forms::kAccepted, true, nullptr, "C:\\PARAM\\", 1,
          "c/ANDERS", nullptr},
         {"path question left with Esc", [] {}, {kEsc}, forms::kAborted, true, nullptr, "", 0, nullptr, nullptr},
-        {"empty path refused", [] {}, tasten({ersetzen(""), {kF10}}), forms::kAborted, true,
-         "Bitte geben Sie ein Verzeichnis an!", "", 0, nullptr, nullptr},
+        {"empty path refused and asked again", [] {}, tasten({ersetzen(""), {kF10, forms::kEnter, kEsc}}),
+         forms::kAborted, true, "Bitte geben Sie ein Verzeichnis an!", "", 0, nullptr, nullptr},
+        {"no drive: refused as -n refuses it, asked again", [] {},
+         tasten({ersetzen("MERIDA2"), {kF10, forms::kEnter}, ersetzen("C:\\MERIDA"), {kF10, kF10}}), forms::kAccepted,
+         true, "Das Laufwerk wurde nicht angegeben!", "C:\\MERIDA\\", 1, nullptr, nullptr},
+        {"no backslash after the drive: refused as -n refuses it", [] {},
+         tasten({ersetzen("c:MERIDA"), {kF10, forms::kEnter, kEsc}}), forms::kAborted, true,
+         "Es muß der vollständige Pfad angegeben werden!", "", 0, nullptr, nullptr},
+        {"mistyped while setup runs on another drive: the directory it made is removed, the file named",
+         [this] { ASSERT_EQ(chdir(host("a").c_str()), 0); }, tasten({ersetzen("c:\\MERDIA"), {kF10}}),
+         forms::kAborted, true, "c:\\MERDIA\\MR40.PAR", "c:\\MERDIA\\", 0, nullptr, "c/MERDIA"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -60,8 +69,10 @@ TEST_F(UminstallTest, FindsTheInstallationAndLoadsIt) {
         onKey = nullptr;
         EXPECT_EQ(wasShown("in dem MERIDA bereits installiert ist."), f.frage);
         if (f.meldung) {
-            EXPECT_TRUE(wasShown(f.meldung));
+            EXPECT_TRUE(wasShown(text::fromUtf8(f.meldung))) << f.meldung;
         }
+        EXPECT_FALSE(exists("c/MERIDA2"));  // a path without its drive is made nowhere
+        EXPECT_FALSE(exists("a/MERIDA2"));
         EXPECT_EQ(parameterPfad, f.parameterPfad);
         EXPECT_EQ(pfadBekannt, f.bekannt);
         if (f.angelegt) {
@@ -99,8 +110,8 @@ TEST_F(UminstallTest, ThePathForm) {
         ecke = forms::screenCell(2, 10);
         feld = forms::screenCell(6, 16);
     };
-    std::vector<int> lang = ersetzen(std::string(85, 'x'));
-    EXPECT_EQ(lauf("Uminstall", tasten({lang, {kF10}})), forms::kAborted);  // no such directory
+    std::vector<int> lang = ersetzen("C:\\" + std::string(82, 'x'));
+    EXPECT_EQ(lauf("Uminstall", tasten({lang, {kF10, forms::kEnter, kEsc}})), forms::kAborted);  // refused, then Esc
     ASSERT_EQ(zeilen.size(), 7u);
     EXPECT_EQ(zeilen[1].find("Geben Sie den vollständigen Pfad an,"_cp), 12u);
     EXPECT_EQ(zeilen[2].find("in dem MERIDA bereits installiert ist."), 11u);

@@ -60,11 +60,22 @@ TEST_F(WerteTest, Directories) {
         {"43 characters and the backslash fit",
          tasten({ersetzen("C:\\" + std::string(40, 'A')), {kF10}}),
          Gespeichert{{{4, "C:\\" + std::string(40, 'A') + "\\"}}, true, ""}, nullptr, [] {}},
-        {"a directory that cannot be made is refused, the typed one kept",
-         tasten({{forms::kHome, 'X'}, {kF10, kEnter, kEsc, 'j'}}), std::nullopt, "Das Verzeichnis kann nicht angelegt werden:",
+        {"a directory that cannot be made is refused with the reason, the typed one kept",
+         tasten({ersetzen("C:\\MERIDA\\MR40.PAR\\X"), {kF10, kEnter, kEsc, 'j'}}), std::nullopt,
+         "Das Verzeichnis kann nicht angelegt werden:",
          [this] {
-             EXPECT_TRUE(wasShown("XC:\\MERIDA\\"));
-             EXPECT_EQ(ausschnitt(shown.back(), 6, 20, 12), "XC:\\MERIDA\\ ");
+             EXPECT_TRUE(wasShown("C:\\MERIDA\\MR40.PAR\\X\\"));
+             // the DOS error of the first directory that could not be made (a file is in
+             // its place), and its host folder
+             EXPECT_TRUE(wasShown("Zugriff verweigert (" + host("c/MERIDA/MR40.PAR") + ")"));
+             EXPECT_EQ(ausschnitt(shown.back(), 6, 20, 20), "C:\\MERIDA\\MR40.PAR\\X");
+             EXPECT_EQ(zeichnungPfad, "C:\\MERIDA\\");
+         }},
+        {"no drive: refused as -n refuses it, made nowhere",
+         tasten({ersetzen("ZEICHNG"), {kF10, kEnter, kEsc, 'j'}}), std::nullopt, "Das Laufwerk wurde nicht angegeben!",
+         [this] {
+             EXPECT_FALSE(fs::exists(host("c/ZEICHNG")));
+             EXPECT_FALSE(fs::exists(host("c/MERIDA/ZEICHNG")));
              EXPECT_EQ(zeichnungPfad, "C:\\MERIDA\\");
          }},
         {"Esc", tasten({ersetzen("C:\\ANDERS"), {kEsc, 'j'}}), std::nullopt, nullptr,

@@ -118,5 +118,49 @@ TEST_F(BatchTest, NothingIsWrittenWhenTheBatchFileCannotBe) {
     }
 }
 
+// The command that runs the batch file in a new shell: the folder of each drive of the
+// installation that comes from the environment (in the home folder as "~/", quoted when
+// the shell would take it apart), the runner by its path unless PATH finds that one, the
+// batch file in single quotes.
+TEST_F(BatchTest, TheStartCommandRunsAsTyped) {
+    const std::string home = getenv("HOME") ? getenv("HOME") : "", path = getenv("PATH") ? getenv("PATH") : "";
+    const std::string mitMerida = std::string(MERIDA_BIN_DIR) + ":/usr/bin:/bin";
+    struct Fall { const char* name; std::function<void()> vorher; std::string befehl; };
+    const Fall faelle[] = {
+        {"drive C: from the environment, the runner on PATH", [] {},
+         "MERIDA_DRIVE_C=~/c merida 'C:\\MERIDA\\MERIDA.BAT'"},
+        {"the runner not on PATH: by its path", [] { setenv("PATH", "/usr/bin:/bin", 1); },
+         "MERIDA_DRIVE_C=~/c " MERIDA_BIN_DIR "/merida 'C:\\MERIDA\\MERIDA.BAT'"},
+        {"a folder the shell would take apart",
+         [this] {
+             std::filesystem::create_directories(host("c d'x"));
+             setenv("MERIDA_DRIVE_C", host("c d'x").c_str(), 1);
+         },
+         "MERIDA_DRIVE_C=~/'c d'\\''x' merida 'C:\\MERIDA\\MERIDA.BAT'"},
+        {"-n on drive D:, the program on C:: both drives",
+         [this] {
+             setenv("MERIDA_DRIVE_D", host("d").c_str(), 1);
+             parameterPfad = "D:\\PAR\\";
+         },
+         "MERIDA_DRIVE_D=~/d MERIDA_DRIVE_C=~/c merida 'D:\\PAR\\MERIDA.BAT'"},
+        {"a drive of its default folder needs nothing",
+         [] { programmPfad = parameterPfad = zeichnungPfad = tempPfad = "Z:\\TMP\\"; }, "merida 'Z:\\TMP\\MERIDA.BAT'"},
+        {"not in the home folder: the whole folder",
+         [this] { setenv("HOME", host("anderswo").c_str(), 1); }, "MERIDA_DRIVE_C=" + host("c") + " merida 'C:\\MERIDA\\MERIDA.BAT'"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        neuerFall();
+        setenv("HOME", dir.path().c_str(), 1);
+        setenv("PATH", mitMerida.c_str(), 1);
+        zeichnungPfad = tempPfad = "C:\\MERIDA\\";
+        f.vorher();
+        EXPECT_EQ(startBefehl(), f.befehl);
+        unsetenv("MERIDA_DRIVE_D");
+    }
+    setenv("HOME", home.c_str(), 1);
+    setenv("PATH", path.c_str(), 1);
+}
+
 }  // namespace
 }  // namespace merida::setup::test

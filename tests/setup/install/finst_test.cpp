@@ -254,6 +254,10 @@ TEST_F(FinstTest, RefusedPathsAreAskedAgain) {
 // arguments shown beside the fields, the directory check and the log, every file byte
 // for byte, MERIDA.BAT and MR40.PAR; a second run copies nothing and writes both again.
 TEST_F(FinstTest, CompleteRunAndASecondOne) {
+    // a home folder that holds drive C:, and the runner on PATH: the start command is short
+    const std::string home = getenv("HOME") ? getenv("HOME") : "", path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("HOME", dir.path().c_str(), 1);
+    setenv("PATH", (std::string(MERIDA_BIN_DIR) + ":" + path).c_str(), 1);
     allesWaehlen();
     std::string formBild;
     onKey = [&] {
@@ -288,10 +292,11 @@ TEST_F(FinstTest, CompleteRunAndASecondOne) {
     EXPECT_EQ(logZeilen(shown.back()), ende);
     EXPECT_NE(shown.back().find("Weiter mit beliebiger Taste ..."), std::string::npos);
     EXPECT_EQ(shown.back().find("Status"), std::string::npos);
-    // the status line says it is done and how MERIDA starts, until the next key
-    EXPECT_EQ(forms::screenText(24, 0, 80),
-              " " + std::string("Installation abgeschlossen. Start mit: merida c:\\MERIDA\\MERIDA.BAT") +
-                  std::string(79 - 66, ' '));
+    // the status line says it is done and how MERIDA starts in a new shell, until the next key
+    const std::string start = "Installiert. Start: MERIDA_DRIVE_C=~/c merida 'c:\\MERIDA\\MERIDA.BAT'";
+    EXPECT_EQ(forms::screenText(24, 0, 80), " " + start + std::string(79 - start.size(), ' '));
+    setenv("HOME", home.c_str(), 1);
+    setenv("PATH", path.c_str(), 1);
     // the whole log, the lines that scrolled away too, in SETUP.LOG: CP437, CR LF, under
     // a line with the date and the time
     std::string protokoll = read("c/MERIDA/SETUP.LOG");
@@ -467,6 +472,82 @@ TEST_F(FinstTest, AFailedBatchOrParameterFileIsNoSuccess) {
         EXPECT_FALSE(exists("c/MERIDA/MR40.PAR"));
         dateienWieVerteilt(kHercTablettOhneEms);
     }
+}
+
+// F10 with a choice that names no program of the file list: before anything is copied
+// a box names the field, and the form stays open on it. The input aid may be empty (no
+// tablet), but not a text that is no entry.
+TEST_F(FinstTest, AChoiceWithoutItsProgramIsRefusedBeforeAnyCopy) {
+    const std::vector<int> tablett = waehle("*ZEIGE", "Digitalisiertablett A4");
+    const std::vector<int> herc = waehle("*GRAFIK", "Hercules");
+    const std::vector<int> drucker = nacheinander({waehle("*DRUCKER", "HP-Laserjet/Deskjet 300 Dpi"), {forms::kTab, forms::kEnter}});
+    const std::vector<int> plotter = nacheinander({waehle("*PLOTTER", "HPGL in eine Datei"), {forms::kF10, forms::kEnter}});
+    const std::vector<int> weiter = {forms::kTab, forms::kTab, forms::kTab};  // input aid to the graphics adapter
+    struct Fall { const char* name; std::vector<int> tasten; const char* meldung; int feld; };
+    const Fall faelle[] = {
+        {"printer and plotter, no graphics adapter", nacheinander({{forms::kTab}, tablett, weiter, {forms::kTab}, drucker, plotter}),
+         "Grafikkarte: kein Eintrag der Liste gewählt!", 4},
+        {"no graphics adapter and no printer", nacheinander({{forms::kTab}, tablett, weiter, {forms::kTab, forms::kTab}, plotter}),
+         "Grafikkarte: kein Eintrag der Liste gewählt!", 4},
+        {"no printer", nacheinander({{forms::kTab}, tablett, weiter, herc, {forms::kTab, forms::kTab}, plotter}),
+         "Drucker: kein Eintrag der Liste gewählt!", 5},
+        {"no plotter", nacheinander({{forms::kTab}, tablett, weiter, herc, {forms::kTab}, waehle("*DRUCKER", "HP-Laserjet/Deskjet 300 Dpi"),
+                               {forms::kF10, forms::kEnter}}),
+         "Plotter: kein Eintrag der Liste gewählt!", 6},
+        {"an input aid that is no entry", nacheinander({{forms::kTab, 'X', 'Y'}, weiter, herc, {forms::kTab}, drucker, plotter}),
+         "Eingabehilfe: kein Eintrag der Liste gewählt!", 1},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        neuerFall();
+        shown.clear();
+        flashed.clear();
+        const std::string meldung = text::fromUtf8(fall.meldung);
+        keys.clear();
+        tippen({{forms::kF10}, fall.tasten});
+        int feld = -1;  // where the form is open again after the box
+        onKey = [&] {
+            forms::Form* f = forms::findForm("finst");
+            if (!f || feld >= 0 || !wasShown(meldung) || shown.back().find(meldung) != std::string::npos) return;
+            feld = f->current;
+            keys = {forms::kEsc, 'j'};
+        };
+        EXPECT_EQ(laufen(), forms::kAborted);
+        onKey = nullptr;
+        EXPECT_TRUE(wasShown(CP437("Bitte mit F2 aus der Liste wählen.")));
+        EXPECT_EQ(feld, fall.feld);
+        EXPECT_FALSE(wasFlashed(alsCp437(" Verzeichnisse prüfen und anlegen")));
+        EXPECT_FALSE(exists("c/MERIDA/MR40.MNU"));
+        EXPECT_EQ(installiert, 0);
+    }
+}
+
+// After an installation that stopped, the form shows the choices the variables hold
+// again, with their driver names: what it shows is what F10 installs.
+TEST_F(FinstTest, AfterAStoppedInstallationTheFormShowsWhatItWouldInstall) {
+    std::filesystem::remove_all(host("a"));
+    std::filesystem::copy(kDaten + "/dist", host("a"));
+    std::filesystem::remove(host("a/MR40.EXE"));
+    setenv("MERIDA_DRIVE_A", host("a").c_str(), 1);
+    allesWaehlen();
+    keys.push_back(forms::kEsc);  // the warning box of the missing file
+    EXPECT_EQ(laufen(), forms::kAccepted);
+    ASSERT_EQ(installiert, 0);
+    ASSERT_TRUE(wasShown("Datei wurde nicht gefunden!"));
+    std::vector<std::string> felder;
+    keys = {forms::kF10};
+    onKey = [&] {
+        forms::Form* f = forms::findForm("finst");
+        if (!f || !felder.empty() || shown.back().find("Mit F10 beginnt die Installation") == std::string::npos) return;
+        for (int n : {1, 4, 5, 6}) felder.push_back(forms::fieldText(f, n));
+        keys = {forms::kEsc, 'j'};
+    };
+    EXPECT_EQ(laufen(), forms::kAborted);
+    onKey = nullptr;
+    EXPECT_EQ(felder, (std::vector<std::string>{std::string(eingabeText.view()), std::string(grafikText.view()),
+                                                std::string(druckerText.view()), std::string(plotterText.view())}));
+    EXPECT_TRUE(druckerTreiber.empty());  // the variables as the first form found them
+    EXPECT_TRUE(druckerText.empty());
 }
 
 // Directories and fields the runtime cannot take keep the form open with the user's

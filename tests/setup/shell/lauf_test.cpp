@@ -17,6 +17,7 @@
 #include "platform/dos/files.h"
 #include "platform/forms/headless.h"
 #include "platform/text/cp437.h"
+#include "setup/engine/batch.h"
 #include "setup/store/variablen.h"
 #include "setup/messages/fehler.h"
 #include "setup/messages/meldung.h"
@@ -157,10 +158,13 @@ TEST_F(Lauf, CriticalErrorDialogueOnlyWhileTheMenuRuns) {
 // and ends before the screen (exit code 0, as the other refused -n paths); the
 // default drive C: is made on its first use, so -nC: works without its folder.
 TEST_F(Lauf, NOnADriveWithoutItsFolderSaysSo) {
-    struct Fall { const char* arg; const char* text; };
+    struct Fall { const char* arg; std::string text; };
     const Fall faelle[] = {
-        {"-nB:\\MERIDA", "\nLaufwerk B: ist nicht bereit!\n"},  // B: maps to a missing folder
-        {"-nQ:\\MERIDA", "\nLaufwerk Q: ist ungültig!\n"},     // not mapped at all
+        // B: maps to a missing folder, which is named
+        {"-nB:\\MERIDA", "\nLaufwerk B: ist nicht bereit!\nEs fehlt der Ordner " + (dir / "leer").string() + "\n"},
+        // not mapped at all: how it gets a folder
+        {"-nQ:\\MERIDA", "\nLaufwerk Q: ist ungültig!\nEinen Ordner gibt ihm DRIVE_Q=Ordner in pc.conf\n"
+                          "oder die Variable MERIDA_DRIVE_Q=Ordner.\n"},
     };
     for (const Fall& f : faelle) {
         hl::onWait([] {
@@ -202,6 +206,7 @@ TEST_F(Lauf, ConfigurationFormsAndTheEndAfterAnInstallation) {
         case 4: b.werte["Zeichnungsgroesse"] = aufDemSchirm("in dem MERIDA bereits installiert ist."); break;
         case 5:  // now a configuration is open, as after "Konfiguration laden"
             pfadBekannt = 1;
+            konfigurationGeladen = true;
             parameterPfad = "C:\\MERIDA\\";
             installiert = 1;
             break;
@@ -228,9 +233,13 @@ TEST_F(Lauf, ConfigurationFormsAndTheEndAfterAnInstallation) {
     EXPECT_EQ(b.wert("Drucker mit"), 1);
     EXPECT_EQ(b.wert("Plotter nachher"), 26);  // can be chosen now
     EXPECT_EQ(fs::current_path(), c / "MERIDA");
-    const std::string hinweis = "\nDie Beispiele können Sie mit dem Befehl\n\nMUSTER <RETURN>\n\nentkomprimieren.\n";
-    ASSERT_GE(aus.size(), hinweis.size());
-    EXPECT_EQ(aus.substr(aus.size() - hinweis.size()), hinweis) << aus;
+    // the hint about the examples, then the command that starts MERIDA in a new shell
+    const std::string hinweis = "\nDie Beispiele können Sie mit dem Befehl\n\nMUSTER <RETURN>\n\nentkomprimieren.\n"
+                                "\nMERIDA startet mit:\n\n";
+    std::size_t p = aus.find(hinweis);
+    ASSERT_NE(p, std::string::npos) << aus;
+    EXPECT_EQ(aus.substr(p + hinweis.size()), merida::setup::startBefehl() + "\n") << aus;
+    EXPECT_NE(aus.find("'C:\\MERIDA\\MERIDA.BAT'\n"), std::string::npos) << aus;
 }
 
 // The console output of a run ends with a line end, so the shell's prompt does not

@@ -830,6 +830,152 @@ TEST_F(Terminal, EscEndsATerminalTooSmallForFiftyRows) {
     EXPECT_NE(bild().find("Das Terminal ist zu klein: 80 x 50 Zeichen werden gebraucht.\n"), std::string::npos) << bild();
 }
 
+// Types text into the field that has the cursor, as it stands (no key names).
+void schreiben(const std::string& sock, const std::string& text) {
+    std::system(("tmux -L " + sock + " send-keys -l '" + text + "'").c_str());
+}
+
+// One step of a road through the menus: keys (tmux names), then text typed as it
+// stands, then what the screen shows afterwards.
+struct Weg {
+    const char* tasten;
+    const char* text;
+    const char* warten;
+};
+
+// Every path form refuses a directory it cannot use with a box and asks again (the
+// form Verzeichnisse stays open): one without its drive, as -n refuses it, which is
+// made nowhere; one that cannot be made, with the DOS error and the host folder, in the
+// same words in the path question and in Verzeichnisse; one on a letter that is no
+// drive, with how a drive gets its folder.
+TEST_F(Terminal, PathFormsRefuseWhatTheyCannotUseAndAskAgain) {
+    const Weg erst = {"Enter Enter", nullptr, "in dem Sie MERIDA installieren wollen."};
+    const Weg laden = {"Enter k", nullptr, "in dem MERIDA bereits installiert ist."};
+    const std::vector<Weg> verzeichnisse = {laden, {"F10", nullptr, "Die Konfiguration von MERIDA 4.0 ist geladen."},
+                                            {"F10 Right v", nullptr, "Fehlende Verzeichnisse werden beim Speichern"}};
+    const std::vector<std::string> ohneLaufwerk = {"Das Laufwerk wurde nicht angegeben!"};
+    const std::vector<std::string> proc = {"Das Verzeichnis kann nicht angelegt werden:", "z:\\proc\\MERIDA\\",
+                                           "Datei nicht gefunden (/proc/MERIDA)"};
+    struct Fall {
+        const char* name;
+        std::vector<Weg> weg;  // to the form, its path field emptied and typed into with Enter (F10 in Verzeichnisse)
+        const char* pfad;
+        std::vector<std::string> box;
+        const char* wieder;  // what the form shows when it asks again
+    };
+    const Fall faelle[] = {
+        {"Erstinstallation, no drive", {erst}, "MERIDA2", ohneLaufwerk, "in dem Sie MERIDA installieren wollen."},
+        {"Erstinstallation, a directory that cannot be made", {erst}, "z:\\proc\\MERIDA", proc,
+         "in dem Sie MERIDA installieren wollen."},
+        {"Erstinstallation, a letter that is no drive", {erst}, "e:\\MERIDA",
+         {"Laufwerk e: ist ungültig!", "Einen Ordner gibt ihm DRIVE_E=Ordner in pc.conf",
+          "oder die Variable MERIDA_DRIVE_E=Ordner."},
+         "in dem Sie MERIDA installieren wollen."},
+        {"Konfiguration laden, no drive", {laden}, "MERIDA2", ohneLaufwerk, "in dem MERIDA bereits installiert ist."},
+        {"Verzeichnisse, no drive", verzeichnisse, "MERIDA\\PLAENE", ohneLaufwerk, "Fehlende Verzeichnisse"},
+        {"Verzeichnisse, a directory that cannot be made", verzeichnisse, "z:\\proc\\MERIDA", proc,
+         "Fehlende Verzeichnisse"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        neuerFall();
+        installationVorbereiten();
+        const std::string parVorher = readFile(c / "MERIDA" / "MR40.PAR");
+        starten("", 80, 25);
+        menueErreicht();
+        for (const Weg& w : f.weg) {
+            tasten(w.tasten);
+            ASSERT_TRUE(warten(w.warten)) << bild();
+        }
+        tasten("C-y");
+        schreiben(sock, f.pfad);
+        tasten(f.weg.size() > 1 ? "F10" : "Enter");
+        for (const std::string& zeile : f.box) EXPECT_TRUE(warten(zeile)) << zeile << "\n" << bild();
+        ASSERT_TRUE(warten("Warnung")) << bild();
+        tasten("Space");
+        ASSERT_TRUE(wartenWeg(f.box[0])) << bild();
+        EXPECT_TRUE(warten(f.wieder)) << bild();  // asked again
+        EXPECT_TRUE(warten(f.pfad)) << bild();    // with what was typed
+        EXPECT_EQ(readFile(c / "MERIDA" / "MR40.PAR"), parVorher);
+        for (const fs::path& wo : {a, c, c / "MERIDA"}) {
+            EXPECT_FALSE(fs::exists(wo / "MERIDA2")) << wo;
+            EXPECT_FALSE(fs::exists(wo / "MERIDA" / "PLAENE")) << wo;
+        }
+    }
+}
+
+// Konfiguration laden from the menu with a path that leads to no parameter file: the
+// box names the file it looked for, and every directory the question made is gone
+// again, C:\MERIDA too on an empty drive C:, also when a value or layer form asked.
+TEST_F(Terminal, AMistypedInstallationLeavesNoDirectoryBehind) {
+    struct Fall {
+        const char* name;
+        bool installiert;
+        const char* weg;     // from the menu bar to the path question
+        const char* pfad;    // typed over the offered one, or null for Enter on it
+        const char* datei;   // the file named in the box
+        const char* ordner;  // below drive C:, gone afterwards
+    };
+    const Fall faelle[] = {
+        {"Konfiguration laden, a letter swapped", true, "Enter k", "c:\\MERDIA", "c:\\MERDIA\\MR40.PAR", "MERDIA"},
+        {"Konfiguration laden, two levels", true, "Enter k", "C:\\FOO\\BAR\\", "C:\\FOO\\BAR\\MR40.PAR", "FOO"},
+        {"Konfiguration laden, Enter on an empty drive C:", false, "Enter k", nullptr, "c:\\MERIDA\\MR40.PAR", "MERIDA"},
+        {"Zeichnungsgröße on an empty drive C:", false, "k z", nullptr, "c:\\MERIDA\\MR40.PAR", "MERIDA"},
+        {"Farben und Linientypen on an empty drive C:", false, "k n f", nullptr, "c:\\MERIDA\\MR40.PAR", "MERIDA"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        neuerFall();
+        if (f.installiert) installationVorbereiten();
+        starten("", 80, 25);
+        menueErreicht();
+        tasten(f.weg);
+        ASSERT_TRUE(warten("in dem MERIDA bereits installiert ist.")) << bild();
+        if (f.pfad) {
+            tasten("C-y");
+            schreiben(sock, f.pfad);
+        }
+        tasten("Enter");
+        ASSERT_TRUE(warten("Parameterdatei ist noch nicht vorhanden")) << bild();
+        EXPECT_TRUE(warten(f.datei)) << bild();
+        EXPECT_TRUE(fs::is_directory(c / f.ordner)) << "made for the look-up";
+        tasten("Space");
+        ASSERT_TRUE(wartenWeg("Parameterdatei ist noch nicht vorhanden")) << bild();
+        menueErreicht();
+        EXPECT_FALSE(fs::exists(c / f.ordner));
+        EXPECT_EQ(fs::is_directory(c / "MERIDA"), f.installiert);
+    }
+}
+
+// A first installation left before its end (Enter at the path question, Esc on the
+// form) opens no configuration: Verzeichnisse cannot be chosen, and the installation's
+// MR40.PAR and MERIDA.BAT stay as they are; Konfiguration laden opens it.
+TEST_F(Terminal, AnAbandonedFirstInstallationNeverSavesOverAnInstallation) {
+    installationVorbereiten();
+    const std::string parVorher = readFile(c / "MERIDA" / "MR40.PAR");
+    const std::string batVorher = readFile(c / "MERIDA" / "MERIDA.BAT");
+    starten("'-pA:\\DIST\\'", 80, 25);
+    menueErreicht();
+    tasten("Enter Enter");
+    ASSERT_TRUE(warten("in dem Sie MERIDA installieren wollen.")) << bild();
+    tasten("Enter");
+    ASSERT_TRUE(warten("Mit F10 beginnt die Installation")) << bild();
+    tasten("Escape");
+    ASSERT_TRUE(wartenWeg("Mit F10 beginnt die Installation")) << bild();
+    tasten("Right v");  // Konfiguration, Verzeichnisse
+    ASSERT_TRUE(warten("Erst eine Konfiguration laden oder installieren")) << bild();
+    EXPECT_EQ(bild().find("Fehlende Verzeichnisse"), std::string::npos) << bild();
+    tasten("F10");  // had the form opened, this would save it
+    eingabeGelesen();
+    EXPECT_EQ(readFile(c / "MERIDA" / "MR40.PAR"), parVorher);
+    EXPECT_EQ(readFile(c / "MERIDA" / "MERIDA.BAT"), batVorher);
+    tasten("Left k");  // Installation, Konfiguration laden: the directory is known
+    ASSERT_TRUE(warten("Die Konfiguration von MERIDA 4.0 ist geladen.")) << bild();
+    tasten("F10 Right v");
+    ASSERT_TRUE(warten("Fehlende Verzeichnisse werden beim Speichern")) << bild();
+    EXPECT_TRUE(warten("C:\\MERIDA\\")) << bild();
+}
+
 // Without a terminal: the usage text works in a pipe; the full screen refuses to start
 // with a message and exit code 1, and writes no terminal control sequences.
 // A line of the PC's configuration file that cannot be read stands on the console
@@ -951,6 +1097,65 @@ protected:
         return gefragt;
     }
 };
+
+// F10 with the printer and the plotter picked and no graphics adapter: before anything
+// is copied a box names the field, and the form is open on it. With the adapter picked
+// the installation runs; the status line and the end of setup name the command that
+// runs the installed MERIDA.BAT, and typed in a new shell it does.
+TEST_F(Installation, AnEmptyChoiceCopiesNothingAndTheStartCommandRunsInANewShell) {
+    // drive C: in the home folder, the programs on PATH: the command fits the status line
+    const std::string pfad = MERIDA_BIN_DIR ":/usr/bin:/bin";
+    umgebung += " HOME='" + dir.string() + "' PATH='" + pfad + "'";
+    starten("'-pB:\\'", 80, 25);
+    menueErreicht();
+    tasten("Enter Enter");
+    pfadAnnehmen();
+    tasten("Tab F2");
+    ASSERT_TRUE(warten("Digitalisiertablett A0")) << bild();
+    tasten(tmuxInDerListe("*ZEIGE", "Digitalisiertablett A3") + " Tab Tab Tab Tab F2");  // over the adapter
+    ASSERT_TRUE(warten("9-Nadel-Drucker EPSON-kompatibel")) << bild();
+    tasten(tmuxInDerListe("*DRUCKER", "24-Nadel-Drucker 180 Dpi, breit") + " Tab");
+    ASSERT_TRUE(warten("LPT3 79")) << bild();
+    tasten(tmuxInDerListe("*DRUCKERPORT", "LPT2 79") + " F2");
+    ASSERT_TRUE(warten("EPSON HI-80 A4 Plotter")) << bild();
+    tasten(tmuxInDerListe("*PLOTTER", "POSTSCRIPT-Ausgabe") + " F10");
+    ASSERT_TRUE(warten("DATEI 78")) << bild();
+    tasten(tmuxInDerListe("*PLOTLPTDATEI", "DATEI 78"));
+    ASSERT_TRUE(warten("Grafikkarte: kein Eintrag der Liste gewählt!")) << bild();
+    EXPECT_TRUE(warten("Bitte mit F2 aus der Liste wählen."));
+    EXPECT_EQ(bild().find("Legen Sie die Diskette"), std::string::npos) << bild();
+    EXPECT_FALSE(fs::exists(c / "MERIDA" / "MR40.MNU"));
+    tasten("Space");
+    ASSERT_TRUE(wartenWeg("Grafikkarte: kein Eintrag")) << bild();
+    // the cursor in the adapter's field: row 9 of the form at row 3, column 27
+    EXPECT_EQ(ausfuehren("tmux -L " + sock + " display -p '#{cursor_y} #{cursor_x}'"), "12 27\n");
+    tasten("F2");
+    ASSERT_TRUE(warten("Super-VGA")) << bild();
+    tasten(tmuxInDerListe("*GRAFIK", "VGA      640x480") + " F10");
+    EXPECT_EQ(disketteFuerDiskette(), (std::vector<int>{2, 3, 4, 7, 8}));
+    ASSERT_TRUE(warten(" Batch    :c:\\MERIDA\\MERIDA.BAT")) << bild();
+    tasten("Space");
+    const std::string befehl = "MERIDA_DRIVE_C=~/c merida 'c:\\MERIDA\\MERIDA.BAT'";
+    ASSERT_TRUE(warten(" Installiert. Start: " + befehl)) << bild();
+    tasten("Escape");
+    beenden();
+    ASSERT_EQ(ende(), 0);
+    ASSERT_TRUE(warten("ENDE"));
+    std::string b = bild();
+    const std::string kopf = "MERIDA startet mit:\n\n";
+    std::size_t p = b.find(kopf);
+    ASSERT_NE(p, std::string::npos) << b;
+    EXPECT_EQ(b.substr(p + kopf.size(), befehl.size() + 1), befehl + "\n") << b;
+
+    // a new shell: nothing of setup's environment, the programs on PATH, a PC of its own
+    std::string out = ausfuehren("cd '" + dir.string() + "' && env -i HOME='" + dir.string() + "' PATH='" + pfad +
+                                 "' MERIDA_PC='" + (dir / "pc").string() + "' sh -c \"" + befehl +
+                                 "\" 2>&1; echo \"rc=$?\"");
+    EXPECT_NE(out.find("rc=0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Drucker an Vektor 79h: Musterseite mit 2448 x 2040 Punkten gedruckt."), std::string::npos)
+        << out;
+    EXPECT_TRUE(fs::exists(c / "MERIDA" / "ZEICHNG" / "MUSTER.PS") || fs::exists(c / "MERIDA" / "MUSTER.PS")) << out;
+}
 
 // Every program file, and the two files setup writes, checked byte for byte; the date,
 // time and attributes of each copy are the diskette file's.
@@ -1107,7 +1312,8 @@ TEST_F(Installation, TheWholeRoadSaysWhatHappened) {
     EXPECT_EQ(disketteFuerDiskette(), (std::vector<int>{2, 3, 4, 7, 8}));
     ASSERT_TRUE(warten(" Batch    :c:\\MERIDA\\MERIDA.BAT")) << bild();
     tasten("Space");
-    ASSERT_TRUE(warten(" Installation abgeschlossen. Start mit: merida c:\\MERIDA\\MERIDA.BAT")) << bild();
+    // the start command is too long for the line here: setup names it at its end
+    ASSERT_TRUE(warten(" Installation abgeschlossen. Den Startbefehl nennt setup an seinem Ende.")) << bild();
 
     tasten("Right d");  // Konfiguration, Drucker: the configuration of the installation is open
     ASSERT_TRUE(warten("Mit F10 wird der Treiber kopiert")) << bild();
