@@ -13,17 +13,20 @@ namespace forms = merida::forms;
 namespace {
 
 // What a form finds, and what comes back when it ends without its own save: the
-// configuration and where it lives (the parameter directory, whether it is known).
+// configuration and where it lives (the parameter directory, whether it is known, and
+// whether it is an installation's, which opens the Konfiguration menu).
 struct Stand {
     Konfiguration konfiguration;
     Text<80> parameterPfad;
     std::int16_t pfadBekannt = 0;
+    bool geladen = false;
 };
-Stand jetzt() { return {konfiguration, parameterPfad, pfadBekannt}; }
+Stand jetzt() { return {konfiguration, parameterPfad, pfadBekannt, konfigurationGeladen}; }
 void zurueck(const Stand& s) {
     konfiguration = s.konfiguration;
     parameterPfad = s.parameterPfad;
     pfadBekannt = s.pfadBekannt;
+    konfigurationGeladen = s.geladen;
 }
 
 // The forms of setup do not nest: one is open at a time.

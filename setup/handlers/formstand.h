@@ -1,6 +1,7 @@
 // What a form of setup leaves behind when it ends: its own save, or else every
-// configuration variable as it was when the form opened, with the parameter directory
-// and whether the installation directory is known. A choice that was refused, abandoned
+// configuration variable as it was when the form opened, with the parameter directory,
+// whether the installation directory is known and whether an installation's
+// configuration is loaded. A choice that was refused, abandoned
 // with Esc or not copied therefore never reaches the save of another form, and a first
 // installation left with Esc leaves the run as it was before it.
 // The binding table wraps the begin and end handler of every form that saves.

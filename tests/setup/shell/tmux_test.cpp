@@ -949,7 +949,8 @@ TEST_F(Terminal, AMistypedInstallationLeavesNoDirectoryBehind) {
 
 // A first installation left before its end (Enter at the path question, Esc on the
 // form) opens no configuration: Verzeichnisse cannot be chosen, and the installation's
-// MR40.PAR and MERIDA.BAT stay as they are; Konfiguration laden opens it.
+// MR40.PAR and MERIDA.BAT stay as they are; Konfiguration laden asks for the directory
+// (the abandoned path question counts for nothing) and opens it.
 TEST_F(Terminal, AnAbandonedFirstInstallationNeverSavesOverAnInstallation) {
     installationVorbereiten();
     const std::string parVorher = readFile(c / "MERIDA" / "MR40.PAR");
@@ -969,7 +970,9 @@ TEST_F(Terminal, AnAbandonedFirstInstallationNeverSavesOverAnInstallation) {
     eingabeGelesen();
     EXPECT_EQ(readFile(c / "MERIDA" / "MR40.PAR"), parVorher);
     EXPECT_EQ(readFile(c / "MERIDA" / "MERIDA.BAT"), batVorher);
-    tasten("Left k");  // Installation, Konfiguration laden: the directory is known
+    tasten("Left k");  // Installation, Konfiguration laden: asks for the directory again
+    ASSERT_TRUE(warten("in dem MERIDA bereits installiert ist.")) << bild();
+    tasten("Enter");
     ASSERT_TRUE(warten("Die Konfiguration von MERIDA 4.0 ist geladen.")) << bild();
     tasten("F10 Right v");
     ASSERT_TRUE(warten("Fehlende Verzeichnisse werden beim Speichern")) << bild();
@@ -1151,7 +1154,9 @@ TEST_F(Installation, AnEmptyChoiceCopiesNothingAndTheStartCommandRunsInANewShell
     std::string out = ausfuehren("cd '" + dir.string() + "' && env -i HOME='" + dir.string() + "' PATH='" + pfad +
                                  "' MERIDA_PC='" + (dir / "pc").string() + "' sh -c \"" + befehl +
                                  "\" 2>&1; echo \"rc=$?\"");
-    EXPECT_NE(out.find("rc=0\n"), std::string::npos) << out;
+    // the tablet's program is a placeholder here: its line cannot run, so merida ends with 1
+    EXPECT_NE(out.find("TABMR40.EXE ist kein Programm dieses Rechners."), std::string::npos) << out;
+    EXPECT_NE(out.find("rc=1\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Drucker an Vektor 79h: Musterseite mit 2448 x 2040 Punkten gedruckt."), std::string::npos)
         << out;
     EXPECT_TRUE(fs::exists(c / "MERIDA" / "ZEICHNG" / "MUSTER.PS") || fs::exists(c / "MERIDA" / "MUSTER.PS")) << out;
