@@ -49,7 +49,10 @@ awk -v out="$script" '
 
 pcs=("$scratch/run/merida-pc" "$scratch/build/run-setup/pc")
 cleanup() {
-  for pc in "${pcs[@]}"; do [ -d "$pc" ] && MERIDA_PC="$pc" "$build/bin/entlade" || true; done
+  for pc in "${pcs[@]}"; do [ -d "$pc" ] && MERIDA_PC="$pc" "$build/bin/entlade" >/dev/null || true; done
+  # a private print queue a block started and did not stop
+  find "$scratch" -maxdepth 2 -name cupsd.pid -printf '%h\n' 2>/dev/null |
+    while IFS= read -r d; do "$src/scripts/warteschlange" stop "$d" || true; done
   rm -rf "$scratch"
 }
 trap cleanup EXIT
