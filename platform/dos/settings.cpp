@@ -94,13 +94,15 @@ std::string checkLine(std::string_view name, std::string& value, std::string_vie
         return "unbekannte Einstellung " + printable(name);
     }
     if (value.empty()) return std::string(name) + " ohne Wert";
-    if (value.size() > kMaxValue) return std::string(name) + ": der Wert ist länger als " + std::to_string(kMaxValue) +
-                                         " Zeichen";
     if (kind == Kind::Seconds)
         return validSeconds(value) ? "" : std::string(name) + " braucht Sekunden von 1 bis " + std::to_string(kMaxSeconds);
-    if (kind == Kind::Sink && value[0] == '|') return {};
-    if (value.starts_with("~/")) value = std::string(home) + value.substr(1);
-    else if (value[0] != '/') value = std::string(folder) + "/" + value;
+    if (kind != Kind::Sink || value[0] != '|') {
+        if (value.starts_with("~/")) value = std::string(home) + value.substr(1);
+        else if (value[0] != '/') value = std::string(folder) + "/" + value;
+    }
+    // the bound is the programs': a path counts with the folder or home it was put in
+    if (value.size() > kMaxValue) return std::string(name) + ": der Wert ist länger als " + std::to_string(kMaxValue) +
+                                         " Zeichen";
     return {};
 }
 

@@ -86,6 +86,8 @@ TEST_F(MeridaLauf, TableOfBatchFiles) {
         {"the highest exit code, not the last one", "@ECHO OFF\r\nC:\\BIN\\KODE.EXE\r\nC:\\BIN\\ZEIGE.EXE\r\n", {},
          "ZEIGE 0 [] [] MRD_PARS=\n", "", 3},
         {"end-of-file mark", "@ECHO OFF\r\nECHO a\r\n\x1A" "ECHO b\r\n", {}, "a\n", "", 0},
+        {"a line that expands to nothing or to blanks first", "@ECHO OFF\r\n%1\r\n%NIRGENDS%\r\n%\r\n%NIRGENDS% ECHO a\r\n",
+         {}, "a\n", "", 0},
     };
     for (const auto& f : cases) {
         SCOPED_TRACE(f.name);

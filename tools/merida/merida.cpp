@@ -309,6 +309,8 @@ void runLine(Run& run, int n, std::string z, const std::vector<std::string>& arg
     if (quiet) z = trimmed(z.substr(1));
     if (z.empty() || z[0] == ':') return;  // empty lines and labels
     z = expand(z, args);
+    z.erase(0, z.find_first_not_of(" \t"));  // the blanks of what expanded to nothing
+    if (z.empty()) return;                    // only variables that are not set, or a missing argument
     if (run.echo && !quiet) std::printf("\n%s>%s\n", text::toUtf8(merida::dos::currentDirectory()).c_str(),
                                          text::toUtf8(z).c_str());
     std::size_t end = 0;

@@ -68,6 +68,13 @@ const Fall kFaelle[] = {
       "$F, Zeile 6: LPT_IDLE braucht Sekunden von 1 bis 3599",
       "$F, Zeile 7: diese Zeile ist keine Einstellung NAME=WERT",
       "$F, Zeile 8: LPT2: der Wert ist länger als 4000 Zeichen"}},
+    {"the bound of a value holds for it as the programs use it, with its folder or home",
+     "LPT2=" + std::string(3990, 'x') + "\nDRIVE_D=~/" + std::string(3995, 'd') + "\nLPT3=/" + std::string(3999, 'y') +
+         "\n",
+     {},
+     {"LPT2=", "DRIVE_D=", "LPT3=/" + std::string(3999, 'y')},
+     {"$F, Zeile 1: LPT2: der Wert ist länger als 4000 Zeichen",
+      "$F, Zeile 2: DRIVE_D: der Wert ist länger als 4000 Zeichen"}},
     {"a name given twice: the later line counts",
      "DRIVE_C=/first\nDRIVE_C=/second\n", {}, {"DRIVE_C=/second"},
      {"$F, Zeile 2: DRIVE_C steht schon in Zeile 1; es gilt diese Zeile"}},
