@@ -53,15 +53,17 @@ void checkLostJob(const std::uint8_t* data, std::size_t size) {
     std::string lost = gPc + "/ports/LPT1";
     std::string_view text(reinterpret_cast<const char*>(data), size);
     text = text.substr(0, text.find('\0'));
-    // the rooms of the plotter driver's and the CAD stand-in's questions
-    for (std::size_t room : {std::size_t{200}, std::size_t{4300}}) {
-        char why[4300];
+    // the rooms of the plotter driver's and the CAD stand-in's questions, and one beyond
+    // what the reader takes of the file
+    constexpr std::size_t kBeyond = merida::bios::kFailureLineRoom + 100;
+    for (std::size_t room : {std::size_t{200}, std::size_t{4300}, kBeyond}) {
+        char why[kBeyond];
         std::memset(why, 'x', sizeof why);
         put(lost, data, size);
         check(merida::bios::printerStatus(0, why, room) == merida::bios::kPrinterTimeout);
         std::size_t n = std::strlen(why);
-        check(n < room && std::string_view(why, n) == text.substr(0, std::min<std::size_t>(n, 4199)));
-        check(n == std::min({text.size(), room - 1, std::size_t{4199}}));
+        check(n < room && std::string_view(why, n) == text.substr(0, n));
+        check(n == std::min({text.size(), room - 1, merida::bios::kFailureLineRoom - 1}));
         struct stat st {};
         check(lstat(lost.c_str(), &st) != 0);
         merida::text::fromUtf8(why);

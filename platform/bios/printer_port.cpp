@@ -52,7 +52,7 @@ struct Port {
     volatile sig_atomic_t idleEnded = 0;
     // The failure line of a lost job, until a status query takes it. With a PC (see
     // printerUsePc) it is kept on the PC instead, in `lost`, for every process to ask.
-    char failure[4500] = {};
+    char failure[kFailureLineRoom] = {};
     char lost[4096] = {};
     // Why the sink did not open at the last try, as said then (empty: it opened).
     char notOpen[4300] = {};

@@ -20,6 +20,10 @@ inline constexpr std::uint8_t kPrinterSelected = 0x10;
 inline constexpr std::uint8_t kPrinterReady = 0x90;      // not busy, selected
 inline constexpr std::uint8_t kPrinterTimeout = 0x01;
 
+// The room of a port's failure line, its end included: a lost job's line is read back
+// from the PC to at most one byte less.
+inline constexpr std::size_t kFailureLineRoom = 4500;
+
 // Function 00h: send a byte to printer port (0 = LPT1). Failures are the BIOS's
 // business; the byte is lost and nothing is reported.
 void printerSend(std::uint8_t port, std::uint8_t byte);
