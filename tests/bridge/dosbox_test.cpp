@@ -265,7 +265,7 @@ TEST(DosBox, QueriesAnswerInDos) {
     installDosPrograms(pc, {"PCL300.EXE", "PSPLOT.EXE", "HI80.EXE"});
     std::vector<std::string> commands{"PCL300.EXE LPT2 79", "PSPLOT.EXE LPT1 78", "HI80.EXE DATEI 7A"};
     for (std::size_t k = 0; k < std::size(queries); ++k)
-        commands.push_back(std::string("INT86 ") + queries[k].call + " > Q" + std::to_string(k) + ".TXT");
+        commands.push_back("INT86 " + std::string(queries[k].call).append(" > Q").append(std::to_string(k)) + ".TXT");
     runDos(pc, bridge, commands);
     for (std::size_t k = 0; k < std::size(queries); ++k) {
         SCOPED_TRACE(queries[k].call);
@@ -346,6 +346,51 @@ TEST(DosBox, KilledDosBoxAndGarbageHarmNothing) {
     EXPECT_NE(dosFile(pc, "DENSITY.TXT").find("CX=03E8 DX=2E24"), std::string::npos) << dosFile(pc, "DENSITY.TXT");
     EXPECT_NE(bridge.messages().find("PCL300 auf Interrupt 79H ist schon geladen"), std::string::npos);
     EXPECT_TRUE(bridge.running());
+}
+
+}  // namespace
+}  // namespace merida::test
+
+namespace merida::test {
+namespace {
+
+// merida --dosbox runs an installation's batch file in DOSBox: the PC's drive C:
+// mounted, the batch called with its arguments from its own folder, the forwarders
+// it loads served by the Linux drivers; a batch naming a Linux program is refused
+// before DOSBox starts.
+TEST(DosBox, MeridaRunsTheBatchInDosBox) {
+    NEED_DOSBOX();
+    Pc pc;
+    std::filesystem::create_directories(pc.c("MERIDA"));
+    for (const char* name : {"PCL300.EXE", "HPGLFILE.EXE"}) writeFile(pc.c(std::string("MERIDA/") + name), readFile(kDosPrograms + "/FORWARD.COM"));
+    writeFile(pc.c("MERIDA/INT86.COM"), readFile(kDosPrograms + "/INT86.COM"));
+    writeSamplePage(pc.c("MERIDA/PAGE.PBM"), 2408, 3392, 1000);
+    std::string drawing = "dC:\\MERIDA\\DRAW.PLT\r\ni\r\n";
+    for (const std::string& c : mr40::sampleDrawing(2500)) drawing += c + "\r\n";
+    writeFile(pc.c("MERIDA/DRAW.CMD"), drawing + "h\r\n");
+    writeFile(pc.c("MERIDA/MERIDA.BAT"),
+              "@ECHO OFF\r\nC:\\MERIDA\\PCL300.EXE LPT1 %1\r\nC:\\MERIDA\\HPGLFILE.EXE DATEI 78\r\n"
+              "C:\\MERIDA\\INT86 %1 --print C:\\MERIDA\\PAGE.PBM\r\nINT86 78 --plot DRAW.CMD\r\n"
+              "C:\\MERIDA\\INT86 %1 AX=5 > GEO.TXT\r\n");
+    RunResult r = run("merida", {"--dosbox", "C:\\MERIDA\\MERIDA.BAT", "7A"}, dosboxEnv(pc), pc.dir.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(dosFile(pc, "MERIDA/GEO.TXT").find("CX=0D40 DX=0967"), std::string::npos) << dosFile(pc, "MERIDA/GEO.TXT");
+    EXPECT_GT(dosFile(pc, "MERIDA/DRAW.HP").size(), 500u);
+    std::string fromDos = exists(pc.lpt(1)) ? readFile(pc.lpt(1)) : "";
+    std::filesystem::remove(pc.lpt(1));
+    ASSERT_EQ(run("int86", {"7A", "--print", pc.c("MERIDA/PAGE.PBM")}, pc.env()).exitCode, 0);
+    EXPECT_TRUE(readFile(pc.lpt(1)) == fromDos) << "the port's bytes differ";
+    // nothing of the run is left in the PC's folder but its state
+    for (const auto& e : std::filesystem::directory_iterator(pc.pcFolder()))
+        EXPECT_FALSE(e.path().filename().string().starts_with("dosbox-")) << e.path();
+
+    std::filesystem::copy_file(binDir() + "/pin9", pc.c("MERIDA/PIN9.EXE"));
+    writeFile(pc.c("MERIDA/LINUX.BAT"), "@ECHO OFF\r\nREM the Linux driver\r\nC:\\MERIDA\\PIN9 LPT2\r\n");
+    r = run("merida", {"--dosbox", "C:\\MERIDA\\LINUX.BAT"}, dosboxEnv(pc), pc.dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("C:\\MERIDA\\LINUX.BAT, Zeile 3: C:\\MERIDA\\PIN9 ist ein Linux-Programm"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(run("int86", {"79", "AX=5"}, pc.env()).exitCode, 1);  // nothing was loaded
 }
 
 }  // namespace

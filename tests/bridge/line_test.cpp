@@ -63,6 +63,7 @@ TEST(BridgeLine, CallsComeBackWhole) {
     EXPECT_EQ(start.frames[0].mode, kHook);
     EXPECT_EQ(start.frames[0].name, "C:\\MERIDA\\PCL300.EXE");
     EXPECT_EQ(start.frames[0].tail, " LPT1 79");
+    EXPECT_EQ(start.frames[0].regs, RegisterFrame{});  // nothing left of the calls before
 }
 
 TEST(BridgeLine, GarbageIsNamed) {

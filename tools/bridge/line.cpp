@@ -42,6 +42,12 @@ FrameReader::Result FrameReader::push(std::uint8_t b) {
     case State::Kind:
         if (b != kCallAhead && b != kCallWithReply && b != kStart)
             return garbage("unbekannte Rahmenart " + std::to_string(b));
+        // nothing of the previous frame stays in this one
+        frame_.data.clear();
+        frame_.name.clear();
+        frame_.tail.clear();
+        frame_.regs = {};
+        frame_.mode = 0;
         frame_.kind = b;
         state_ = State::Vector;
         return Result::More;

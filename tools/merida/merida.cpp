@@ -24,6 +24,7 @@
 //
 //   merida --pc                                   the emulated PC as the programs see it:
 //                                                 every setting, its value and its origin
+//   merida --dosbox C:\MERIDA\MERIDA.BAT [ARGS]    the batch file in DOSBox (tools/merida/dosbox.h)
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -46,6 +47,7 @@
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
 #include "tools/input.h"
+#include "tools/merida/dosbox.h"
 
 extern char** environ;
 
@@ -352,6 +354,7 @@ int showPc() {
 int main(int argc, char** argv) {
     merida::dos::loadSettings();
     if (argc == 2 && std::string(argv[1]) == "--pc") return showPc();
+    if (argc >= 2 && std::string(argv[1]) == "--dosbox") return merida::tools::runInDosBox(argc - 2, argv + 2);
     if (argc < 2 || argc > 11) {
         std::fprintf(stderr, "Aufruf: merida STAPELDATEI [ARG1 ... ARG9]  (ein DOS-Pfad wie C:\\MERIDA\\MERIDA.BAT "
                              "oder ein Pfad dieses Rechners)\n"
