@@ -383,6 +383,7 @@ void Connection::serve() {
     say(who_ + ": verbunden");
     FrameReader reader;
     std::uint8_t buf[4096];
+    std::size_t bytes = 0, frames = 0;  // read from the line
     for (;;) {
         pollfd p{fd_, POLLIN, 0};
         int ready = poll(&p, 1, reader.inFrame() ? kFrameMs : -1);
@@ -394,15 +395,18 @@ void Connection::serve() {
         ssize_t got = read(fd_, buf, sizeof buf);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
-            say(who_ + (reader.inFrame() ? ": Verbindung mitten im Rahmen getrennt" : ": Verbindung getrennt"));
+            say(who_ + (reader.inFrame() ? ": Verbindung mitten im Rahmen getrennt" : ": Verbindung getrennt") + " (" +
+                std::to_string(bytes) + " Bytes in " + std::to_string(frames) + " Rahmen)");
             break;
         }
+        bytes += static_cast<std::size_t>(got);
         bool broken = false;
         for (ssize_t k = 0; k < got && !broken; ++k) {
             switch (reader.push(buf[k])) {
             case FrameReader::Result::More:
                 break;
             case FrameReader::Result::Frame:
+                ++frames;
                 handle(reader.frame());
                 break;
             case FrameReader::Result::Garbage:
