@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -259,17 +260,27 @@ TEST(DosBox, QueriesAnswerInDos) {
         {"7A f", "CX=0001 DX=0000"},     // HI80 DATEI
         {"7A z", "CX=2710 DX=0000"},     // 10000, 0
         {"79 AX=6", "CX=0000 DX=0000"},  // no reply: as the caller left them
+        // what the driver does not have: a band longer than its store, a function
+        // beyond 13; it goes on serving
+        {"79 AX=2 CX=3000", "AX=0002 BX=0000 CX=0BB8 DX=0000"},
+        {"79 AX=14 DX=7", "AX=000E BX=0000 CX=0000 DX=0007"},
+        {"79 AX=5", "CX=0D40 DX=0967"},
     };
     Pc pc;
     Bridge bridge(pc);
     installDosPrograms(pc, {"PCL300.EXE", "PSPLOT.EXE", "HI80.EXE"});
     std::vector<std::string> commands{"PCL300.EXE LPT2 79", "PSPLOT.EXE LPT1 78", "HI80.EXE DATEI 7A"};
+    auto output = [](std::size_t k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Q%zu.TXT", k);
+        return std::string(name);
+    };
     for (std::size_t k = 0; k < std::size(queries); ++k)
-        commands.push_back("INT86 " + std::string(queries[k].call).append(" > Q").append(std::to_string(k)) + ".TXT");
+        commands.push_back("INT86 " + std::string(queries[k].call).append(" > ").append(output(k)));
     runDos(pc, bridge, commands);
     for (std::size_t k = 0; k < std::size(queries); ++k) {
         SCOPED_TRACE(queries[k].call);
-        std::string out = dosFile(pc, "Q" + std::to_string(k) + ".TXT");
+        std::string out = dosFile(pc, output(k));
         EXPECT_NE(out.find(queries[k].reply), std::string::npos) << out;
     }
 }
@@ -353,6 +364,31 @@ TEST(DosBox, KilledDosBoxAndGarbageHarmNothing) {
 
 namespace merida::test {
 namespace {
+
+// Two DOSBoxes print a page each to the same driver at the same time: the driver
+// serves one after the other, and both pages reach the port whole, one after the
+// other, as the same page twice from int86.
+TEST(DosBox, TwoDosBoxesAtOnce) {
+    NEED_DOSBOX();
+    Pc pc;
+    Bridge bridge(pc);
+    installDosPrograms(pc, {"PCL300.EXE"});
+    writeSamplePage(pc.c("page.pbm"), 2408, 3392, 1000);
+    {
+        std::vector<std::string> commands{"PCL300.EXE", "INT86 79 --print page.pbm", "exit"};
+        std::string first = dosboxConf(pc, bridge, commands, "first.conf");
+        std::string second = dosboxConf(pc, bridge, commands, "second.conf");
+        Background a(onPath("dosbox"), {"-conf", first, "-noconsole"}, dosboxEnv(pc), pc.file("dosbox.log"));
+        Background b(onPath("dosbox"), {"-conf", second, "-noconsole"}, dosboxEnv(pc), pc.file("dosbox.log"));
+        EXPECT_TRUE(waitFor([&] { return !a.running() && !b.running(); }, 120));
+    }
+    std::string fromDos = exists(pc.lpt(1)) ? readFile(pc.lpt(1)) : "";
+    std::filesystem::remove(pc.lpt(1));
+    for (int k = 0; k < 2; ++k) ASSERT_EQ(run("int86", {"79", "--print", pc.c("page.pbm")}, pc.env()).exitCode, 0);
+    std::string twice = readFile(pc.lpt(1));
+    EXPECT_EQ(fromDos.size(), twice.size());
+    EXPECT_TRUE(fromDos == twice) << "the pages are not whole";
+}
 
 // merida --dosbox runs an installation's batch file in DOSBox: the PC's drive C:
 // mounted, the batch called with its arguments from its own folder, the forwarders
