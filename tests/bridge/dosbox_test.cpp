@@ -1,6 +1,6 @@
 // DOS programs in real DOSBox (headless) through the forwarder, the bridge and the
-// Linux drivers: the sample page and the sample drawing reach the port and the plot
-// file as the same calls from int86 bring them, the queries answer in DOS what the
+// Linux drivers: the sample page and the sample drawing reach the port, the plot file
+// and the serial plotter as the same calls from int86 bring them, the queries answer in DOS what the
 // drivers answer, the forwarder starts and ends as a driver does, and neither a killed
 // DOSBox nor a connection sending garbage harms the drivers or the bridge. Every test
 // has its own PC and its own bridge on a port the system chose, so tests run in
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/text/cp437.h"
+#include "tests/support/pty.h"
 #include "tests/support/support.h"
 #include "tools/mr40/muster.h"
 
@@ -101,11 +102,17 @@ bool waitFor(F what, int seconds) {
     return what();
 }
 
+std::vector<std::string> withMore(std::vector<std::string> env, const std::vector<std::string>& more) {
+    env.insert(env.end(), more.begin(), more.end());
+    return env;
+}
+
 // The bridge of a PC, on a free port.
 class Bridge {
 public:
-    explicit Bridge(const Pc& pc)
-        : pc_(pc), process_(binDir() + "/bridge", {"--port-file", pc.file("bridge.port")}, pc.env(), log()) {
+    // more: settings of the drivers it starts beyond the PC's ("MERIDA_COM1=/dev/pts/7")
+    explicit Bridge(const Pc& pc, const std::vector<std::string>& more = {})
+        : pc_(pc), process_(binDir() + "/bridge", {"--port-file", pc.file("bridge.port")}, withMore(pc.env(), more), log()) {
         waitFor([&] { return exists(pc.file("bridge.port")); }, 10);
         port_ = std::atoi(readFile(pc.file("bridge.port")).c_str());
     }
@@ -215,7 +222,8 @@ TEST(DosBox, DrawingAsFromInt86) {
         {"psplot", "PSPLOT.EXE", "7C", 8819, ".PS"},
     };
     Pc pc;
-    Bridge bridge(pc);
+    Pty plotter;  // hpglplot's COM1 on the host: the test plays the plotter
+    Bridge bridge(pc, {"MERIDA_COM1=" + plotter.slaveName});
     std::vector<std::string> names, commands;
     auto calls = [](const std::string& file, int step) {
         std::string text = "d" + file + "\r\ni\r\n";
@@ -229,8 +237,20 @@ TEST(DosBox, DrawingAsFromInt86) {
         commands.push_back(std::string(p.dosName) + " DATEI " + p.vector);
         commands.push_back(std::string("INT86 ") + p.vector + " --plot " + p.program + ".cmd > " + p.vector + ".OUT");
     }
+    std::string serialCalls = "i\r\n";
+    for (const std::string& c : mr40::sampleDrawing(2488)) serialCalls += c + "\r\n";
+    writeFile(pc.c("serial.cmd"), serialCalls + "h\r\n");
+    names.push_back("HPGLPLOT.EXE");
+    commands.push_back("HPGLPLOT.EXE COM1 7D");
+    commands.push_back("INT86 7D --plot serial.cmd");
     installDosPrograms(pc, names);
     runDos(pc, bridge, commands);
+    // what reached the plotter (the drawing fits into the terminal's buffer), then the
+    // same calls from the host
+    std::string fromDosSerial = plotter.readFor(300);
+    ASSERT_EQ(run("int86", {"7D", "--plot", pc.c("serial.cmd")}, pc.env()).exitCode, 0);
+    EXPECT_GT(fromDosSerial.size(), 200u);
+    EXPECT_TRUE(plotter.readFor(300) == fromDosSerial) << "the serial bytes differ";
     for (const Plotter& p : plotters) {
         SCOPED_TRACE(p.program);
         EXPECT_TRUE(dosFile(pc, std::string(p.vector) + ".OUT").starts_with("AX=0000 BX=0000 CX=0001 DX=0000"))
