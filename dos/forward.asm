@@ -33,7 +33,8 @@ TICKS_REPLY equ 728             ; 40 s for a reply (a driver busy with another c
 TICKS_START equ 182             ; 10 s for the host's answer at start-up
 
 start:
-        jmp     init
+        jmp     near init
+mark    db      "MERIDA-DOS-TREIBER"    ; at offset 3: merida knows us by it
 
 ; ---------------------------------------------------------------- resident part
 vector      db 0

@@ -412,8 +412,9 @@ TEST(DosBox, TwoDosBoxesAtOnce) {
 
 // merida --dosbox runs an installation's batch file in DOSBox: the PC's drive C:
 // mounted, the batch called with its arguments from its own folder, the forwarders
-// it loads served by the Linux drivers; a batch naming a Linux program is refused
-// before DOSBox starts.
+// it loads served by the Linux drivers; plain merida runs the same batch's forwarder
+// lines with the Linux drivers; a batch naming a Linux program is refused before
+// DOSBox starts.
 TEST(DosBox, MeridaRunsTheBatchInDosBox) {
     NEED_DOSBOX();
     Pc pc;
@@ -439,6 +440,16 @@ TEST(DosBox, MeridaRunsTheBatchInDosBox) {
     // nothing of the run is left in the PC's folder but its state
     for (const auto& e : std::filesystem::directory_iterator(pc.pcFolder()))
         EXPECT_FALSE(e.path().filename().string().starts_with("dosbox-")) << e.path();
+
+    // The same batch on this host: its forwarder lines load the Linux drivers of those
+    // DOS names (INT86.COM is no program of this host and is said so).
+    ASSERT_EQ(run("entlade", {}, pc.env()).exitCode, 0);
+    r = run("merida", {"C:\\MERIDA\\MERIDA.BAT", "7A"}, pc.env(), pc.dir.path());
+    EXPECT_NE(r.out.find("*** Drucker-Interrupt auf 7AH installiert ***"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find("*** Ausgabe erfolgt in eine Datei ***"), std::string::npos) << r.out;
+    EXPECT_EQ(run("int86", {"7A", "AX=5"}, pc.env()).out,
+              "AX=0005 BX=0000 CX=0D40 DX=0967 SI=0000 DI=0000 DS=0000 ES=0000 BP=0000\n");
+    ASSERT_EQ(run("entlade", {}, pc.env()).exitCode, 0);
 
     std::filesystem::copy_file(binDir() + "/pin9", pc.c("MERIDA/PIN9.EXE"));
     writeFile(pc.c("MERIDA/LINUX.BAT"), "@ECHO OFF\r\nREM the Linux driver\r\nC:\\MERIDA\\PIN9 LPT2\r\n");

@@ -71,6 +71,12 @@ inline constexpr std::uint8_t kEnd = 1;
 inline constexpr std::uint8_t kPrinterFamily = 0;
 inline constexpr std::uint8_t kPlotterFamily = 1;
 
+// The forwarder's file holds these bytes from offset 3 on (after its first jump), so
+// that merida on Linux knows a driver line that names it and starts the Linux driver
+// of that DOS name instead.
+inline constexpr std::string_view kForwarderMark = "MERIDA-DOS-TREIBER";
+inline constexpr std::size_t kForwarderMarkAt = 3;
+
 inline constexpr std::size_t kRegisterCount = 9;
 inline constexpr std::size_t kMaxName = 80;
 inline constexpr std::size_t kMaxTail = 127;

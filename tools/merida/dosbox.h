@@ -2,6 +2,10 @@
 // DOS programs' interrupt calls served by the Linux drivers through the bridge.
 #pragma once
 
+#include <string>
+
+#include "drivers/core/driver.h"
+
 namespace merida::tools {
 
 // merida --dosbox BATCH [ARG1 ... ARG9]: starts the bridge, writes DOSBox's
@@ -11,5 +15,11 @@ namespace merida::tools {
 // Linux program is refused before DOSBox starts (DOS cannot run it). Returns the exit
 // code: 0 once DOSBox ran, 1 with a German message when it could not.
 int runInDosBox(int count, char** args);
+
+// For a program line on this host naming the driver `row` (null: no driver): when
+// the host file is the DOS forwarder (dos/forward.asm), the Linux driver of that row
+// beside merida, which then runs in its place (so the same MERIDA.BAT loads the
+// forwarder in DOSBox and the driver here); otherwise empty.
+std::string linuxDriverFor(const std::string& hostFile, const driver::DriverTable* row);
 
 }  // namespace merida::tools
