@@ -22,6 +22,7 @@
 #include "platform/dos/interrupts.h"
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
+#include "tools/bridge/line.h"
 #include "tools/input.h"
 
 extern char** environ;
@@ -95,6 +96,15 @@ bool mountLine(char letter, std::string_view folder, std::string& out) {
 }
 
 }  // namespace
+
+std::string linuxDriverFor(const std::string& hostFile, const driver::DriverTable* row) {
+    std::string head, why;
+    std::size_t end = bridge::kForwarderMarkAt + bridge::kForwarderMark.size();
+    if (!row || !readInput(hostFile, end, head, why, true) || head.size() < end ||
+        std::string_view(head).substr(bridge::kForwarderMarkAt) != bridge::kForwarderMark)
+        return "";
+    return ownFolder() + "/" + std::string(row->name);
+}
 
 int runInDosBox(int count, char** args) {
     if (count < 1 || count > 10)
