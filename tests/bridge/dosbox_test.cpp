@@ -330,8 +330,9 @@ TEST(DosBox, StartsAndEndsAsTheDriver) {
     EXPECT_TRUE(dosFile(pc, "FREE.TXT").starts_with("INT86: Auf diesem Interrupt ist kein Treiber geladen."));
 }
 
-// A connection that sends garbage, one cut off in the middle of a frame, and a DOSBox
-// killed in the middle of a page end with a message each; the driver goes on serving
+// A connection that sends garbage, one cut off in the middle of a frame, one that
+// stops in the middle of a frame, and a DOSBox killed in the middle of a page end with
+// a message each; the driver goes on serving
 // and the bridge accepts the next DOSBox, which finds the driver resident.
 TEST(DosBox, KilledDosBoxAndGarbageHarmNothing) {
     NEED_DOSBOX();
@@ -354,6 +355,9 @@ TEST(DosBox, KilledDosBoxAndGarbageHarmNothing) {
     EXPECT_TRUE(waitFor([&] { return bridge.messages().find("unbekannte Rahmenart 72") != std::string::npos; }, 10))
         << bridge.messages();
     close(garbage);
+    int stalled = connect();  // a frame begun, and the line stays open without its rest
+    EXPECT_TRUE(waitFor([&] { return bridge.messages().find("Verbindung 3: verbunden") != std::string::npos; }, 10));
+    ASSERT_EQ(write(stalled, "Q\x79", 2), 2);
 
     installDosPrograms(pc, {"PCL300.EXE"});
     writeSamplePage(pc.c("page.pbm"), 2408, 3392, 1000);
@@ -366,7 +370,7 @@ TEST(DosBox, KilledDosBoxAndGarbageHarmNothing) {
         dosbox.stop(SIGKILL);
     }
     // killed in the middle of a frame, or (seldom) between two
-    EXPECT_TRUE(waitFor([&] { return bridge.messages().find("Verbindung 3: Verbindung ") != std::string::npos; }, 10))
+    EXPECT_TRUE(waitFor([&] { return bridge.messages().find("Verbindung 4: Verbindung ") != std::string::npos; }, 10))
         << bridge.messages();
     EXPECT_NE(bridge.messages().find("Verbindung 2: Verbindung mitten im Rahmen getrennt"), std::string::npos)
         << bridge.messages();
@@ -376,6 +380,10 @@ TEST(DosBox, KilledDosBoxAndGarbageHarmNothing) {
     EXPECT_TRUE(dosFile(pc, "AGAIN.TXT").ends_with("*** Ausgabe erfolgt auf: LPT1 ***\r\n"));
     EXPECT_NE(dosFile(pc, "DENSITY.TXT").find("CX=03E8 DX=2E24"), std::string::npos) << dosFile(pc, "DENSITY.TXT");
     EXPECT_NE(bridge.messages().find("PCL300 auf Interrupt 79H ist schon geladen"), std::string::npos);
+    EXPECT_TRUE(waitFor([&] { return bridge.messages().find("Verbindung 3: Rahmen unvollständig, Verbindung beendet") !=
+                                     std::string::npos; }, 15))
+        << bridge.messages();
+    close(stalled);
     EXPECT_TRUE(bridge.running());
 }
 
