@@ -16,8 +16,6 @@
 cpu 8086
 org 100h
 
-COM1        equ 3F8h
-LSR         equ COM1 + 5        ; line status: bit 0 data ready, bit 5 transmitter empty
 KIND_AHEAD  equ 'C'
 KIND_REPLY  equ 'Q'
 KIND_START  equ 'S'
@@ -28,7 +26,6 @@ MODE_HOOK   equ 1
 OUTCOME_END equ 1
 FAMILY_PRINTER equ 0
 MAX_TEXT    equ 1024
-TICKS_SEND  equ 37              ; 2 s without a free transmitter: the line is dead
 TICKS_REPLY equ 728             ; 40 s for a reply (a driver busy with another caller)
 TICKS_START equ 182             ; 10 s for the host's answer at start-up
 
@@ -39,10 +36,8 @@ mark    db      "MERIDA-DOS-TREIBER"    ; at offset 3: merida knows us by it
 ; ---------------------------------------------------------------- resident part
 vector      db 0
 family      db 0
-dead        db 0                ; the line stopped taking bytes: calls return at once
 kind        db 0
 count       dw 0
-limit       dw 0                ; ticks to wait in recv_byte
 regs:                           ; the caller's registers, in the line's order
 r_ax        dw 0
 r_bx        dw 0
@@ -227,108 +222,7 @@ take_reply:
 .none:
         ret
 
-; Waits until the line status has one of the bits in AH, at most CX ticks of the
-; BIOS clock; carry when none came. Keeps every register.
-wait_line:
-        push    ax
-        push    bx
-        push    dx
-        push    si
-        push    ds
-        mov     dx, 40h
-        mov     ds, dx
-        mov     bx, [ds:6Ch]            ; the clock at the start
-        mov     dx, LSR
-.wait:
-        in      al, dx
-        test    al, ah
-        jnz     .ready
-        mov     si, [ds:6Ch]
-        sub     si, bx
-        cmp     si, cx
-        jb      .wait
-        stc
-        jmp     .out
-.ready:
-        clc
-.out:
-        pop     ds
-        pop     si
-        pop     dx
-        pop     bx
-        pop     ax
-        ret
-
-; One byte (AL) out when the transmitter takes it; a transmitter that stays full for
-; TICKS_SEND marks the line dead. Keeps every register.
-send_byte:
-        cmp     byte [cs:dead], 0
-        jne     .ret
-        push    ax
-        push    cx
-        mov     ah, 20h                 ; transmitter empty
-        mov     cx, TICKS_SEND
-        call    wait_line
-        pop     cx
-        jc      .dead
-        push    dx
-        mov     dx, COM1
-        out     dx, al
-        pop     dx
-        pop     ax
-        ret
-.dead:
-        mov     byte [cs:dead], 1
-        pop     ax
-.ret:
-        ret
-
-; One byte in (AL), waiting up to [limit] ticks; carry set when none came. Keeps every
-; register but AL.
-recv_byte:
-        push    cx
-        push    ax
-        mov     ah, 1                   ; data ready
-        mov     cx, [cs:limit]
-        call    wait_line
-        pop     ax
-        pop     cx
-        jc      .ret
-        push    dx
-        mov     dx, COM1
-        in      al, dx
-        pop     dx
-        clc
-.ret:
-        ret
-
-; Two bytes in (AX, low byte first); carry set when they did not come.
-recv_word:
-        call    recv_byte
-        jc      .out
-        mov     ah, al
-        call    recv_byte
-        jc      .out
-        xchg    al, ah
-.out:
-        ret
-
-; Throws away what the line holds (a reply that came too late).
-drain:
-        push    ax
-        push    dx
-.more:
-        mov     dx, LSR
-        in      al, dx
-        test    al, 1
-        jz      .empty
-        mov     dx, COM1
-        in      al, dx
-        jmp     .more
-.empty:
-        pop     dx
-        pop     ax
-        ret
+%include "line.inc"
 
 resident_end:
 
@@ -375,28 +269,6 @@ quit:
         call    print_text
         mov     ax, 4C00h
         int     21h
-
-; 115200 baud, 8N1, no interrupts from the UART, DTR and RTS on.
-uart_init:
-        mov     dx, COM1 + 3
-        mov     al, 80h
-        out     dx, al
-        mov     dx, COM1
-        mov     al, 1
-        out     dx, al
-        inc     dx
-        xor     al, al
-        out     dx, al
-        mov     dx, COM1 + 3
-        mov     al, 03h
-        out     dx, al
-        mov     dx, COM1 + 1
-        xor     al, al
-        out     dx, al
-        mov     dx, COM1 + 4
-        mov     al, 03h
-        out     dx, al
-        ret
 
 ; Sends the start frame (mode in start_mode, the program's name and command tail) and
 ; reads the host's answer into outcome, vector, family and text. Carry: no answer.

@@ -14,11 +14,12 @@ namespace {
 
 // The frame written again and read by a fresh reader that has seen `previous`.
 void roundTrip(const Frame& f, const merida::bridge::RegisterFrame& previous) {
-    std::string bytes = f.kind == merida::bridge::kStart
-                            ? merida::bridge::encodeStart(f.mode, f.name, f.tail)
-                            : merida::bridge::encodeCall(f.kind, f.vector, previous, f.regs, f.data.data(), f.data.size());
+    bool call = f.kind == merida::bridge::kCallAhead || f.kind == merida::bridge::kCallWithReply;
+    std::string bytes = f.kind == merida::bridge::kStart    ? merida::bridge::encodeStart(f.mode, f.name, f.tail)
+                        : f.kind == merida::bridge::kUnload ? merida::bridge::encodeUnload()
+                        : merida::bridge::encodeCall(f.kind, f.vector, previous, f.regs, f.data.data(), f.data.size());
     FrameReader again;
-    if (f.kind != merida::bridge::kStart) {
+    if (call) {
         // bring the second reader to the same previous registers
         std::string first = merida::bridge::encodeCall(merida::bridge::kCallAhead, 0, {}, previous, nullptr, 0);
         for (char c : first) again.push(static_cast<std::uint8_t>(c));
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (r == FrameReader::Result::Frame) {
             const Frame& f = reader.frame();
             roundTrip(f, previous);
-            if (f.kind != merida::bridge::kStart) previous = f.regs;
+            if (f.kind == merida::bridge::kCallAhead || f.kind == merida::bridge::kCallWithReply) previous = f.regs;
         }
     }
     return 0;

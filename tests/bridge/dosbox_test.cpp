@@ -420,15 +420,16 @@ TEST(DosBox, TwoDosBoxesAtOnce) {
 
 // merida --dosbox runs an installation's batch file in DOSBox: the PC's drive C:
 // mounted, the batch called with its arguments from its own folder, the forwarders
-// it loads served by the Linux drivers; plain merida runs the same batch's forwarder
-// lines with the Linux drivers; a batch naming a Linux program is refused before
-// DOSBox starts.
+// it loads served by the Linux drivers, ENTLADE for DOS ending them; plain merida
+// runs the same batch's forwarder lines and its ENTLADE with the Linux programs; a
+// batch naming a Linux program is refused before DOSBox starts.
 TEST(DosBox, MeridaRunsTheBatchInDosBox) {
     NEED_DOSBOX();
     Pc pc;
     std::filesystem::create_directories(pc.c("MERIDA"));
     for (const char* name : {"PCL300.EXE", "HPGLFILE.EXE"}) writeFile(pc.c(std::string("MERIDA/") + name), readFile(kDosPrograms + "/FORWARD.COM"));
     writeFile(pc.c("MERIDA/INT86.COM"), readFile(kDosPrograms + "/INT86.COM"));
+    writeFile(pc.c("MERIDA/ENTLADE.EXE"), readFile(kDosPrograms + "/ENTLADE.COM"));
     writeSamplePage(pc.c("MERIDA/PAGE.PBM"), 2408, 3392, 1000);
     std::string drawing = "dC:\\MERIDA\\DRAW.PLT\r\ni\r\n";
     for (const std::string& c : mr40::sampleDrawing(2500)) drawing += c + "\r\n";
@@ -436,28 +437,35 @@ TEST(DosBox, MeridaRunsTheBatchInDosBox) {
     writeFile(pc.c("MERIDA/MERIDA.BAT"),
               "@ECHO OFF\r\nC:\\MERIDA\\PCL300.EXE LPT1 %1\r\nC:\\MERIDA\\HPGLFILE.EXE DATEI 78\r\n"
               "C:\\MERIDA\\INT86 %1 --print C:\\MERIDA\\PAGE.PBM\r\nINT86 78 --plot DRAW.CMD\r\n"
-              "C:\\MERIDA\\INT86 %1 AX=5 > GEO.TXT\r\n");
+              "C:\\MERIDA\\INT86 %1 AX=5 > GEO.TXT\r\nC:\\MERIDA\\ENTLADE.EXE\r\nINT86 %1 AX=5 > AFTER.TXT\r\n");
     RunResult r = run("merida", {"--dosbox", "C:\\MERIDA\\MERIDA.BAT", "7A"}, dosboxEnv(pc), pc.dir.path());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(dosFile(pc, "MERIDA/GEO.TXT").find("CX=0D40 DX=0967"), std::string::npos) << dosFile(pc, "MERIDA/GEO.TXT");
     EXPECT_GT(dosFile(pc, "MERIDA/DRAW.HP").size(), 500u);
+    // ENTLADE in DOS unloaded the forwarders and had the Linux drivers ended
+    EXPECT_TRUE(dosFile(pc, "MERIDA/AFTER.TXT").starts_with("INT86: Auf diesem Interrupt ist kein Treiber geladen."))
+        << dosFile(pc, "MERIDA/AFTER.TXT");
+    EXPECT_EQ(run("int86", {"7A", "AX=5"}, pc.env()).exitCode, 1);
+    EXPECT_EQ(run("int86", {"78", "z"}, pc.env()).exitCode, 1);
     std::string fromDos = exists(pc.lpt(1)) ? readFile(pc.lpt(1)) : "";
     std::filesystem::remove(pc.lpt(1));
+    ASSERT_EQ(run("pcl300", {"LPT1", "7A"}, pc.env()).exitCode, 0);
     ASSERT_EQ(run("int86", {"7A", "--print", pc.c("MERIDA/PAGE.PBM")}, pc.env()).exitCode, 0);
     EXPECT_TRUE(readFile(pc.lpt(1)) == fromDos) << "the port's bytes differ";
     // nothing of the run is left in the PC's folder but its state
     for (const auto& e : std::filesystem::directory_iterator(pc.pcFolder()))
         EXPECT_FALSE(e.path().filename().string().starts_with("dosbox-")) << e.path();
+    ASSERT_EQ(run("entlade", {}, pc.env()).exitCode, 0);
 
     // The same batch on this host: its forwarder lines load the Linux drivers of those
-    // DOS names (INT86.COM is no program of this host and is said so).
-    ASSERT_EQ(run("entlade", {}, pc.env()).exitCode, 0);
+    // DOS names, its ENTLADE.EXE (ours for DOS) runs entlade (INT86.COM is no program
+    // of this host and is said so).
     r = run("merida", {"C:\\MERIDA\\MERIDA.BAT", "7A"}, pc.env(), pc.dir.path());
     EXPECT_NE(r.out.find("*** Drucker-Interrupt auf 7AH installiert ***"), std::string::npos) << r.out << r.err;
     EXPECT_NE(r.out.find("*** Ausgabe erfolgt in eine Datei ***"), std::string::npos) << r.out;
-    EXPECT_EQ(run("int86", {"7A", "AX=5"}, pc.env()).out,
-              "AX=0005 BX=0000 CX=0D40 DX=0967 SI=0000 DI=0000 DS=0000 ES=0000 BP=0000\n");
-    ASSERT_EQ(run("entlade", {}, pc.env()).exitCode, 0);
+    EXPECT_NE(r.err.find("Zeile 4: C:\\MERIDA\\INT86.COM ist kein Programm dieses Rechners"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("ENTLADE"), std::string::npos) << r.err;
+    EXPECT_EQ(run("int86", {"7A", "AX=5"}, pc.env()).exitCode, 1);  // unloaded by the last line
 
     std::filesystem::copy_file(binDir() + "/pin9", pc.c("MERIDA/PIN9.EXE"));
     writeFile(pc.c("MERIDA/LINUX.BAT"), "@ECHO OFF\r\nREM the Linux driver\r\nC:\\MERIDA\\PIN9 LPT2\r\n");

@@ -64,6 +64,9 @@ TEST(BridgeLine, CallsComeBackWhole) {
     EXPECT_EQ(start.frames[0].name, "C:\\MERIDA\\PCL300.EXE");
     EXPECT_EQ(start.frames[0].tail, " LPT1 79");
     EXPECT_EQ(start.frames[0].regs, RegisterFrame{});  // nothing left of the calls before
+    Read unload = readAll(reader, encodeUnload());
+    ASSERT_EQ(unload.frames.size(), 1u);
+    EXPECT_EQ(unload.frames[0].kind, kUnload);
 }
 
 TEST(BridgeLine, GarbageIsNamed) {

@@ -3,7 +3,8 @@
 // resident DOS forwarder sends the calls of its vector as frames (tools/bridge/line.h).
 // For a forwarder's start the bridge checks its command line as the Linux driver of
 // that DOS name would and starts that driver (or finds it resident); then it relays
-// every call to the driver on the vector and sends the replies back.
+// every call to the driver on the vector and sends the replies back. For the DOS
+// unloader it ends the PC's drivers with entlade.
 //
 //   bridge [--port N] [--port-file FILE] [--drivers DIR]
 //
@@ -103,11 +104,12 @@ std::vector<std::string> words(std::string_view tail) {
     return out;
 }
 
-// Runs the driver program with the parameters; what it printed (its banner or its
-// message), or empty with error set when it could not be run.
-bool runDriver(const DriverTable& d, const std::vector<std::string>& params, std::string& out,
-               std::string& error) {
-    std::string program = gDrivers + "/" + std::string(d.name);
+// Runs a program of the drivers' folder (a driver, entlade) with the parameters: what
+// it printed (a driver's banner or its message); false with error set when it could
+// not be run or failed.
+bool runProgram(std::string_view name, const std::vector<std::string>& params, std::string& out,
+                std::string& error) {
+    std::string program = gDrivers + "/" + std::string(name);
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
         error = std::strerror(errno);
@@ -204,7 +206,7 @@ std::string answerStart(const Frame& f, const std::string& who) {
                    merida::dos::residentText(res) + "\n"));
     } else {
         std::string out, error;
-        if (!runDriver(*d, params, out, error)) {
+        if (!runProgram(d->name, params, out, error)) {
             say(who + ": " + error);
             return bridge::encodeStartAnswer(bridge::kEnd, vector, family, forDos(out + error + "\n"));
         }
@@ -256,6 +258,7 @@ private:
     void receive(Link& l);
     void reply(std::uint8_t vector, const RegisterFrame& r);
     void write(const std::string& bytes);
+    void closeLinks();
     void end();
 
     int fd_;
@@ -357,12 +360,21 @@ void Connection::call(const Frame& f) {
 void Connection::handle(const Frame& f) {
     if (f.kind == bridge::kStart) {
         write(answerStart(f, who_));
+    } else if (f.kind == bridge::kUnload) {
+        // The DOS unloader has unhooked its forwarders: the drivers of the PC end, as
+        // entlade ends them on this host. This connection's links to them go first.
+        closeLinks();
+        std::string out, error;
+        std::lock_guard<std::mutex> guard(gStart);
+        if (!runProgram("entlade", {}, out, error)) say(who_ + ": " + error);
+        else say(who_ + ": die Treiber des PCs sind entladen");
+        write(bridge::encodeStartAnswer(bridge::kGoOn, 0, 0, forDos(out)));
     } else {
         call(f);
     }
 }
 
-void Connection::end() {
+void Connection::closeLinks() {
     for (auto& [vector, l] : links_) {
         {
             std::lock_guard<std::mutex> guard(l->m);
@@ -372,6 +384,11 @@ void Connection::end() {
         l->line.close();
         if (l->receiver.joinable()) l->receiver.join();
     }
+    links_.clear();
+}
+
+void Connection::end() {
+    closeLinks();
     close(fd_);
 }
 

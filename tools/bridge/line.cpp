@@ -40,7 +40,7 @@ FrameReader::Result FrameReader::push(std::uint8_t b) {
     case State::Broken:
         return Result::Garbage;
     case State::Kind:
-        if (b != kCallAhead && b != kCallWithReply && b != kStart)
+        if (b != kCallAhead && b != kCallWithReply && b != kStart && b != kUnload)
             return garbage("unbekannte Rahmenart " + std::to_string(b));
         // nothing of the previous frame stays in this one
         frame_.data.clear();
@@ -53,6 +53,10 @@ FrameReader::Result FrameReader::push(std::uint8_t b) {
         return Result::More;
     case State::Vector:
         frame_.vector = b;
+        if (frame_.kind == kUnload) {
+            state_ = State::Kind;
+            return Result::Frame;
+        }
         state_ = frame_.kind == kStart ? State::Mode : State::MaskLow;
         return Result::More;
     case State::MaskLow:
@@ -174,6 +178,8 @@ std::string encodeStart(std::uint8_t mode, std::string_view name, std::string_vi
     out += tail;
     return out;
 }
+
+std::string encodeUnload() { return {static_cast<char>(kUnload), '\0'}; }
 
 std::string encodeReply(std::uint8_t vector, std::uint16_t cx, std::uint16_t dx) {
     std::string out{static_cast<char>(kReply), static_cast<char>(vector)};

@@ -29,17 +29,20 @@
 //       name:      the program's DOS name as DOS started it ("C:\MERIDA\PCL300.EXE"),
 //                  at most 80 bytes
 //       tail:      its command tail as DOS keeps it (" LPT1 79"), at most 127 bytes
+//   'U' unload: kind, vector (0): the DOS unloader has unhooked the forwarders in DOS;
+//       the host ends the drivers of the PC (as entlade does) and answers with 'T'
 //
 // host -> DOS.
 //
 //   'R' the reply of a 'Q': 'R', vector, CX (2 bytes), DX (2 bytes)
-//   'T' the answer to an 'S': 'T', outcome, vector, family, length (2 bytes), text
+//   'T' the answer to an 'S' or a 'U': 'T', outcome, vector, family, length (2 bytes), text
 //       outcome:   0 = go on (mode 0: the command line is good, test the vector;
 //                  mode 1: the vector is hooked on the host, hook it in DOS and stay
 //                  resident), 1 = end the program (after printing the text)
 //       family:    0 printer (vector 79h by default), 1 plotter (78h)
 //       text:      what the DOS program prints (CP437, lines ended by CR LF): the
-//                  driver's message or its banner, at most kMaxText bytes
+//                  driver's message or its banner (for 'U': what entlade said), at
+//                  most kMaxText bytes
 //
 // All numbers of two bytes are little-endian, as the 8086 keeps them. The line is a
 // byte stream without framing of its own: a kind the list does not have is garbage,
@@ -61,6 +64,7 @@ using dos::RegisterFrame;
 inline constexpr std::uint8_t kCallAhead = 'C';
 inline constexpr std::uint8_t kCallWithReply = 'Q';
 inline constexpr std::uint8_t kStart = 'S';
+inline constexpr std::uint8_t kUnload = 'U';
 inline constexpr std::uint8_t kReply = 'R';
 inline constexpr std::uint8_t kStartAnswer = 'T';
 
@@ -71,11 +75,13 @@ inline constexpr std::uint8_t kEnd = 1;
 inline constexpr std::uint8_t kPrinterFamily = 0;
 inline constexpr std::uint8_t kPlotterFamily = 1;
 
-// The forwarder's file holds these bytes from offset 3 on (after its first jump), so
-// that merida on Linux knows a driver line that names it and starts the Linux driver
-// of that DOS name instead.
+// Our DOS programs hold a mark from offset 3 on (after their first jump): the
+// forwarder "MERIDA-DOS-TREIBER" (the DOS unloader knows a forwarder's vector by it),
+// the unloader "MERIDA-DOS-ENTLADE". merida on Linux knows a batch line naming one of
+// them by the common start and runs the Linux program of that DOS name instead.
+inline constexpr std::string_view kDosProgramMark = "MERIDA-DOS-";
 inline constexpr std::string_view kForwarderMark = "MERIDA-DOS-TREIBER";
-inline constexpr std::size_t kForwarderMarkAt = 3;
+inline constexpr std::size_t kMarkAt = 3;
 
 inline constexpr std::size_t kRegisterCount = 9;
 inline constexpr std::size_t kMaxName = 80;
@@ -131,8 +137,9 @@ std::uint16_t& registerAt(RegisterFrame& r, std::size_t k);
 // same line; count bytes of data (the function's data, 0 when it carries none).
 std::string encodeCall(std::uint8_t kind, std::uint8_t vector, const RegisterFrame& previous,
                        const RegisterFrame& regs, const std::uint8_t* data, std::size_t count);
-// A start frame.
+// A start frame, an unload frame.
 std::string encodeStart(std::uint8_t mode, std::string_view name, std::string_view tail);
+std::string encodeUnload();
 // The host's reply to a 'Q' and its answer to an 'S'.
 std::string encodeReply(std::uint8_t vector, std::uint16_t cx, std::uint16_t dx);
 std::string encodeStartAnswer(std::uint8_t outcome, std::uint8_t vector, std::uint8_t family,

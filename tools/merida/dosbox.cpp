@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "drivers/programs.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/interrupts.h"
 #include "platform/text/cp437.h"
@@ -97,13 +98,18 @@ bool mountLine(char letter, std::string_view folder, std::string& out) {
 
 }  // namespace
 
-std::string linuxDriverFor(const std::string& hostFile, const driver::DriverTable* row) {
+std::string linuxProgramFor(const std::string& hostFile, std::string_view dosName) {
     std::string head, why;
-    std::size_t end = bridge::kForwarderMarkAt + bridge::kForwarderMark.size();
-    if (!row || !readInput(hostFile, end, head, why, true) || head.size() < end ||
-        std::string_view(head).substr(bridge::kForwarderMarkAt) != bridge::kForwarderMark)
+    std::size_t end = bridge::kMarkAt + bridge::kDosProgramMark.size();
+    if (!readInput(hostFile, end, head, why, true) || head.size() < end ||
+        std::string_view(head).substr(bridge::kMarkAt) != bridge::kDosProgramMark)
         return "";
-    return ownFolder() + "/" + std::string(row->name);
+    std::string name(dosName.substr(dosName.find_last_of("\\:") + 1));
+    for (char& c : name) c = text::asciiUpper(c);
+    if (name == "ENTLADE.EXE") return ownFolder() + "/entlade";
+    for (const driver::DriverTable& d : driver::kPrograms)
+        if (d.dosName == name) return ownFolder() + "/" + std::string(d.name);
+    return "";
 }
 
 int runInDosBox(int count, char** args) {

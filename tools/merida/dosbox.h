@@ -3,8 +3,7 @@
 #pragma once
 
 #include <string>
-
-#include "drivers/core/driver.h"
+#include <string_view>
 
 namespace merida::tools {
 
@@ -16,10 +15,11 @@ namespace merida::tools {
 // code: 0 once DOSBox ran, 1 with a German message when it could not.
 int runInDosBox(int count, char** args);
 
-// For a program line on this host naming the driver `row` (null: no driver): when
-// the host file is the DOS forwarder (dos/forward.asm), the Linux driver of that row
-// beside merida, which then runs in its place (so the same MERIDA.BAT loads the
-// forwarder in DOSBox and the driver here); otherwise empty.
-std::string linuxDriverFor(const std::string& hostFile, const driver::DriverTable* row);
+// For a program line on this host: when the host file is one of our DOS programs
+// (the forwarder, the DOS unloader: they carry the mark of tools/bridge/line.h) under
+// a driver's DOS name or as ENTLADE.EXE, the Linux program of that name beside merida,
+// which then runs in its place (so the same MERIDA.BAT loads the forwarder in DOSBox
+// and the driver here); otherwise empty.
+std::string linuxProgramFor(const std::string& hostFile, std::string_view dosName);
 
 }  // namespace merida::tools

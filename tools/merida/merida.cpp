@@ -276,8 +276,9 @@ void startProgram(Run& run, int n, const std::vector<std::string>& w) {
         report(n, "Stapeldateien aus Stapeldateien werden hier nicht ausgef\x81hrt: " + dosName);
         return;
     }
-    // A driver line naming the DOS forwarder loads the Linux driver of that DOS name.
-    if (std::string driver = merida::tools::linuxDriverFor(host, driverOf(dosName)); !driver.empty()) host = driver;
+    // A line naming one of our DOS programs (the forwarder under a driver's DOS name,
+    // the DOS unloader) runs the Linux program of that DOS name.
+    if (std::string own = merida::tools::linuxProgramFor(host, dosName); !own.empty()) host = own;
     std::vector<std::string> arguments{host};
     for (std::size_t k = 1; k < w.size(); ++k) arguments.push_back(text::toUtf8(w[k]));
     if (const merida::driver::DriverTable* t = driverOf(dosName); t && vectorTaken(n, *t, arguments)) {
