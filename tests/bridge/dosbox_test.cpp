@@ -307,7 +307,7 @@ TEST(DosBox, QueriesAnswerInDos) {
 
 // The forwarder starts as its driver does: the driver's banner, its message for a bad
 // command line, silence when the vector is in use in DOS, and the end with a message
-// when the host's vector serves another driver.
+// when the host's vector serves another driver or its DOS name is no driver's.
 TEST(DosBox, StartsAndEndsAsTheDriver) {
     NEED_DOSBOX();
     Pc pc;
@@ -315,10 +315,11 @@ TEST(DosBox, StartsAndEndsAsTheDriver) {
     Pc other;  // the banner as the Linux driver prints it
     RunResult banner = run("pcl300", {"LPT1", "79"}, other.env());
     ASSERT_EQ(run("pin9", {"LPT3", "7A"}, pc.env()).exitCode, 0);
-    installDosPrograms(pc, {"PCL300.EXE", "PIN9.EXE"});
+    installDosPrograms(pc, {"PCL300.EXE", "PIN9.EXE", "OTHER.EXE"});
     runDos(pc, bridge,
            {"PCL300.EXE LPT1 79 > BANNER.TXT", "PIN9.EXE LPT2 79 > INUSE.TXT", "INT86 79 AX=5 > GEOMETRY.TXT",
-            "PCL300.EXE COM1 > COM.TXT", "PCL300.EXE LPT1 7A > HOST.TXT", "INT86 7A AX=5 > FREE.TXT"});
+            "PCL300.EXE COM1 > COM.TXT", "PCL300.EXE LPT1 7A > HOST.TXT", "INT86 7A AX=5 > FREE.TXT",
+            "OTHER.EXE LPT1 > OTHER.TXT"});
     std::string expected;
     for (char c : text::fromUtf8(banner.out)) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
     EXPECT_EQ(dosFile(pc, "BANNER.TXT"), expected);
@@ -328,6 +329,7 @@ TEST(DosBox, StartsAndEndsAsTheDriver) {
     EXPECT_TRUE(dosFile(pc, "HOST.TXT").starts_with("Interrupt 7AH ist auf dem Linux-Rechner belegt: PIN9 auf LPT3"))
         << dosFile(pc, "HOST.TXT");
     EXPECT_TRUE(dosFile(pc, "FREE.TXT").starts_with("INT86: Auf diesem Interrupt ist kein Treiber geladen."));
+    EXPECT_EQ(dosFile(pc, "OTHER.TXT"), "Zu C:\\OTHER.EXE gibt es keinen Linux-Treiber.\r\n");
 }
 
 // A connection that sends garbage, one cut off in the middle of a frame, one that

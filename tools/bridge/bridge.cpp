@@ -169,9 +169,9 @@ std::string upper(std::string_view s) {
 std::string answerStart(const Frame& f, const std::string& who) {
     const DriverTable* d = programForDosName(f.name);
     if (!d) {
-        say(who + ": kein Linux-Treiber zum DOS-Programm " + f.name);
-        return bridge::encodeStartAnswer(bridge::kEnd, 0, 0,
-                                         forDos("Zu " + f.name + " gibt es keinen Linux-Treiber.\n"));
+        say(who + ": kein Linux-Treiber zum DOS-Programm " + merida::text::toUtf8(f.name));
+        // the name is CP437 as DOS wrote it
+        return bridge::encodeStartAnswer(bridge::kEnd, 0, 0, "Zu " + f.name + " gibt es keinen Linux-Treiber.\r\n");
     }
     std::uint8_t family = d->kind == merida::driver::DriverKind::Printer ? bridge::kPrinterFamily
                                                                          : bridge::kPlotterFamily;
