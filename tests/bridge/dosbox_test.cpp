@@ -476,6 +476,12 @@ TEST(DosBox, MeridaRunsTheBatchInDosBox) {
     EXPECT_NE(r.err.find("C:\\MERIDA\\LINUX.BAT, Zeile 3: C:\\MERIDA\\PIN9 ist ein Linux-Programm"), std::string::npos)
         << r.err;
     EXPECT_EQ(run("int86", {"79", "AX=5"}, pc.env()).exitCode, 1);  // nothing was loaded
+
+    std::vector<std::string> noDosBox = dosboxEnv(pc);
+    noDosBox.push_back("MERIDA_DOSBOX=" + pc.file("no-dosbox"));
+    r = run("merida", {"--dosbox", "C:\\MERIDA\\MERIDA.BAT", "7A"}, noDosBox, pc.dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("DOSBox lässt sich nicht starten"), std::string::npos) << r.err;
 }
 
 }  // namespace
