@@ -13,7 +13,7 @@ src=$1 build=$2
 scratch=$(mktemp -d /tmp/merida-readme-XXXXXX)
 mkdir -p "$scratch/build" "$scratch/home" "$scratch/run"
 chmod 700 "$scratch/run"
-for d in bin dist disketten; do ln -s "$build/$d" "$scratch/build/$d"; done
+for d in bin dist disketten dos; do ln -s "$build/$d" "$scratch/build/$d"; done
 for d in fuzz scripts; do ln -s "$src/$d" "$scratch/$d"; done
 # data/ is a folder of its own, so that data/.. is the scratch folder (and its build/).
 mkdir "$scratch/data"

@@ -26,6 +26,7 @@
 //   merida --pc                                   the emulated PC as the programs see it:
 //                                                 every setting, its value and its origin
 //   merida --help (-h)                            this usage
+//   merida --dosbox C:\MERIDA\MERIDA.BAT [ARGS]    the batch file in DOSBox (tools/merida/dosbox.h)
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,6 +49,7 @@
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
 #include "tools/input.h"
+#include "tools/merida/dosbox.h"
 
 extern char** environ;
 
@@ -278,6 +280,9 @@ void startProgram(Run& run, int n, const std::vector<std::string>& w) {
         notRun(run, n, "Stapeldateien aus Stapeldateien werden hier nicht ausgef\x81hrt: " + dosName);
         return;
     }
+    // A line naming one of our DOS programs (the forwarder under a driver's DOS name,
+    // the DOS unloader) runs the Linux program of that DOS name.
+    if (std::string own = merida::tools::linuxProgramFor(host, dosName); !own.empty()) host = own;
     std::vector<std::string> arguments{host};
     for (std::size_t k = 1; k < w.size(); ++k) arguments.push_back(text::toUtf8(w[k]));
     if (const merida::driver::DriverTable* t = driverOf(dosName); t && vectorTaken(run, n, *t, arguments)) return;
@@ -373,6 +378,7 @@ void usage(FILE* to) {
     std::fprintf(to, "Aufruf: merida STAPELDATEI [ARG1 ... ARG9]  (ein DOS-Pfad wie C:\\MERIDA\\MERIDA.BAT "
                      "oder ein Pfad dieses Rechners)\n"
                      "       merida --pc  (jede Einstellung des PCs mit Wert und Herkunft)\n"
+                     "       merida --dosbox STAPELDATEI [ARG1 ... ARG9]  (die Stapeldatei in DOSBox)\n"
                      "       merida --help\n");
 }
 
@@ -385,6 +391,7 @@ int main(int argc, char** argv) {
     }
     merida::dos::loadSettings();
     if (argc == 2 && std::string(argv[1]) == "--pc") return showPc();
+    if (argc >= 2 && std::string(argv[1]) == "--dosbox") return merida::tools::runInDosBox(argc - 2, argv + 2);
     if (argc < 2 || argc > 11) {
         usage(stderr);
         return 1;

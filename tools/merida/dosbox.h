@@ -1,0 +1,25 @@
+// merida's road into DOSBox: a DOS batch file run in DOSBox with the PC's drives, its
+// DOS programs' interrupt calls served by the Linux drivers through the bridge.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace merida::tools {
+
+// merida --dosbox BATCH [ARG1 ... ARG9]: starts the bridge, writes DOSBox's
+// configuration (the PC's drives mounted, COM1 on the bridge, BATCH called with the
+// arguments, then exit), runs DOSBox until it ends, and ends the bridge; the drivers
+// the DOS programs loaded stay resident. BATCH is a DOS path. A batch line naming a
+// Linux program is refused before DOSBox starts (DOS cannot run it). Returns the exit
+// code: 0 once DOSBox ran, 1 with a German message when it could not.
+int runInDosBox(int count, char** args);
+
+// For a program line on this host: when the host file is one of our DOS programs
+// (the forwarder, the DOS unloader: they carry the mark of tools/bridge/line.h) under
+// a driver's DOS name or as ENTLADE.EXE, the Linux program of that name beside merida,
+// which then runs in its place (so the same MERIDA.BAT loads the forwarder in DOSBox
+// and the driver here); otherwise empty.
+std::string linuxProgramFor(const std::string& hostFile, std::string_view dosName);
+
+}  // namespace merida::tools
