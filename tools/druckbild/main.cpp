@@ -15,7 +15,9 @@
 #include <cairo.h>
 #include <png.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -42,27 +44,43 @@ bool endsWith(const std::string& s, const std::string& e) {
     return true;
 }
 
-// One packed row, bit 7 of byte 0 the leftmost dot; a black dot is the bit `blackBit`.
-std::string row(const Page& s, int y, int blackBit) {
-    std::string z(static_cast<std::size_t>((s.width + 7) / 8), static_cast<char>(blackBit ? 0 : 0xFF));
-    const std::uint8_t* p = s.dots.data() + static_cast<std::size_t>(y) * s.width;
-    for (int x = 0; x < s.width; x += 8) {
-        unsigned eight = 0;
-        for (int k = 0; k < 8; ++k) eight |= (x + k < s.width ? p[x + k] : 0u) << (7 - k);
-        z[static_cast<std::size_t>(x / 8)] ^= static_cast<char>(eight);
-    }
+// What an image shows of a page: `width` x `height` dots with the page's first dot at
+// dx, dy. The sheet, the dots where the printer put them on it; or only the raster.
+struct Frame {
+    long width, height, dx, dy;
+};
+
+Frame sheetOf(const Page& s) {
+    const long dx = std::lround(s.originX * s.dpiX) + s.left, dy = std::lround(s.originY * s.dpiY) + s.top;
+    return {std::max(std::lround(s.sheetWidth * s.dpiX), dx + s.width), std::max(std::lround(s.sheetHeight * s.dpiY), dy + s.height),
+            dx, dy};
+}
+
+Frame rasterOf(const Page& s) {
+    if (!s.hasDots()) return sheetOf(s);  // a blank page has no raster: its sheet
+    return {s.width, s.height, 0, 0};
+}
+
+// One packed row of the frame, bit 7 of byte 0 the leftmost dot; a black dot is the bit `blackBit`.
+std::string row(const Page& s, const Frame& f, long y, int blackBit) {
+    std::string z(static_cast<std::size_t>((f.width + 7) / 8), static_cast<char>(blackBit ? 0 : 0xFF));
+    const long r = y - f.dy;
+    if (r < 0 || r >= s.height) return z;
+    const std::uint8_t* p = s.dots.data() + static_cast<std::size_t>(r) * s.width;
+    for (long x = 0; x < s.width; ++x)
+        if (p[x]) z[static_cast<std::size_t>((x + f.dx) / 8)] ^= static_cast<char>(0x80 >> ((x + f.dx) % 8));
     return z;
 }
 
-bool writePbm(const Page& s, const std::string& name) {
+bool writePbm(const Page& s, const Frame& f, const std::string& name) {
     std::ofstream out(name, std::ios::binary);
     out << "P4\n# " << merida::druckbild::kindName(s.kind) << " " << s.dpiX << "x" << s.dpiY << " dpi\n"
-        << s.width << " " << s.height << "\n";
-    for (int y = 0; y < s.height; ++y) out << row(s, y, 1);
+        << f.width << " " << f.height << "\n";
+    for (long y = 0; y < f.height; ++y) out << row(s, f, y, 1);
     return static_cast<bool>(out.flush());
 }
 
-bool writePng(const Page& s, const std::string& name) {
+bool writePng(const Page& s, const Frame& frame, const std::string& name) {
     FILE* f = std::fopen(name.c_str(), "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -70,14 +88,14 @@ bool writePng(const Page& s, const std::string& name) {
     bool ok = png && info;
     if (ok && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, f);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), 1,
+        png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width), static_cast<png_uint_32>(frame.height), 1,
                      PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         // The printer's resolution, so a viewer shows the page at its size.
         png_set_pHYs(png, info, static_cast<png_uint_32>(s.dpiX / 0.0254 + 0.5),
                      static_cast<png_uint_32>(s.dpiY / 0.0254 + 0.5), PNG_RESOLUTION_METER);
         png_write_info(png, info);
-        for (int y = 0; y < s.height; ++y) {
-            std::string z = row(s, y, 0);  // grey 0 is black
+        for (long y = 0; y < frame.height; ++y) {
+            std::string z = row(s, frame, y, 0);  // grey 0 is black
             png_write_row(png, reinterpret_cast<png_const_bytep>(z.data()));
         }
         png_write_end(png, nullptr);
@@ -102,6 +120,13 @@ public:
         }
         if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return false;
         cairo_pdf_surface_set_size(surface_, s.sheetWidth * kPoints, s.sheetHeight * kPoints);
+        if (!s.hasDots()) {  // a blank sheet
+            cairo_t* cr = cairo_create(surface_);
+            cairo_show_page(cr);
+            bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+            cairo_destroy(cr);
+            return ok;
+        }
         cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_A1, s.width, s.height);
         if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(image);
@@ -159,16 +184,17 @@ std::string pageFileName(const std::string& name, std::size_t number) {
 
 int main(int argc, char** argv) {
     std::string input, output;
-    bool argsOk = true;
+    bool argsOk = true, rasterOnly = false;
     for (int k = 1; k < argc; ++k) {
         std::string a = argv[k];
         if (a == "-o" && k + 1 < argc) output = argv[++k];
+        else if (a == "--raster") rasterOnly = true;
         else if (input.empty() && (a == "-" || a[0] != '-')) input = a;
         else argsOk = false;
     }
     if (input.empty() || !argsOk)
-        return error("Aufruf: druckbild AUSGABE [-o SEITE.png | -o SEITE.pbm | -o SEITE.pdf]  (AUSGABE - liest "
-                      "die Standardeingabe)");
+        return error("Aufruf: druckbild AUSGABE [-o SEITE.png | -o SEITE.pbm | -o SEITE.pdf] [--raster]  (AUSGABE - "
+                      "liest die Standardeingabe; --raster: PNG und PBM nur mit der Rastergrafik statt des Blatts)");
     bool png = endsWith(output, ".png"), pdf = endsWith(output, ".pdf");
     if (!output.empty() && !png && !pdf && !endsWith(output, ".pbm"))
         return error(output + ": das Bild muss auf .png, .pbm oder .pdf enden");
@@ -196,11 +222,12 @@ int main(int argc, char** argv) {
         }
         ++readCount;
         std::string name = output.empty() ? "" : pdf ? output : pageFileName(output, number);
-        std::printf("Seite %zu: %s, %d x %d Punkte, %d x %d dpi%s%s\n", number,
-                    std::string(merida::druckbild::kindName(s.kind)).c_str(), s.width, s.height, s.dpiX, s.dpiY,
-                    name.empty() ? "" : " -> ", name.c_str());
+        const std::string dots = s.hasDots() ? std::to_string(s.width) + " x " + std::to_string(s.height) + " Punkte" : "leer";
+        std::printf("Seite %zu: %s, %s, %d x %d dpi%s%s\n", number, std::string(merida::druckbild::kindName(s.kind)).c_str(),
+                    dots.c_str(), s.dpiX, s.dpiY, name.empty() ? "" : " -> ", name.c_str());
         std::fflush(stdout);
-        if (!name.empty() && !(pdf ? doc.page(s) : png ? writePng(s, name) : writePbm(s, name)))
+        const Frame f = rasterOnly ? rasterOf(s) : sheetOf(s);
+        if (!name.empty() && !(pdf ? doc.page(s) : png ? writePng(s, f, name) : writePbm(s, f, name)))
             return error(name + ": kann nicht geschrieben werden");
     }
     for (const std::string& h : reader.notes()) std::fprintf(stderr, "druckbild: %s: %s\n", input.c_str(), h.c_str());

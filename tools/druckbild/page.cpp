@@ -165,7 +165,6 @@ namespace {
 // Bytes that are another language than a printer's page, at the start of a page.
 // Returns its name, or nothing.
 const char* foreign(Source& q) {
-    if (q.follows("%!")) return "ein PostScript-Programm (%!)";
     auto upper = [](int c) { return c >= 'A' && c <= 'Z'; };
     int c2 = q.peek(2);
     if (upper(q.peek(0)) && upper(q.peek(1)) && (c2 == ';' || c2 == '-' || c2 == ',' || (c2 >= '0' && c2 <= '9')))
@@ -205,6 +204,11 @@ bool Reader::next(Page& page) {
     for (;;) {
         if (q.atEnd()) return false;
         Draft e;
+        if (const char* what = otherLanguage(q)) {  // runs to the next job, or to the end
+            page.error = "Byte " + std::to_string(q.position()) + ": " + what + ", keine Seite eines PCL- oder ESC/P-Druckers";
+            while (!q.atEnd() && !q.follows("\033%-12345X")) q.take();
+            return true;
+        }
         if (const char* what = foreign(q)) {
             e.errorAt(q.position(), std::string(what) + ", keine Seite eines PCL- oder ESC/P-Druckers");
             // such bytes run to the next printer command
@@ -234,10 +238,12 @@ bool Reader::next(Page& page) {
         if (e.canvas.tooLarge())
             page.error = "eine Seite mit mehr als " + std::to_string(kMaxArea / 1000000) +
                            " Millionen Punkten (größer als ein A3-Blatt bei 600 dpi) wird nicht gelesen";
+        // A page without dots is blank, unless it held what is not drawn.
         if (!page.hasDots() && page.error.empty())
             page.error = !e.insteadOfDots.empty() ? e.insteadOfDots : e.textChars > 0 ? "Byte " + std::to_string(e.textFrom) + ": nur Text (" +
                                                    std::to_string(e.textChars) + " Zeichen), wird nicht dargestellt"
-                                             : "eine Seite ohne Rasterzeile und ohne Bitbild";
+                                             : "";
+        if (page.dpiX == 0) page.dpiX = page.dpiY = page.kind == Kind::Pin24 ? 180 : 72;  // a blank page without graphics
         if (!page.error.empty() && !e.cutOff) page.dots.clear(), page.width = page.height = 0;
         return true;
     }
