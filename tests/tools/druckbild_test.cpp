@@ -118,6 +118,8 @@ TEST(DruckbildReader, WhatIsNotDrawnIsNamedAndNoValidByteBlamed) {
     const std::pair<std::string_view, std::string_view> again[] = {
         {"ESC '|' ist unbekannt", std::string_view("\033@\033|\r\n\033|\r\n\033K\x01\x00\x80\f", 16)},
         {"ESC (s#W (2 Bytes Daten)", std::string_view("\033E\033(s2Wab\033(s3Wabc\033*t300R\033*b1W\x80\f")},
+        // so the notes stay few however many pages: text on every page is said once
+        {"Text wird nicht dargestellt (1 Zeichen ab Byte 0)", std::string_view("A\fB\fC\f")},
     };
     for (const auto& [prefix, bytes] : again) {
         SCOPED_TRACE(std::string(prefix));
@@ -184,6 +186,22 @@ TEST(DruckbildReader, FilesOfOtherProgramsAreReadAsPrinted) {
          {"nicht gelesen: Byte 0: eine Sixel-Grafik (ESC P q), keine Seite eines PCL- oder ESC/P-Druckers"}},
         {"sixel graphics after control sequences (Ghostscript's ln03)", twoPages + gs + "-sDEVICE=ln03 ink.ps",
          {"nicht gelesen: Byte 0: eine Sixel-Grafik (ESC P q), keine Seite eines PCL- oder ESC/P-Druckers"}},
+        // Across pages and jobs.
+        {"a second raster graphic in delta rows starts from a white seed row",
+         "printf '\\033E\\033*t300R\\033*b3M\\033*rA\\033*b2W\\000\\300\\033*rB\\033*rA\\033*b2W\\001\\003\\033*rB\\014' > f.prn",
+         {"4 Punkte, 300 x 300 dpi, ab 0,0"}},
+        {"a PostScript job, then a PCL job",
+         "printf '\\033%%-12345X@PJL ENTER LANGUAGE = POSTSCRIPT\\r\\n%%!PS\\nshowpage\\n\\033%%-12345X@PJL ENTER LANGUAGE = PCL\\r\\n"
+         "\\033E\\033*t300R\\033*b1W\\200\\014' > f.prn",
+         {"nicht gelesen: Byte 9: ein Auftrag in einer anderen Sprache (@PJL ENTER LANGUAGE = POSTSCRIPT), keine Seite "
+          "eines PCL- oder ESC/P-Druckers",
+          "1 Punkte, 300 x 300 dpi, ab 0,0"}},
+        {"a page without FF or ESC E ends at the next job",
+         "printf '\\033E\\033*t300R\\033*b1W\\200\\033%%-12345X@PJL JOB\\r\\n\\033*b1W\\300\\014' > f.prn",
+         {"1 Punkte, 300 x 300 dpi, ab 0,0", "2 Punkte, 300 x 300 dpi, ab 0,0"}},
+        {"page 2 of an ESC/P file starts at the top of form",
+         "printf '\\033@\\033K\\001\\000\\200\\n\\n\\014\\033K\\001\\000\\200\\014' > f.prn",
+         {"1 Punkte, 60 x 72 dpi, ab 0,0", "1 Punkte, 60 x 72 dpi, ab 0,0"}},
     };
     for (const auto& f : cases) {
         SCOPED_TRACE(f.name);
@@ -298,6 +316,22 @@ TEST(DruckbildProgram, PdfPbmAndPngShowTheSheetAndRasterKeepsTheRaster) {
     for (int y = 0; y < raster.height; ++y)
         for (int x = 0; x < raster.width; ++x) moved += raster.black(x, y) != sheet.black(x + 71, y);
     EXPECT_EQ(moved, 0);
+}
+
+// An A4 page and a Letter page: each on its own sheet, in the PDF and as images.
+TEST(DruckbildProgram, EachPageOnItsOwnSheet) {
+    merida::test::TempDir dir;
+    writeFile(dir / "a4-letter.prn", "\033E\033&l26A\033*t300R\033*b1W\x80\f\033E\033&l2A\033*t300R\033*b1W\x80\f\033E");
+    ASSERT_EQ(run("druckbild", {dir / "a4-letter.prn", "-o", dir / "seiten.pdf"}).exitCode, 0);
+    RunResult info = run("/usr/bin/pdfinfo", {"-f", "1", "-l", "2", dir / "seiten.pdf"});
+    EXPECT_NE(info.out.find("Page    1 size:  595.276 x 841.89 pts (A4)"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Page    2 size:  612 x 792 pts (letter)"), std::string::npos) << info.out;
+    ASSERT_EQ(run("druckbild", {dir / "a4-letter.prn", "-o", dir / "seite.pbm"}).exitCode, 0);
+    const merida::tools::Bitmap a4 = bitmap(dir / "seite.pbm"), letter = bitmap(dir / "seite-2.pbm");
+    EXPECT_EQ(std::make_pair(a4.width, a4.height), std::make_pair(2480, 3508));
+    EXPECT_EQ(std::make_pair(letter.width, letter.height), std::make_pair(2550, 3300));
+    EXPECT_TRUE(a4.black(71, 0));  // the A4 margin is 71 dots, Letter's a quarter inch
+    EXPECT_TRUE(letter.black(75, 0));
 }
 
 // Only a regular file is read: a folder, a FIFO (nobody writes it) or a device (that

@@ -229,8 +229,8 @@ bool Reader::next(Page& page) {
         page.originY = e.originY;
         page.sheetWidth = std::max(e.sheetWidth, e.originX + (page.left + page.width) / double(std::max(page.dpiX, 1)));
         page.sheetHeight = std::max(e.sheetHeight, e.originY + (page.top + page.height) / double(std::max(page.dpiY, 1)));
-        if (e.textChars > 0)
-            z.note("Text wird nicht dargestellt (" + std::to_string(e.textChars) + " Zeichen ab Byte " +
+        if (e.textChars > 0)  // said for the first page with text only, so the notes stay few however many pages
+            z.note("Text", "Text wird nicht dargestellt (" + std::to_string(e.textChars) + " Zeichen ab Byte " +
                       std::to_string(e.textFrom) + ")");
         if (e.canvas.clipped) z.note("Punkte jenseits von " + std::to_string(kLargest) +
                                              " Punkten Breite oder Höhe sind abgeschnitten");

@@ -421,11 +421,9 @@ void hpgl2(PclRun& l) {
 void escape(PclRun& l) {
     Source& q = l.q;
     l.commandAt = q.position();
-    // A reset or a new job ends a page that has marks on it; they are read again as the next page's start.
-    if (l.e.started && (q.follows("\033E") || q.follows("\033%-12345X"))) {
-        l.pageDone = true;
-        return;
-    }
+    // A reset or a new job ends a page that has marks on it (the next page begins at its
+    // top); they are read again as the next page's start.
+    if (l.e.started && (q.follows("\033E") || q.follows("\033%-12345X"))) return endPage(l);
     q.take();  // ESC
     int p = q.take();
     auto truncated = [&] {
