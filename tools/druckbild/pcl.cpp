@@ -161,18 +161,25 @@ void rasterRow(PclRun& l, std::string_view d, bool last) {
     std::vector<std::uint8_t>& s = l.p.seed[std::min(l.p.plane, PclState::kPlanes - 1)];
     if (!unpackRow(l, s, d) || !rasterGrid(l)) return;
     if (l.p.rasterWidth > 0) s.resize(static_cast<std::size_t>((l.p.rasterWidth + 7) / 8), 0);
-    if (l.p.plane > 0 || !last) {
-        std::vector<std::uint8_t>& ink = l.p.ink;
-        if (l.p.plane == 0) ink.clear();
+    // Planes of ink (ESC *r-3U, -4U) are inked where any has a dot; planes of light
+    // (ESC *r3U: red, green, blue) where not all three have (bytes a plane did not send
+    // are 0 there), and not past the longest plane sent.
+    std::vector<std::uint8_t>& ink = l.p.ink;
+    const bool light = l.p.lightPlanes;
+    if (l.p.plane > 0 || !last || light) {
+        if (l.p.plane == 0) ink.assign(s.begin(), s.end());
         if (ink.size() < s.size()) ink.resize(s.size(), 0);
-        for (std::size_t k = 0; k < s.size(); ++k) ink[k] |= s[k];
+        for (std::size_t k = 0; k < ink.size() && l.p.plane > 0; ++k)
+            ink[k] = light ? ink[k] & (k < s.size() ? s[k] : 0) : ink[k] | (k < s.size() ? s[k] : 0);
     }
     if (!last) {
         l.z.note("Farbebenen (ESC *b#V) werden schwarz gezeigt: ein Punkt, wo eine Ebene Farbe hat");
         ++l.p.plane;
         return;
     }
-    const std::vector<std::uint8_t>& row = l.p.plane > 0 ? l.p.ink : s;
+    if (light)
+        for (std::uint8_t& b : ink) b = static_cast<std::uint8_t>(~b);
+    const std::vector<std::uint8_t>& row = l.p.plane > 0 || light ? ink : s;
     l.p.plane = 0;
     long width = l.p.rasterWidth > 0 ? l.p.rasterWidth : static_cast<long>(row.size()) * 8;
     if (l.p.rasterHeight == 0 || l.p.rasterRows < l.p.rasterHeight) {
@@ -265,9 +272,14 @@ constexpr Entry kCommands[] = {
     {'&', 'l', 'H', [](PclRun& l, const Value& w) {
          if (w.whole() == 0 && l.e.started) endPage(l);
      }},
-    // ESC *r#U: the planes of a row, 1 black, 3 and -3 three colours, -4 black and three
-    // colours; the configuration by ESC *g#W or ESC *v#W is replaced.
-    {'*', 'r', 'U', [](PclRun& l, const Value&) { if (!l.p.raster) l.p.unreadableRows.clear(); }},
+    // ESC *r#U: the planes of a row, 1 black, 3 red, green and blue (light), -3 cyan,
+    // magenta and yellow, -4 black and those (ink); the configuration by ESC *g#W or
+    // ESC *v#W is replaced.
+    {'*', 'r', 'U', [](PclRun& l, const Value& w) {
+         if (l.p.raster) return;
+         l.p.unreadableRows.clear();
+         l.p.lightPlanes = w.whole() > 1;
+     }},
     // ESC *b#M: compression mode of the rows: 0 none, 1 run-length, 2 TIFF, 3 delta row.
     {'*', 'b', 'M', [](PclRun& l, const Value& w) { l.p.mode = static_cast<int>(std::clamp(w.whole(), 0L, 999L)); }},
     // ESC *b#Y: skip # raster rows (white), the seed row becomes white.

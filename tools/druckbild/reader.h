@@ -146,7 +146,8 @@ struct PclState {
     static constexpr int kPlanes = 8;
     int plane = 0;                                // the plane the next row data belongs to
     std::vector<std::uint8_t> seed[kPlanes];
-    std::vector<std::uint8_t> ink;                // the row's planes so far: a dot where any has ink
+    std::vector<std::uint8_t> ink;                // the row's planes so far, combined
+    bool lightPlanes = false;                     // ESC *r3U: planes of light, not of ink
     std::string unreadableRows;  // why the raster configured (ESC *g#W, ESC *v#W) cannot be read; empty: it can
 };
 
