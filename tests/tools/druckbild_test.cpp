@@ -332,6 +332,13 @@ TEST(DruckbildProgram, EachPageOnItsOwnSheet) {
     EXPECT_EQ(std::make_pair(letter.width, letter.height), std::make_pair(2550, 3300));
     EXPECT_TRUE(a4.black(71, 0));  // the A4 margin is 71 dots, Letter's a quarter inch
     EXPECT_TRUE(letter.black(75, 0));
+    // A logical page moved 75 dots left (ESC &l-180U) begins 4 dots off the sheet: what
+    // lies there is cut, the rest keeps its place.
+    writeFile(dir / "links.prn", "\033E\033&l-180U\033*t300R\033*b2W\x88\x01\f");
+    ASSERT_EQ(run("druckbild", {dir / "links.prn", "-o", dir / "links.pbm"}).exitCode, 0);
+    const merida::tools::Bitmap moved = bitmap(dir / "links.pbm");
+    EXPECT_EQ(moved.width, 2480);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(moved.black(x, 0), x == 0 || x == 11) << x;
 }
 
 // Only a regular file is read: a folder, a FIFO (nobody writes it) or a device (that

@@ -11,8 +11,6 @@
 // The input is read a page at a time, so memory holds one page whatever its length.
 // Every page that could be read is written; the pages that could not are named, and
 // then the exit code is 1.
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <png.h>
 
 #include <algorithm>
@@ -26,10 +24,13 @@
 #include <string>
 
 #include "tools/druckbild/page.h"
+#include "tools/druckbild/pdf.h"
+#include "tools/druckbild/rows.h"
 #include "tools/input.h"
 
 namespace {
 
+using merida::druckbild::Frame;
 using merida::druckbild::Page;
 
 int error(const std::string& text) {
@@ -44,39 +45,15 @@ bool endsWith(const std::string& s, const std::string& e) {
     return true;
 }
 
-// What an image shows of a page: `width` x `height` dots with the page's first dot at
-// dx, dy. The sheet, the dots where the printer put them on it; or only the raster.
-struct Frame {
-    long width, height, dx, dy;
-};
-
-Frame sheetOf(const Page& s) {
-    const long dx = std::lround(s.originX * s.dpiX) + s.left, dy = std::lround(s.originY * s.dpiY) + s.top;
-    return {std::max(std::lround(s.sheetWidth * s.dpiX), dx + s.width), std::max(std::lround(s.sheetHeight * s.dpiY), dy + s.height),
-            dx, dy};
-}
-
-Frame rasterOf(const Page& s) {
-    if (!s.hasDots()) return sheetOf(s);  // a blank page has no raster: its sheet
-    return {s.width, s.height, 0, 0};
-}
-
-// One packed row of the frame, bit 7 of byte 0 the leftmost dot; a black dot is the bit `blackBit`.
-std::string row(const Page& s, const Frame& f, long y, int blackBit) {
-    std::string z(static_cast<std::size_t>((f.width + 7) / 8), static_cast<char>(blackBit ? 0 : 0xFF));
-    const long r = y - f.dy;
-    if (r < 0 || r >= s.height) return z;
-    const std::uint8_t* p = s.dots.data() + static_cast<std::size_t>(r) * s.width;
-    for (long x = 0; x < s.width; ++x)
-        if (p[x]) z[static_cast<std::size_t>((x + f.dx) / 8)] ^= static_cast<char>(0x80 >> ((x + f.dx) % 8));
-    return z;
-}
-
 bool writePbm(const Page& s, const Frame& f, const std::string& name) {
     std::ofstream out(name, std::ios::binary);
     out << "P4\n# " << merida::druckbild::kindName(s.kind) << " " << s.dpiX << "x" << s.dpiY << " dpi\n"
         << f.width << " " << f.height << "\n";
-    for (long y = 0; y < f.height; ++y) out << row(s, f, y, 1);
+    std::vector<std::uint8_t> z;
+    for (long y = 0; y < f.height; ++y) {
+        merida::druckbild::packRow(s, f, y, true, z);
+        out.write(reinterpret_cast<const char*>(z.data()), static_cast<std::streamsize>(z.size()));
+    }
     return static_cast<bool>(out.flush());
 }
 
@@ -93,10 +70,14 @@ bool writePng(const Page& s, const Frame& frame, const std::string& name) {
         // The printer's resolution, so a viewer shows the page at its size.
         png_set_pHYs(png, info, static_cast<png_uint_32>(s.dpiX / 0.0254 + 0.5),
                      static_cast<png_uint_32>(s.dpiY / 0.0254 + 0.5), PNG_RESOLUTION_METER);
+        // The fastest level and no filter: a page of dots compresses well without either.
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         png_write_info(png, info);
+        std::vector<std::uint8_t> z;
         for (long y = 0; y < frame.height; ++y) {
-            std::string z = row(s, frame, y, 0);  // grey 0 is black
-            png_write_row(png, reinterpret_cast<png_const_bytep>(z.data()));
+            merida::druckbild::packRow(s, frame, y, false, z);  // grey 0 is black
+            png_write_row(png, z.data());
         }
         png_write_end(png, nullptr);
     } else {
@@ -105,73 +86,6 @@ bool writePng(const Page& s, const Frame& frame, const std::string& name) {
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0 && ok;
 }
-
-// One PDF for all pages: each page the sheet, the dots on it as a 1-bit image mask at
-// the printer's resolution, where the printer put them.
-class Pdf {
-public:
-    explicit Pdf(std::string name) : name_(std::move(name)) {}
-    ~Pdf() { close(); }
-    bool page(const Page& s) {
-        constexpr double kPoints = 72;  // PDF units per inch
-        if (!surface_) {
-            surface_ = cairo_pdf_surface_create(name_.c_str(), s.sheetWidth * kPoints, s.sheetHeight * kPoints);
-            cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "druckbild");
-        }
-        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return false;
-        cairo_pdf_surface_set_size(surface_, s.sheetWidth * kPoints, s.sheetHeight * kPoints);
-        if (!s.hasDots()) {  // a blank sheet
-            cairo_t* cr = cairo_create(surface_);
-            cairo_show_page(cr);
-            bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-            cairo_destroy(cr);
-            return ok;
-        }
-        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_A1, s.width, s.height);
-        if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(image);
-            return false;
-        }
-        cairo_surface_flush(image);
-        unsigned char* d = cairo_image_surface_get_data(image);
-        int step = cairo_image_surface_get_stride(image);
-        // A1 packs dots into 32-bit words in the machine's order: the first dot is the
-        // lowest bit on a little-endian machine.
-        for (int y = 0; y < s.height; ++y)
-            for (int x = 0; x < s.width; ++x)
-                if (s.black(x, y)) {
-                    auto* word = reinterpret_cast<std::uint32_t*>(d + static_cast<std::ptrdiff_t>(y) * step) + x / 32;
-                    *word |= std::endian::native == std::endian::little ? 1u << (x % 32) : 0x80000000u >> (x % 32);
-                }
-        cairo_surface_mark_dirty(image);
-        cairo_t* cr = cairo_create(surface_);
-        cairo_translate(cr, (s.originX + s.left / double(s.dpiX)) * kPoints,
-                        (s.originY + s.top / double(s.dpiY)) * kPoints);
-        cairo_scale(cr, kPoints / s.dpiX, kPoints / s.dpiY);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_pattern_t* mask = cairo_pattern_create_for_surface(image);
-        cairo_pattern_set_filter(mask, CAIRO_FILTER_NEAREST);
-        cairo_mask(cr, mask);
-        cairo_pattern_destroy(mask);
-        cairo_show_page(cr);
-        bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-        cairo_destroy(cr);
-        cairo_surface_destroy(image);
-        return ok;
-    }
-    bool close() {
-        if (!surface_) return true;
-        cairo_surface_finish(surface_);
-        bool ok = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
-        cairo_surface_destroy(surface_);
-        surface_ = nullptr;
-        return ok;
-    }
-
-private:
-    std::string name_;
-    cairo_surface_t* surface_ = nullptr;
-};
 
 // SEITE.png for page 1, SEITE-2.png for page 2, ...
 std::string pageFileName(const std::string& name, std::size_t number) {
@@ -208,7 +122,7 @@ int main(int argc, char** argv) {
     if (in.peek() == std::char_traits<char>::eof()) return error(input + ": die Ausgabe ist leer");
 
     merida::druckbild::Reader reader(in);
-    Pdf doc(output);
+    merida::druckbild::Pdf doc(output);
     Page s;
     std::size_t number = 0, readCount = 0, lost = 0;
     while (reader.next(s)) {

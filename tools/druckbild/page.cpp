@@ -3,7 +3,9 @@
 #include "tools/druckbild/page.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "tools/druckbild/reader.h"
@@ -55,12 +57,14 @@ std::vector<std::uint8_t>* Canvas::row(long y) {
 
 namespace {
 
-// The eight dots of a byte, one byte each (bit 7 first), for rows taken a byte at a time.
+// The eight dots of a byte, one byte each (bit 7 first) as they lie in memory, for
+// rows taken a byte at a time.
 struct Eighths {
-    std::uint8_t dots[256][8];
+    std::uint64_t dots[256];
     constexpr Eighths() : dots{} {
         for (int b = 0; b < 256; ++b)
-            for (int k = 0; k < 8; ++k) dots[b][k] = b >> (7 - k) & 1;
+            for (int k = 0; k < 8; ++k)
+                dots[b] |= std::uint64_t(b >> (7 - k) & 1) << 8 * (std::endian::native == std::endian::little ? k : 7 - k);
     }
 };
 constexpr Eighths kEighths;
@@ -91,8 +95,12 @@ void Canvas::bits(long x, long y, const std::uint8_t* b, long n) {
     for (; k < to && (k - x) % 8 != 0; ++k)
         if (b[(k - x) / 8] >> (7 - (k - x) % 8) & 1) dest[k] = 1;
     for (; k + 8 <= to; k += 8) {  // whole bytes: their dots are added to what is there
-        const std::uint8_t* eight = kEighths.dots[b[(k - x) / 8]];
-        for (int j = 0; j < 8; ++j) dest[k + j] |= eight[j];
+        const std::uint8_t eight = b[(k - x) / 8];
+        if (eight == 0) continue;
+        std::uint64_t there;
+        std::memcpy(&there, dest + k, 8);
+        there |= kEighths.dots[eight];
+        std::memcpy(dest + k, &there, 8);
     }
     for (; k < to; ++k)
         if (b[(k - x) / 8] >> (7 - (k - x) % 8) & 1) dest[k] = 1;
