@@ -144,12 +144,13 @@ void Canvas::finish(Page& s) const {
     s.top = static_cast<int>(top_);
     s.dpiX = dpiX_;
     s.dpiY = dpiY_;
-    s.dots.assign(static_cast<std::size_t>(s.width) * s.height, 0);
-    for (int y = 0; y < s.height; ++y) {
+    s.dots.clear();
+    s.dots.reserve(static_cast<std::size_t>(s.width) * s.height);
+    for (int y = 0; y < s.height; ++y) {  // each row's dots, then white to the width
         const std::vector<std::uint8_t>& z = rows_[static_cast<std::size_t>(y)];
-        long to = std::min(static_cast<long>(z.size()), maxX_);
-        if (to > minX_)
-            std::copy(z.begin() + minX_, z.begin() + to, s.dots.begin() + static_cast<long>(y) * s.width);
+        const long to = std::min(static_cast<long>(z.size()), maxX_);
+        if (to > minX_) s.dots.insert(s.dots.end(), z.begin() + minX_, z.begin() + to);
+        s.dots.resize(static_cast<std::size_t>(y + 1) * s.width, 0);
     }
 }
 
