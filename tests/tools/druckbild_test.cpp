@@ -341,6 +341,36 @@ TEST(DruckbildProgram, EachPageOnItsOwnSheet) {
     for (int x = 0; x < 16; ++x) EXPECT_EQ(moved.black(x, 0), x == 0 || x == 11) << x;
 }
 
+// The PDF's image coding on rows of every kind of run: short and long (past 2560 dots,
+// the longest code), white and black, changes near and far from those of the row above.
+// Ghostscript renders the PDF as the PBM shows the sheet, dot for dot.
+TEST(DruckbildProgram, PdfCodesEveryRunAsThePbmShowsIt) {
+    merida::test::TempDir dir;
+    std::string prn = "\033E\033*t600R\033*r0A";
+    std::uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (int y = 0; y < 64; ++y) {
+        std::string row(625, '\0');  // 5000 dots
+        bool black = y % 3 == 0;
+        for (std::size_t x = 0; x < 5000;) {
+            const std::size_t n = y % 8 == 1 ? 2600 + next() % 1500 : y % 8 == 2 ? 1 + next() % 4 : 1 + next() % 300;
+            for (std::size_t k = x; k < std::min<std::size_t>(x + n, 5000); ++k)
+                if (black) row[k / 8] = static_cast<char>(row[k / 8] | 0x80 >> k % 8);
+            x += n;
+            black = !black;
+        }
+        prn += "\033*b625W" + row;
+    }
+    writeFile(dir / "runs.prn", prn + "\033*rB\f\033E");
+    ASSERT_EQ(run("druckbild", {dir / "runs.prn", "-o", dir / "runs.pdf"}).exitCode, 0);
+    ASSERT_EQ(run("druckbild", {dir / "runs.prn", "-o", dir / "runs.pbm"}).exitCode, 0);
+    ASSERT_EQ(run("/usr/bin/gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pbmraw", "-r600",
+                                  "-sOutputFile=" + dir / "gs.pbm", dir / "runs.pdf"}).exitCode, 0);
+    const merida::tools::Bitmap sheet = bitmap(dir / "runs.pbm"), rendered = bitmap(dir / "gs.pbm");
+    EXPECT_EQ(std::make_pair(sheet.width, sheet.height), std::make_pair(rendered.width, rendered.height));
+    EXPECT_TRUE(sheet.rows == rendered.rows);
+}
+
 // Only a regular file is read: a folder, a FIFO (nobody writes it) or a device (that
 // never ends) gets a message and exit code 1 at once; standard input is for those.
 TEST(Druckbild, ReadsOnlyRegularFiles) {

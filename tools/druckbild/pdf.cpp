@@ -2,11 +2,9 @@
 // as the media box, an image mask of its dots and the content that places it.
 #include "tools/druckbild/pdf.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 
-#include "tools/druckbild/rows.h"
+#include "tools/druckbild/g4.h"
 
 namespace merida::druckbild {
 
@@ -22,32 +20,6 @@ std::string number(double v) {
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();
     return s;
-}
-
-// The page's rows deflated at the fastest level, black a 1 bit (the samples the image
-// mask paints, by its /Decode [1 0]); false when zlib fails.
-bool deflated(const Page& s, std::string& z) {
-    z_stream d{};
-    if (deflateInit(&d, Z_BEST_SPEED) != Z_OK) return false;
-    const Frame f = rasterOf(s);
-    std::vector<std::uint8_t> row;
-    std::vector<std::uint8_t> buffer(1 << 16);
-    z.clear();
-    int status = Z_OK;
-    for (long y = 0; y <= f.height && status == Z_OK; ++y) {
-        const bool last = y == f.height;
-        if (!last) packRow(s, f, y, true, row);
-        d.next_in = last ? nullptr : row.data();
-        d.avail_in = last ? 0 : static_cast<uInt>(row.size());
-        do {
-            d.next_out = buffer.data();
-            d.avail_out = static_cast<uInt>(buffer.size());
-            status = deflate(&d, last ? Z_FINISH : Z_NO_FLUSH);
-            z.append(reinterpret_cast<const char*>(buffer.data()), buffer.size() - d.avail_out);
-        } while (d.avail_out == 0 && status == Z_OK);
-    }
-    deflateEnd(&d);
-    return status == Z_STREAM_END;
 }
 
 }  // namespace
@@ -79,12 +51,12 @@ bool Pdf::page(const Page& s) {
     std::string content;
     long image = 0;
     if (s.hasDots()) {
-        std::string z;
-        if (!deflated(s, z)) return ok_ = false;
+        const std::string z = groupFour(s);
         image = object();
         put("<< /Type /XObject /Subtype /Image /Width " + std::to_string(s.width) + " /Height " +
-            std::to_string(s.height) + " /ImageMask true /Decode [1 0] /BitsPerComponent 1 /Filter /FlateDecode /Length " +
-            std::to_string(z.size()) + " >>\nstream\n");
+            std::to_string(s.height) + " /ImageMask true /Decode [1 0] /BitsPerComponent 1 /Filter /CCITTFaxDecode " +
+            "/DecodeParms << /K -1 /Columns " + std::to_string(s.width) + " /Rows " + std::to_string(s.height) +
+            " /BlackIs1 true >> /Length " + std::to_string(z.size()) + " >>\nstream\n");
         put(reinterpret_cast<const std::uint8_t*>(z.data()), z.size());
         put("\nendstream\nendobj\n");
         // The image's corners: its left edge and its bottom on the sheet (PDF counts up).

@@ -1,6 +1,6 @@
 // The PDF of druckbild: one PDF page a printed page, the sheet, the dots on it a 1-bit
-// image mask at the printer's resolution where the printer put them (deflated at the
-// fastest level: a page of dots compresses well at any level).
+// image mask at the printer's resolution where the printer put them (in group 4, the
+// coding of fax machines: small and quick for pages of print).
 #pragma once
 
 #include <cstdint>
