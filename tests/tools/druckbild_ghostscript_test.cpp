@@ -5,9 +5,8 @@
 // prints, its edges included; where a device's file does not hold that page, the row
 // says what the file holds instead and checks that, dot for dot. The devices of
 // Ghostscript not here write what druckbild names and does not read: PCL XL (lj5mono,
-// pxlmono), sixel (la50, la75, ln03), compression mode 9 (the hpdj models from 310,
-// cdjmono), ESC/Page, and other printers' languages; lj4dith dithers black, lp2563
-// leaves 24 columns of every row white.
+// pxlmono), sixel (la50, la75, ln03), ESC/Page, and other printers' languages; lj4dith
+// dithers black, lp2563 leaves 24 columns of every row white.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,8 +51,8 @@ const std::string kDocuments[] = {
 // - NotEscp (escp): the device writes no ESC/P. Its file begins ESC *rbC ESC *t360R CR and
 //   is made of records ESC |B, ESC \H, ESC |J, which are neither PCL nor ESC/P; druckbild
 //   refuses each page as another language.
-// - FirstPageOnly (hpdj500, hpdjplus, pcl3): every page after the first of a job is sent
-//   without rows (ESC *b3m0Y ESC *rB FF): a blank page.
+// - FirstPageOnly (the hpdj models, hpdjplus, pcl3): every page after the first of a
+//   job is sent without rows (ESC *b3m0Y ESC *rB FF): a blank page.
 enum class Holds { Page, Interlaced, SecondToLastWhite, NotEscp, FirstPageOnly };
 
 // A device, its resolution, what its file holds, and where the printer's origin
@@ -99,6 +98,16 @@ constexpr Device kDevices[] = {
     {"hpdj500", 300, 300, Holds::FirstPageOnly, 8.64, 7.2, true},
     {"hpdjplus", 300, 300, Holds::FirstPageOnly, 8.64, 7.2, true},
     {"pcl3", 300, 300, Holds::FirstPageOnly, 9.6, 2.88, true},
+    {"hpdj310", 300, 300, Holds::FirstPageOnly, 8.88, 7.2, true},
+    {"hpdj320", 300, 300, Holds::FirstPageOnly, 8.88, 7.2, true},
+    {"hpdj340", 300, 300, Holds::FirstPageOnly, 8.88, 7.2, true},
+    {"hpdj400", 300, 300, Holds::FirstPageOnly, 8.88, 5.76, true},
+    {"hpdj510", 300, 300, Holds::FirstPageOnly, 8.64, 2.88, true},
+    {"hpdj520", 300, 300, Holds::FirstPageOnly, 8.64, 2.88, true},
+    {"hpdj540", 300, 300, Holds::FirstPageOnly, 8.88, 2.88, true},
+    {"hpdj600", 300, 300, Holds::FirstPageOnly, 9.36, 2.88, true},
+    {"hpdjportable", 300, 300, Holds::FirstPageOnly, 8.88, 7.2, true},
+    {"cdjmono", 300, 300, Holds::Page, 8.88, 2.88, true},
     {"hl1240", 600, 600, Holds::Page, 0, 0},
     {"fs600", 600, 600, Holds::Page, 16.56, 2.88},
     {"okiibm", 120, 72, Holds::Page, 18, 0},
@@ -114,6 +123,7 @@ constexpr Device kDevices[] = {
     {"pjxl300", 300, 300, Holds::Page, 12, 0, true},
     {"cdj880", 600, 600, Holds::Page, 9.36, 2.88, true},
     {"stcolor", 360, 360, Holds::Page, 9, 9},
+    {"cdj550", 300, 300, Holds::Page, 8.88, 2.88, true},
 };
 
 RunResult gs(const std::vector<std::string>& args) {

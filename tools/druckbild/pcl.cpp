@@ -111,6 +111,30 @@ bool unpackRow(PclRun& l, std::vector<std::uint8_t>& s, std::string_view d) {
         }
         return true;
     }
+    case 9: {  // replacement delta row: command bytes, then bytes (a literal run) or a byte (repeated)
+        std::size_t at = 0;
+        // A field of `bits` bits, its largest value followed by more bytes to add, up to one below 255.
+        auto field = [&](std::size_t value, std::size_t largest, std::size_t& k) {
+            if (value == largest)
+                for (std::uint8_t m = 255; m == 255 && k < d.size();) value += m = byte(k++);
+            return value;
+        };
+        for (std::size_t k = 0; k < d.size();) {
+            const std::uint8_t c = byte(k++);
+            const bool repeated = c & 0x80;
+            const std::size_t offset = field(repeated ? c >> 5 & 3 : c >> 3 & 15, repeated ? 3 : 15, k);
+            const std::size_t count = field(repeated ? c & 31 : c & 7, repeated ? 31 : 7, k) + (repeated ? 2 : 1);
+            at += offset;
+            if (repeated && k >= d.size()) break;
+            const std::uint8_t b = repeated ? byte(k++) : 0;
+            for (std::size_t j = 0; j < count && (repeated || k < d.size()); ++j, ++at) {
+                if (at >= kRowBytes) return true;
+                if (s.size() <= at) s.resize(at + 1, 0);
+                s[at] = repeated ? b : byte(k++);
+            }
+        }
+        return true;
+    }
     }
     l.e.errorAt(l.commandAt, "Kompressionsart " + std::to_string(l.p.mode) + " (ESC *b" +
                                  std::to_string(l.p.mode) + "M) wird nicht gelesen");
