@@ -1,12 +1,12 @@
 // druckbild against Ghostscript: PostScript pages printed through each of Ghostscript's
-// monochrome printer devices for PCL and ESC/P printers (and a colour one of each, read
-// as the sheet is inked), read back by druckbild, must be the pages Ghostscript renders
-// itself (pbmraw at the device's resolution) dot for dot over the whole area the device
-// prints, its edges included; where a device's file does not hold that page, the row
-// says what the file holds instead and checks that, dot for dot. The devices of
-// Ghostscript not here write what druckbild names and does not read: PCL XL (lj5mono,
-// pxlmono), sixel (la50, la75, ln03), ESC/Page, and other printers' languages; lj4dith
-// dithers black, lp2563 leaves 24 columns of every row white.
+// monochrome printer devices for PCL and ESC/P printers (and colour ones, read as the
+// sheet is inked), read back by druckbild, must be the pages Ghostscript renders itself
+// (pbmraw at the device's resolution) dot for dot over the whole area the device prints,
+// its edges included; where a device's file does not hold that page, the row says what
+// the file holds instead and checks that, dot for dot, or the message druckbild gives
+// for it (PCL XL, sixel graphics, colour data it does not read). The other devices of
+// Ghostscript write other printers' languages; of the PCL ones, lj4dith and lj4dithp
+// dither black, and lp2563 leaves 24 columns of every row white.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,12 +48,13 @@ const std::string kDocuments[] = {
 // - SecondToLastWhite (lq850, necp6, whose files differ only in the line-spacing command,
 //   ESC + 1 or FS 3 1): in every run of black dots of a row the second-to-last column is
 //   white (a frame band ends "ff ff c0  00 00 00  ff ff c0"); a single dot stays.
-// - NotEscp (escp): the device writes no ESC/P. Its file begins ESC *rbC ESC *t360R CR and
-//   is made of records ESC |B, ESC \H, ESC |J, which are neither PCL nor ESC/P; druckbild
-//   refuses each page as another language.
+// - Named: druckbild names what the file holds and reads no page of it; the first
+//   page's message holds `says`. escp writes no ESC/P: its file begins ESC *rbC ESC *t360R
+//   CR and is made of records ESC |B, ESC \H, ESC |J, neither PCL nor ESC/P. The others
+//   are PCL XL, sixel graphics and colour data druckbild does not read.
 // - FirstPageOnly (the hpdj models, hpdjplus, pcl3): every page after the first of a
 //   job is sent without rows (ESC *b3m0Y ESC *rB FF): a blank page.
-enum class Holds { Page, Interlaced, SecondToLastWhite, NotEscp, FirstPageOnly };
+enum class Holds { Page, Interlaced, SecondToLastWhite, Named, FirstPageOnly };
 
 // A device, its resolution, what its file holds, and where the printer's origin
 // (druckbild's dot 0, 0) lies on the sheet, in points. For the ESC/P devices it is the
@@ -75,6 +76,7 @@ struct Device {
     Holds holds;
     double originX, originY;
     bool ownEdges = false;
+    const char* says = "";  // for Holds::Named
 };
 constexpr Device kDevices[] = {
     {"ljet4", 600, 600, Holds::Page, 0, 0},
@@ -92,7 +94,7 @@ constexpr Device kDevices[] = {
     {"ibmpro", 240, 72, Holds::Page, 14.4, 0},
     {"lq850", 360, 360, Holds::SecondToLastWhite, 0, 0},
     {"necp6", 360, 360, Holds::SecondToLastWhite, 0, 0},
-    {"escp", 360, 360, Holds::NotEscp, 0, 0},
+    {"escp", 360, 360, Holds::Named, 0, 0, false, "Byte 13: ESC '|' ist kein Befehl dieser Druckersprache"},
     {"ljet3d", 300, 300, Holds::Page, 14.4, 18},
     {"ljet4pjl", 600, 600, Holds::Page, 0, 0},
     {"hpdj500", 300, 300, Holds::FirstPageOnly, 8.64, 7.2, true},
@@ -124,6 +126,11 @@ constexpr Device kDevices[] = {
     {"cdj880", 600, 600, Holds::Page, 9.36, 2.88, true},
     {"stcolor", 360, 360, Holds::Page, 9, 9},
     {"cdj550", 300, 300, Holds::Page, 8.88, 2.88, true},
+    {"cdj670", 600, 600, Holds::Named, 0, 0, false, "Rasterdaten mit Farbebenen verschiedener Auflösung (ESC *g26W"},
+    {"cljet5c", 300, 300, Holds::Named, 0, 0, false, "Farbrasterdaten (Farbraum 0, Kodierung 3, 0 Bit je Punkt)"},
+    {"lj5mono", 600, 600, Holds::Named, 0, 0, false, "ein Auftrag in einer anderen Sprache (@PJL ENTER LANGUAGE = PCLXL)"},
+    {"la50", 144, 72, Holds::Named, 0, 0, false, "Byte 0: eine Sixel-Grafik (ESC P q)"},
+    {"ln03", 300, 300, Holds::Named, 0, 0, false, "Byte 0: eine Sixel-Grafik (ESC P q)"},
 };
 
 RunResult gs(const std::vector<std::string>& args) {
@@ -166,16 +173,16 @@ TEST_P(DruckbildGhostscript, ReadsThePagesAsGhostscriptRendersThem) {
         merida::druckbild::Reader reader{std::string_view(file)};
         std::vector<merida::druckbild::Page> pages;
         for (merida::druckbild::Page page; reader.next(page);) pages.push_back(std::move(page));
-        if (g.holds == Holds::NotEscp) {
-            // Every page druckbild finds in it (a form feed inside the records' data ends
-            // one) is refused as a page of another language, and none is drawn.
+        if (g.holds == Holds::Named) {
+            // Every page druckbild finds in it (in escp's file a form feed inside the
+            // records' data ends one) is refused with a message, and none is drawn.
             EXPECT_FALSE(pages.empty());
             for (const merida::druckbild::Page& page : pages) {
                 EXPECT_FALSE(page.hasDots());
                 EXPECT_NE(page.error, "");
             }
             if (!pages.empty()) {
-                EXPECT_EQ(pages[0].error.rfind("Byte 13: ESC '|'", 0), 0u) << pages[0].error;
+                EXPECT_NE(pages[0].error.find(g.says), std::string::npos) << pages[0].error;
             }
             continue;
         }
