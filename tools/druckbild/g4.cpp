@@ -90,6 +90,11 @@ private:
 // The first dot from x on whose colour is not `black`, else `width`.
 long nextChange(const std::uint8_t* row, long x, long width, bool black) {
     const std::uint64_t same = black ? 0x0101010101010101ULL : 0;
+    for (; x + 32 <= width; x += 32) {  // 32 dots of one colour at once
+        std::uint64_t v[4];
+        std::memcpy(v, row + x, 32);
+        if ((v[0] ^ same) | (v[1] ^ same) | (v[2] ^ same) | (v[3] ^ same)) break;
+    }
     for (; x + 8 <= width; x += 8) {
         std::uint64_t v;
         std::memcpy(&v, row + x, 8);

@@ -95,6 +95,9 @@ void Canvas::bits(long x, long y, const std::uint8_t* b, long n) {
     for (; k < to && (k - x) % 8 != 0; ++k)
         if (b[(k - x) / 8] >> (7 - (k - x) % 8) & 1) dest[k] = 1;
     for (; k + 8 <= to; k += 8) {  // whole bytes: their dots are added to what is there
+        std::uint64_t none;  // eight white bytes (64 dots) at once
+        while (k + 64 <= to && (std::memcpy(&none, b + (k - x) / 8, 8), none == 0)) k += 64;
+        if (k + 8 > to) break;
         const std::uint8_t eight = b[(k - x) / 8];
         if (eight == 0) continue;
         std::uint64_t there;
