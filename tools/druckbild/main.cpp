@@ -1,27 +1,26 @@
 // druckbild: shows what a printer printed. Reads a printer file (PCL raster of laser and
 // ink-jet printers, ESC/P and ESC/P 2 of 9- and 24-pin printers: our drivers' port files
 // such as LPT1.PRN, or what other programs wrote; standard input with "-") and writes
-// every page as an image at the printer's resolution, one dot a pixel:
+// every page as an image of its sheet at the printer's resolution, one dot a pixel:
 //
 //   druckbild AUSGABE                 lists the pages found
 //   druckbild AUSGABE -o SEITE.png    page 1 into SEITE.png, page 2 into SEITE-2.png, ...
 //   druckbild AUSGABE -o SEITE.pbm    the same as portable bitmaps (P4)
 //   druckbild AUSGABE -o SEITE.pdf    one PDF page per printed page, at the sheet's size
+//   druckbild AUSGABE --raster -o ... PNG and PBM of the printer's raster alone
 //
 // The input is read a page at a time, so memory holds one page whatever its length.
 // Every page that could be read is written; the pages that could not are named, and
 // then the exit code is 1.
 #include <png.h>
 
-#include <algorithm>
-#include <bit>
-#include <cmath>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "tools/druckbild/page.h"
 #include "tools/druckbild/pdf.h"
