@@ -56,6 +56,10 @@ TEST(DruckbildReader, EachCommandPutsItsDots) {
         {"delta rows (ESC *b3M), a repeated row (ESC *b0W), a skipped row (ESC *b1Y)",
          b("\033E\033*t300R\033*b3M\033*rA\033*b2W\x00\xC0\033*b2W\x01\x03\033*b0W\033*b1Y\033*b2W\x00\x18\033*rB\f"), 300,
          300, 0, 0, {"##..............", "##............##", "##............##", "................", "...##..........."}},
+        {"replacement delta rows (ESC *b9M): two bytes after one, three repeated after one more; then one",
+         b("\033E\033*t300R\033*b9M\033*rA\033*b6W\x09\xAA\xBB\xA1\xFF\x00\033*b2W\x00\x80\033*rB\f"), 300, 300, 0, 0,
+         {"........#.#.#.#.#.###.##........########################",
+          "#.......#.#.#.#.#.###.##........########################"}},
         {"cursor in dots and decipoints (ESC *p#x#Y, ESC &a+#H, ESC &a#V)",
          "\033E\033*t300R\033*p8x2Y\033*r1A\033*b1W\x80\033*rB\033&a+2.4H\033&a0V\033*r1A\033*b1W\x80\033*rB\f", 300, 300, 8, 0,
          {".#.......", ".........", "#........"}},
@@ -118,6 +122,8 @@ TEST(DruckbildReader, WhatIsNotDrawnIsNamedAndNoValidByteBlamed) {
     const std::pair<std::string_view, std::string_view> again[] = {
         {"ESC '|' ist unbekannt", std::string_view("\033@\033|\r\n\033|\r\n\033K\x01\x00\x80\f", 16)},
         {"ESC (s#W (2 Bytes Daten)", std::string_view("\033E\033(s2Wab\033(s3Wabc\033*t300R\033*b1W\x80\f")},
+        // so the notes stay few however many pages: text on every page is said once
+        {"Text wird nicht dargestellt (1 Zeichen ab Byte 0)", std::string_view("A\fB\fC\f")},
     };
     for (const auto& [prefix, bytes] : again) {
         SCOPED_TRACE(std::string(prefix));
@@ -130,6 +136,86 @@ TEST(DruckbildReader, WhatIsNotDrawnIsNamedAndNoValidByteBlamed) {
         EXPECT_EQ(named, 1) << ::testing::PrintToString(notes);
         ASSERT_FALSE(notes.empty());
         EXPECT_TRUE(notes.front().starts_with(prefix)) << notes.front();
+    }
+}
+
+// A page as the test rows say it: its black dots, resolution and the place of its first
+// dot; or why it was not read.
+std::string said(const Page& s) {
+    if (!s.error.empty()) return "nicht gelesen: " + s.error;
+    long black = 0;
+    for (std::uint8_t d : s.dots) black += d;
+    const std::string dpi = std::to_string(s.dpiX) + " x " + std::to_string(s.dpiY) + " dpi";
+    if (!s.hasDots()) return "leer, " + dpi;
+    return std::to_string(black) + " Punkte, " + dpi + ", ab " + std::to_string(s.left) + "," + std::to_string(s.top);
+}
+
+// Small files of other programs (netpbm's converters, the CUPS filters, Ghostscript's
+// devices) and the bytes of the faults they showed: each page as it was printed.
+TEST(DruckbildReader, FilesOfOtherProgramsAreReadAsPrinted) {
+    const std::string gs = "gs -q -dNOPAUSE -dBATCH -dSAFER -sOutputFile=f.prn ";
+    const std::string twoPages = "printf '%%!PS\\n0 0 100 10 rectfill showpage 0 0 10 5 rectfill showpage\\n' > ink.ps; ";
+    const struct {
+        const char* name;
+        std::string command;  // writes f.prn
+        std::vector<std::string> pages;
+    } cases[] = {
+        // The raster's top line is white (the cups device's own), so 31 rows of 64 dots;
+        // page 2 is a block of 42 x 20 dots.
+        {"CUPS rastertohp, DeskJet in CMYK: four planes a row (ESC *r-4U, ESC *b#V), pages ended by ESC &l0H",
+         twoPages + "ppdc -d . /usr/share/cups/drv/sample.drv >/dev/null 2>&1 && " + gs +
+             "-sDEVICE=cups -r300 -g64x32 -dcupsColorSpace=8 -dcupsColorOrder=1 -dcupsBitsPerColor=1 -sOutputFile=r.ras ink.ps && "
+             "PPD=deskjet.ppd /usr/lib/cups/filter/rastertohp 1 u t 1 '' r.ras > f.prn 2>/dev/null",
+         {"1984 Punkte, 300 x 300 dpi, ab 0,151", "840 Punkte, 300 x 300 dpi, ab 0,162"}},
+        // Row 1: 80h, nothing, 01h; row 2 the first plane white, the others repeated: 01h.
+        {"planes in delta rows, each from its own seed row",
+         "printf '\\033E\\033*t300R\\033*r-3U\\033*b3M\\033*rA\\033*b2V\\000\\200\\033*b0V\\033*b2W\\000\\001"
+         "\\033*b2V\\000\\000\\033*b0V\\033*b0W\\033*rC\\014' > f.prn",
+         {"3 Punkte, 300 x 300 dpi, ab 0,0"}},
+        {"ESC &l0H ejects a page", "printf '\\033E\\033*t300R\\033*rA\\033*b1W\\377\\033*rC\\033&l0H\\033*rA\\033*b1W\\017\\033*rC\\033&l0H\\033E' > f.prn",
+         {"8 Punkte, 300 x 300 dpi, ab 0,0", "4 Punkte, 300 x 300 dpi, ab 0,0"}},
+        {"24 pins: ESC J before the first 24-pin bit image is in 1/180 inch",
+         "printf '\\033@\\033J\\276\\033*\\047\\001\\000\\377\\377\\377\\014' > f.prn", {"24 Punkte, 180 x 180 dpi, ab 0,190"}},
+        {"24 pins: ESC 3 n and line feeds before it, too",
+         "printf '\\033@\\0333\\030\\n\\n\\033*\\047\\001\\000\\200\\000\\000\\014' > f.prn", {"1 Punkte, 180 x 180 dpi, ab 0,48"}},
+        {"pbmtolj of a white A4: 3508 white rows", "pbmmake -white 2480 3508 | pbmtolj -resolution 300 > f.prn", {"leer, 300 x 300 dpi"}},
+        {"a second page of only a form feed", "printf '\\033E\\033*t300R\\033*b1W\\200\\014\\014\\033E' > f.prn",
+         {"1 Punkte, 300 x 300 dpi, ab 0,0", "leer, 300 x 300 dpi"}},
+        {"pbmtoepson of a white page, and a form feed", "pbmmake -white 240 30 | pbmtoepson > f.prn; printf '\\014' >> f.prn",
+         {"leer, 72 x 72 dpi", "leer, 72 x 72 dpi"}},
+        {"a PCL XL job (Ghostscript's lj5mono)", twoPages + gs + "-sDEVICE=lj5mono ink.ps",
+         {"nicht gelesen: Byte 63: ein Auftrag in einer anderen Sprache (@PJL ENTER LANGUAGE = PCLXL), keine Seite "
+          "eines PCL- oder ESC/P-Druckers"}},
+        {"DEC sixel graphics (Ghostscript's la50)", twoPages + gs + "-sDEVICE=la50 ink.ps",
+         {"nicht gelesen: Byte 0: eine Sixel-Grafik (ESC P q), keine Seite eines PCL- oder ESC/P-Druckers"}},
+        {"sixel graphics after control sequences (Ghostscript's ln03)", twoPages + gs + "-sDEVICE=ln03 ink.ps",
+         {"nicht gelesen: Byte 0: eine Sixel-Grafik (ESC P q), keine Seite eines PCL- oder ESC/P-Druckers"}},
+        // Across pages and jobs.
+        {"a second raster graphic in delta rows starts from a white seed row",
+         "printf '\\033E\\033*t300R\\033*b3M\\033*rA\\033*b2W\\000\\300\\033*rB\\033*rA\\033*b2W\\001\\003\\033*rB\\014' > f.prn",
+         {"4 Punkte, 300 x 300 dpi, ab 0,0"}},
+        {"a PostScript job, then a PCL job",
+         "printf '\\033%%-12345X@PJL ENTER LANGUAGE = POSTSCRIPT\\r\\n%%!PS\\nshowpage\\n\\033%%-12345X@PJL ENTER LANGUAGE = PCL\\r\\n"
+         "\\033E\\033*t300R\\033*b1W\\200\\014' > f.prn",
+         {"nicht gelesen: Byte 9: ein Auftrag in einer anderen Sprache (@PJL ENTER LANGUAGE = POSTSCRIPT), keine Seite "
+          "eines PCL- oder ESC/P-Druckers",
+          "1 Punkte, 300 x 300 dpi, ab 0,0"}},
+        {"a page without FF or ESC E ends at the next job",
+         "printf '\\033E\\033*t300R\\033*b1W\\200\\033%%-12345X@PJL JOB\\r\\n\\033*b1W\\300\\014' > f.prn",
+         {"1 Punkte, 300 x 300 dpi, ab 0,0", "2 Punkte, 300 x 300 dpi, ab 0,0"}},
+        {"page 2 of an ESC/P file starts at the top of form",
+         "printf '\\033@\\033K\\001\\000\\200\\n\\n\\014\\033K\\001\\000\\200\\014' > f.prn",
+         {"1 Punkte, 60 x 72 dpi, ab 0,0", "1 Punkte, 60 x 72 dpi, ab 0,0"}},
+    };
+    for (const auto& f : cases) {
+        SCOPED_TRACE(f.name);
+        merida::test::TempDir dir;
+        ASSERT_EQ(run("/bin/sh", {"-c", f.command}, {}, dir.path()).exitCode, 0);
+        const std::string bytes = readFile(dir / "f.prn");
+        Reader reader{std::string_view(bytes)};
+        std::vector<std::string> pages;
+        for (Page s; reader.next(s);) pages.push_back(said(s));
+        EXPECT_EQ(pages, f.pages);
     }
 }
 
@@ -182,31 +268,111 @@ TEST(DruckbildProgram, WritesEveryPageItCanReadAndNamesTheOthers) {
             merida::tools::Bitmap page;
             std::string why;
             ASSERT_TRUE(merida::tools::readPbm(file, page, why)) << why;
-            EXPECT_EQ(page.width, 2408);
-            EXPECT_EQ(page.height, 3392);
+            EXPECT_EQ(page.width, 2480);  // the A4 sheet at 300 dpi
+            EXPECT_EQ(page.height, 3508);
         }
         for (int n : f.missing) EXPECT_FALSE(std::filesystem::exists(f.job.pc.file("seite-" + std::to_string(n) + ".pbm")));
     }
 }
 
-TEST(DruckbildProgram, PdfHasASheetAndA1BitImageAtThePrintersResolutionPerPage) {
+merida::tools::Bitmap bitmap(const std::string& file) {
+    merida::tools::Bitmap b;
+    std::string why;
+    EXPECT_TRUE(merida::tools::readPbm(file, b, why)) << why;
+    return b;
+}
+
+// The PDF, the PBM and the PNG show the sheet alike (Ghostscript renders the PDF at the
+// printer's resolution dot for dot as the PBM); the PDF holds the raster as a 1-bit
+// image at that resolution, and --raster writes that raster alone.
+TEST(DruckbildProgram, PdfPbmAndPngShowTheSheetAndRasterKeepsTheRaster) {
     PrintJob d;
     d.page();
     d.page();
-    const std::string pdf = d.pc.file("seiten.pdf"), pbm = d.pc.file("seite.pbm");
+    const std::string pdf = d.pc.file("seiten.pdf");
     ASSERT_EQ(run("druckbild", {d.pc.lpt(1), "-o", pdf}).exitCode, 0);
-    ASSERT_EQ(run("druckbild", {d.pc.lpt(1), "-o", pbm}).exitCode, 0);
+    ASSERT_EQ(run("druckbild", {d.pc.lpt(1), "-o", d.pc.file("blatt.pbm")}).exitCode, 0);
+    ASSERT_EQ(run("druckbild", {d.pc.lpt(1), "-o", d.pc.file("blatt.png")}).exitCode, 0);
+    ASSERT_EQ(run("druckbild", {d.pc.lpt(1), "--raster", "-o", d.pc.file("raster.pbm")}).exitCode, 0);
     RunResult info = run("/usr/bin/pdfinfo", {pdf});
     EXPECT_NE(info.out.find("Pages:           2\n"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("Page size:       595.276 x 841.89 pts (A4)"), std::string::npos) << info.out;
     RunResult images = run("/usr/bin/pdfimages", {"-list", pdf});
     // page num type width height color comp bpc enc interp object ID x-ppi y-ppi
-    EXPECT_NE(images.out.find("   2     1 stencil  2408  3392  -       1   1  image  no"), std::string::npos) << images.out;
+    EXPECT_NE(images.out.find("   2     1 stencil  2408  3392  -       1   1  "), std::string::npos) << images.out;
     EXPECT_NE(images.out.find("300   300"), std::string::npos) << images.out;
     ASSERT_EQ(run("/usr/bin/pdfimages", {"-f", "2", "-l", "2", pdf, d.pc.file("bild")}).exitCode, 0);
-    EXPECT_EQ(readFile(d.pc.file("bild-000.pbm")).substr(readFile(d.pc.file("bild-000.pbm")).find("3392\n") + 5),
-              readFile(d.pc.file("seite-2.pbm")).substr(readFile(d.pc.file("seite-2.pbm")).find("3392\n") + 5))
-        << "the image in the PDF is the page's dots";
+    const merida::tools::Bitmap raster = bitmap(d.pc.file("raster-2.pbm")), inPdf = bitmap(d.pc.file("bild-000.pbm"));
+    EXPECT_EQ(raster.width, 2408);
+    EXPECT_EQ(raster.height, 3392);
+    EXPECT_TRUE(inPdf.rows == raster.rows) << "the image in the PDF is the page's dots";
+
+    ASSERT_EQ(run("/usr/bin/gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pbmraw", "-r300",
+                                  "-sOutputFile=" + d.pc.file("gs-%d.pbm"), pdf}).exitCode, 0);
+    RunResult png = run("/usr/bin/pngtopnm", {d.pc.file("blatt-2.png")});
+    writeFile(d.pc.file("png.pbm"), png.out);
+    const merida::tools::Bitmap sheet = bitmap(d.pc.file("blatt-2.pbm"));
+    EXPECT_EQ(sheet.width, 2480);
+    EXPECT_EQ(sheet.height, 3508);
+    EXPECT_TRUE(sheet.rows == bitmap(d.pc.file("gs-2.pbm")).rows) << "the sheet is the PDF's page";
+    EXPECT_TRUE(sheet.rows == bitmap(d.pc.file("png.pbm")).rows) << "the PNG is the PBM";
+    long moved = 0;  // the raster lies on the sheet 71 dots from its left edge, the A4 margin
+    for (int y = 0; y < raster.height; ++y)
+        for (int x = 0; x < raster.width; ++x) moved += raster.black(x, y) != sheet.black(x + 71, y);
+    EXPECT_EQ(moved, 0);
+}
+
+// An A4 page and a Letter page: each on its own sheet, in the PDF and as images.
+TEST(DruckbildProgram, EachPageOnItsOwnSheet) {
+    merida::test::TempDir dir;
+    writeFile(dir / "a4-letter.prn", "\033E\033&l26A\033*t300R\033*b1W\x80\f\033E\033&l2A\033*t300R\033*b1W\x80\f\033E");
+    ASSERT_EQ(run("druckbild", {dir / "a4-letter.prn", "-o", dir / "seiten.pdf"}).exitCode, 0);
+    RunResult info = run("/usr/bin/pdfinfo", {"-f", "1", "-l", "2", dir / "seiten.pdf"});
+    EXPECT_NE(info.out.find("Page    1 size:  595.276 x 841.89 pts (A4)"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find("Page    2 size:  612 x 792 pts (letter)"), std::string::npos) << info.out;
+    ASSERT_EQ(run("druckbild", {dir / "a4-letter.prn", "-o", dir / "seite.pbm"}).exitCode, 0);
+    const merida::tools::Bitmap a4 = bitmap(dir / "seite.pbm"), letter = bitmap(dir / "seite-2.pbm");
+    EXPECT_EQ(std::make_pair(a4.width, a4.height), std::make_pair(2480, 3508));
+    EXPECT_EQ(std::make_pair(letter.width, letter.height), std::make_pair(2550, 3300));
+    EXPECT_TRUE(a4.black(71, 0));  // the A4 margin is 71 dots, Letter's a quarter inch
+    EXPECT_TRUE(letter.black(75, 0));
+    // A logical page moved 75 dots left (ESC &l-180U) begins 4 dots off the sheet: what
+    // lies there is cut, the rest keeps its place.
+    writeFile(dir / "links.prn", "\033E\033&l-180U\033*t300R\033*b2W\x88\x01\f");
+    ASSERT_EQ(run("druckbild", {dir / "links.prn", "-o", dir / "links.pbm"}).exitCode, 0);
+    const merida::tools::Bitmap moved = bitmap(dir / "links.pbm");
+    EXPECT_EQ(moved.width, 2480);
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(moved.black(x, 0), x == 0 || x == 11) << x;
+}
+
+// The PDF's image coding on rows of every kind of run: short and long (past 2560 dots,
+// the longest code), white and black, changes near and far from those of the row above.
+// Ghostscript renders the PDF as the PBM shows the sheet, dot for dot.
+TEST(DruckbildProgram, PdfCodesEveryRunAsThePbmShowsIt) {
+    merida::test::TempDir dir;
+    std::string prn = "\033E\033*t600R\033*r0A";
+    std::uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (int y = 0; y < 64; ++y) {
+        std::string row(625, '\0');  // 5000 dots
+        bool black = y % 3 == 0;
+        for (std::size_t x = 0; x < 5000;) {
+            const std::size_t n = y % 8 == 1 ? 2600 + next() % 1500 : y % 8 == 2 ? 1 + next() % 4 : 1 + next() % 300;
+            for (std::size_t k = x; k < std::min<std::size_t>(x + n, 5000); ++k)
+                if (black) row[k / 8] = static_cast<char>(row[k / 8] | 0x80 >> k % 8);
+            x += n;
+            black = !black;
+        }
+        prn += "\033*b625W" + row;
+    }
+    writeFile(dir / "runs.prn", prn + "\033*rB\f\033E");
+    ASSERT_EQ(run("druckbild", {dir / "runs.prn", "-o", dir / "runs.pdf"}).exitCode, 0);
+    ASSERT_EQ(run("druckbild", {dir / "runs.prn", "-o", dir / "runs.pbm"}).exitCode, 0);
+    ASSERT_EQ(run("/usr/bin/gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pbmraw", "-r600",
+                                  "-sOutputFile=" + dir / "gs.pbm", dir / "runs.pdf"}).exitCode, 0);
+    const merida::tools::Bitmap sheet = bitmap(dir / "runs.pbm"), rendered = bitmap(dir / "gs.pbm");
+    EXPECT_EQ(std::make_pair(sheet.width, sheet.height), std::make_pair(rendered.width, rendered.height));
+    EXPECT_TRUE(sheet.rows == rendered.rows);
 }
 
 // Only a regular file is read: a folder, a FIFO (nobody writes it) or a device (that

@@ -24,17 +24,39 @@ struct EscpRun {
 };
 
 int pins(const EscpRun& l) { return l.p.pins ? l.p.pins : 9; }
-// A command only 24-pin printers know: the printer is one.
+// A command only 24-pin printers know: the printer is one, and the moves before it
+// were in its units.
 void twentyFour(EscpRun& l) {
-    if (l.p.pins == 0) l.p.pins = 24;
+    if (l.p.pins != 0) return;
+    l.p.pins = 24;
+    l.p.x += l.p.dx24;
+    l.p.y += l.p.dy24;
+}
+// A move whose size depends on the printer: `nine` on a 9-pin one, `n24` on a 24-pin
+// one, both kept while the printer is not known yet.
+void moveDown(EscpRun& l, long nine, long n24) {
+    if (l.p.pins == 0) l.p.dy24 += n24 - nine;
+    l.p.y += l.p.pins == 24 ? n24 : nine;
+}
+void moveAcross(EscpRun& l, long nine, long n24) {
+    if (l.p.pins == 0) l.p.dx24 += n24 - nine;
+    l.p.x += l.p.pins == 24 ? n24 : nine;
+}
+// Positions the same on every printer.
+void setX(EscpRun& l, long x) {
+    l.p.x = x;
+    l.p.dx24 = 0;
+}
+void setY(EscpRun& l, long y) {
+    l.p.y = y;
+    l.p.dy24 = 0;
 }
 long word(const std::uint8_t* a) { return a[0] | a[1] << 8; }
 long signedWord(const std::uint8_t* a) { return static_cast<std::int16_t>(word(a)); }
 // The unit of ESC/P 2 positions: ESC ( U, else 1/360 inch.
 long unit(const EscpRun& l) { return l.p.unit ? l.p.unit : kInch / 360; }
 
-long lineSpacing(const EscpRun& l) {
-    bool n24 = pins(l) == 24;
+long lineSpacing(const EscpRun& l, bool n24) {
     switch (l.p.spacingKind) {
     case '0': return kInch / 8;                              // ESC 0: 1/8 inch
     case '1': return 7 * kInch / 72;                         // ESC 1: 7/72 inch
@@ -45,9 +67,11 @@ long lineSpacing(const EscpRun& l) {
     return kInch / 6;                                        // ESC 2: 1/6 inch
 }
 
+long lineSpacing(const EscpRun& l) { return lineSpacing(l, pins(l) == 24); }
+
 void lineFeed(EscpRun& l) {
-    l.p.y += lineSpacing(l);
-    l.p.x = l.p.left;
+    moveDown(l, lineSpacing(l, false), lineSpacing(l, true));
+    setX(l, l.p.left);
 }
 
 // ---- the grid of the page -------------------------------------------------------------
@@ -230,13 +254,13 @@ void extended(EscpRun& l) {
         if (n >= 4) l.p.topMargin = (n == 8 ? word(a) | word(a + 2) << 16 : word(a)) * unit(l);
         return;
     case 'V':                                                        // ESC ( V 2 0 mL mH: absolute vertical position
-        if (n >= 2) l.p.y = l.p.topMargin + (n == 4 ? word(a) | word(a + 2) << 16 : word(a)) * unit(l);
+        if (n >= 2) setY(l, l.p.topMargin + (n == 4 ? word(a) | word(a + 2) << 16 : word(a)) * unit(l));
         return;
     case 'v':                                                        // ESC ( v 2 0 mL mH: relative vertical position
         if (n >= 2) l.p.y += (n == 4 ? static_cast<std::int32_t>(word(a) | word(a + 2) << 16) : signedWord(a)) * unit(l);
         return;
     case '$':                                                        // ESC ( $ 4 0 m1..m4: absolute horizontal position
-        if (n >= 4) l.p.x = l.p.left + (word(a) | word(a + 2) << 16) * unit(l);
+        if (n >= 4) setX(l, l.p.left + (word(a) | word(a + 2) << 16) * unit(l));
         return;
     case 'i': case 'e': case 'K': case 't': case '-': case 'A': case 'B': case 'D': case 'r': case 'S': case 'E':
         return;  // microweave, dot size, monochrome, character table, score lines, ...: no dot moves
@@ -264,6 +288,7 @@ void reset(EscpRun& l) {
     l.p = EscpState{};
     l.p.pins = old.pins;      // the printer is the same
     l.p.y = old.y;            // ESC @ does not move the paper
+    l.p.dy24 = old.dy24;
 }
 
 constexpr Entry kCommands[] = {
@@ -278,16 +303,17 @@ constexpr Entry kCommands[] = {
     {'A', 1, [](EscpRun& l, const std::uint8_t* a) { spacing(l, 'A', a[0]); }},
     {'+', 1, [](EscpRun& l, const std::uint8_t* a) { twentyFour(l); spacing(l, '+', a[0]); }},
     // ESC J n, ESC j n: feed the paper n/216 (24 pins: n/180) inch forward, backward.
-    {'J', 1, [](EscpRun& l, const std::uint8_t* a) { l.p.y += a[0] * (pins(l) == 24 ? kInch / 180 : kInch / 216); }},
-    {'j', 1, [](EscpRun& l, const std::uint8_t* a) { l.p.y -= a[0] * (pins(l) == 24 ? kInch / 180 : kInch / 216); }},
+    {'J', 1, [](EscpRun& l, const std::uint8_t* a) { moveDown(l, a[0] * kInch / 216, a[0] * kInch / 180); }},
+    {'j', 1, [](EscpRun& l, const std::uint8_t* a) { moveDown(l, -a[0] * kInch / 216, -a[0] * kInch / 180); }},
     // ESC $ nL nH: absolute horizontal position, 1/60 inch (ESC/P 2: the unit of ESC ( U).
-    {'$', 2, [](EscpRun& l, const std::uint8_t* a) { l.p.x = l.p.left + word(a) * (l.p.unit ? l.p.unit : kInch / 60); }},
+    {'$', 2, [](EscpRun& l, const std::uint8_t* a) { setX(l, l.p.left + word(a) * (l.p.unit ? l.p.unit : kInch / 60)); }},
     // ESC \ nL nH: relative horizontal position, 1/120 inch on 9 pins, 1/180 on 24 (ESC/P 2: the unit).
     {'\\', 2, [](EscpRun& l, const std::uint8_t* a) {
-         l.p.x += signedWord(a) * (l.p.unit ? l.p.unit : pins(l) == 24 ? kInch / 180 : kInch / 120);
+         if (l.p.unit) l.p.x += signedWord(a) * l.p.unit;
+         else moveAcross(l, signedWord(a) * kInch / 120, signedWord(a) * kInch / 180);
      }},
     // ESC l n: left margin n characters; ESC Q n: right margin (nothing is printed past it here).
-    {'l', 1, [](EscpRun& l, const std::uint8_t* a) { l.p.left = a[0] * l.p.charWidth; l.p.x = l.p.left; }},
+    {'l', 1, [](EscpRun& l, const std::uint8_t* a) { l.p.left = a[0] * l.p.charWidth; setX(l, l.p.left); }},
     {'Q', 1, nullptr},
     // ESC P, ESC M, ESC g: 10, 12, 15 characters per inch (the width of a character and a tab).
     {'P', 0, [](EscpRun& l, const std::uint8_t*) { l.p.charWidth = kInch / 10; }},
@@ -338,12 +364,12 @@ void setTabs(EscpRun& l, bool horizontal) {
 void tab(EscpRun& l) {
     long from = l.p.x - l.p.left;
     if (!l.p.ownTabs) {  // every eight characters
-        l.p.x = l.p.left + (from / (8 * l.p.charWidth) + 1) * 8 * l.p.charWidth;
+        setX(l, l.p.left + (from / (8 * l.p.charWidth) + 1) * 8 * l.p.charWidth);
         return;
     }
     for (int k = 0; k < 32 && l.p.tabs[k]; ++k)
         if (l.p.tabs[k] > from) {
-            l.p.x = l.p.left + l.p.tabs[k];
+            setX(l, l.p.left + l.p.tabs[k]);
             return;
         }
 }
@@ -413,10 +439,10 @@ bool escpPage(Reader::State& z, Draft& e) {
         case 0x0C:  // FF: the page is out, the next one starts at its top of form
             e.started = true;
             l.pageDone = true;
-            l.p.x = l.p.left;
-            l.p.y = 0;
+            setX(l, l.p.left);
+            setY(l, 0);
             break;
-        case 0x0D: l.p.x = l.p.left; break;         // CR
+        case 0x0D: setX(l, l.p.left); break;         // CR
         case 0x0A: case 0x0B: lineFeed(l); break;  // LF, VT
         case 0x09: tab(l); break;                     // HT
         case 0x08: l.p.x = std::max(l.p.left, l.p.x - l.p.charWidth); break;  // BS

@@ -1,33 +1,35 @@
 // druckbild: shows what a printer printed. Reads a printer file (PCL raster of laser and
 // ink-jet printers, ESC/P and ESC/P 2 of 9- and 24-pin printers: our drivers' port files
 // such as LPT1.PRN, or what other programs wrote; standard input with "-") and writes
-// every page as an image at the printer's resolution, one dot a pixel:
+// every page as an image of its sheet at the printer's resolution, one dot a pixel:
 //
 //   druckbild AUSGABE                 lists the pages found
 //   druckbild AUSGABE -o SEITE.png    page 1 into SEITE.png, page 2 into SEITE-2.png, ...
 //   druckbild AUSGABE -o SEITE.pbm    the same as portable bitmaps (P4)
 //   druckbild AUSGABE -o SEITE.pdf    one PDF page per printed page, at the sheet's size
+//   druckbild AUSGABE --raster -o ... PNG and PBM of the printer's raster alone
 //
 // The input is read a page at a time, so memory holds one page whatever its length.
 // Every page that could be read is written; the pages that could not are named, and
 // then the exit code is 1.
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <png.h>
 
-#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "tools/druckbild/page.h"
+#include "tools/druckbild/pdf.h"
+#include "tools/druckbild/rows.h"
 #include "tools/input.h"
 
 namespace {
 
+using merida::druckbild::Frame;
 using merida::druckbild::Page;
 
 int error(const std::string& text) {
@@ -42,27 +44,19 @@ bool endsWith(const std::string& s, const std::string& e) {
     return true;
 }
 
-// One packed row, bit 7 of byte 0 the leftmost dot; a black dot is the bit `blackBit`.
-std::string row(const Page& s, int y, int blackBit) {
-    std::string z(static_cast<std::size_t>((s.width + 7) / 8), static_cast<char>(blackBit ? 0 : 0xFF));
-    const std::uint8_t* p = s.dots.data() + static_cast<std::size_t>(y) * s.width;
-    for (int x = 0; x < s.width; x += 8) {
-        unsigned eight = 0;
-        for (int k = 0; k < 8; ++k) eight |= (x + k < s.width ? p[x + k] : 0u) << (7 - k);
-        z[static_cast<std::size_t>(x / 8)] ^= static_cast<char>(eight);
-    }
-    return z;
-}
-
-bool writePbm(const Page& s, const std::string& name) {
+bool writePbm(const Page& s, const Frame& f, const std::string& name) {
     std::ofstream out(name, std::ios::binary);
     out << "P4\n# " << merida::druckbild::kindName(s.kind) << " " << s.dpiX << "x" << s.dpiY << " dpi\n"
-        << s.width << " " << s.height << "\n";
-    for (int y = 0; y < s.height; ++y) out << row(s, y, 1);
+        << f.width << " " << f.height << "\n";
+    std::vector<std::uint8_t> z;
+    for (long y = 0; y < f.height; ++y) {
+        merida::druckbild::packRow(s, f, y, true, z);
+        out.write(reinterpret_cast<const char*>(z.data()), static_cast<std::streamsize>(z.size()));
+    }
     return static_cast<bool>(out.flush());
 }
 
-bool writePng(const Page& s, const std::string& name) {
+bool writePng(const Page& s, const Frame& frame, const std::string& name) {
     FILE* f = std::fopen(name.c_str(), "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -70,15 +64,19 @@ bool writePng(const Page& s, const std::string& name) {
     bool ok = png && info;
     if (ok && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, f);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), 1,
+        png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width), static_cast<png_uint_32>(frame.height), 1,
                      PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         // The printer's resolution, so a viewer shows the page at its size.
         png_set_pHYs(png, info, static_cast<png_uint_32>(s.dpiX / 0.0254 + 0.5),
                      static_cast<png_uint_32>(s.dpiY / 0.0254 + 0.5), PNG_RESOLUTION_METER);
+        // The fastest level and no filter: a page of dots compresses well without either.
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
         png_write_info(png, info);
-        for (int y = 0; y < s.height; ++y) {
-            std::string z = row(s, y, 0);  // grey 0 is black
-            png_write_row(png, reinterpret_cast<png_const_bytep>(z.data()));
+        std::vector<std::uint8_t> z;
+        for (long y = 0; y < frame.height; ++y) {
+            merida::druckbild::packRow(s, frame, y, false, z);  // grey 0 is black
+            png_write_row(png, z.data());
         }
         png_write_end(png, nullptr);
     } else {
@@ -87,66 +85,6 @@ bool writePng(const Page& s, const std::string& name) {
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0 && ok;
 }
-
-// One PDF for all pages: each page the sheet, the dots on it as a 1-bit image mask at
-// the printer's resolution, where the printer put them.
-class Pdf {
-public:
-    explicit Pdf(std::string name) : name_(std::move(name)) {}
-    ~Pdf() { close(); }
-    bool page(const Page& s) {
-        constexpr double kPoints = 72;  // PDF units per inch
-        if (!surface_) {
-            surface_ = cairo_pdf_surface_create(name_.c_str(), s.sheetWidth * kPoints, s.sheetHeight * kPoints);
-            cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "druckbild");
-        }
-        if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return false;
-        cairo_pdf_surface_set_size(surface_, s.sheetWidth * kPoints, s.sheetHeight * kPoints);
-        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_A1, s.width, s.height);
-        if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(image);
-            return false;
-        }
-        cairo_surface_flush(image);
-        unsigned char* d = cairo_image_surface_get_data(image);
-        int step = cairo_image_surface_get_stride(image);
-        // A1 packs dots into 32-bit words in the machine's order: the first dot is the
-        // lowest bit on a little-endian machine.
-        for (int y = 0; y < s.height; ++y)
-            for (int x = 0; x < s.width; ++x)
-                if (s.black(x, y)) {
-                    auto* word = reinterpret_cast<std::uint32_t*>(d + static_cast<std::ptrdiff_t>(y) * step) + x / 32;
-                    *word |= std::endian::native == std::endian::little ? 1u << (x % 32) : 0x80000000u >> (x % 32);
-                }
-        cairo_surface_mark_dirty(image);
-        cairo_t* cr = cairo_create(surface_);
-        cairo_translate(cr, (s.originX + s.left / double(s.dpiX)) * kPoints,
-                        (s.originY + s.top / double(s.dpiY)) * kPoints);
-        cairo_scale(cr, kPoints / s.dpiX, kPoints / s.dpiY);
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_pattern_t* mask = cairo_pattern_create_for_surface(image);
-        cairo_pattern_set_filter(mask, CAIRO_FILTER_NEAREST);
-        cairo_mask(cr, mask);
-        cairo_pattern_destroy(mask);
-        cairo_show_page(cr);
-        bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-        cairo_destroy(cr);
-        cairo_surface_destroy(image);
-        return ok;
-    }
-    bool close() {
-        if (!surface_) return true;
-        cairo_surface_finish(surface_);
-        bool ok = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
-        cairo_surface_destroy(surface_);
-        surface_ = nullptr;
-        return ok;
-    }
-
-private:
-    std::string name_;
-    cairo_surface_t* surface_ = nullptr;
-};
 
 // SEITE.png for page 1, SEITE-2.png for page 2, ...
 std::string pageFileName(const std::string& name, std::size_t number) {
@@ -158,17 +96,19 @@ std::string pageFileName(const std::string& name, std::size_t number) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string usage = "Aufruf: druckbild AUSGABE [-o SEITE.png | -o SEITE.pbm | -o SEITE.pdf]  (AUSGABE - "
-                              "liest die Standardeingabe)";
+    const std::string usage = "Aufruf: druckbild AUSGABE [-o SEITE.png | -o SEITE.pbm | -o SEITE.pdf] [--raster]  "
+                              "(AUSGABE - liest die Standardeingabe; --raster: PNG und PBM nur mit der Rastergrafik "
+                              "statt des Blatts)";
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::printf("%s\n", usage.c_str());
         return 0;
     }
     std::string input, output;
-    bool argsOk = true;
+    bool argsOk = true, rasterOnly = false;
     for (int k = 1; k < argc; ++k) {
         std::string a = argv[k];
         if (a == "-o" && k + 1 < argc) output = argv[++k];
+        else if (a == "--raster") rasterOnly = true;
         else if (input.empty() && (a == "-" || a[0] != '-')) input = a;
         else argsOk = false;
     }
@@ -186,7 +126,7 @@ int main(int argc, char** argv) {
     if (in.peek() == std::char_traits<char>::eof()) return error(input + ": die Ausgabe ist leer");
 
     merida::druckbild::Reader reader(in);
-    Pdf doc(output);
+    merida::druckbild::Pdf doc(output);
     Page s;
     std::size_t number = 0, readCount = 0, lost = 0;
     while (reader.next(s)) {
@@ -200,11 +140,12 @@ int main(int argc, char** argv) {
         }
         ++readCount;
         std::string name = output.empty() ? "" : pdf ? output : pageFileName(output, number);
-        std::printf("Seite %zu: %s, %d x %d Punkte, %d x %d dpi%s%s\n", number,
-                    std::string(merida::druckbild::kindName(s.kind)).c_str(), s.width, s.height, s.dpiX, s.dpiY,
-                    name.empty() ? "" : " -> ", name.c_str());
+        const std::string dots = s.hasDots() ? std::to_string(s.width) + " x " + std::to_string(s.height) + " Punkte" : "leer";
+        std::printf("Seite %zu: %s, %s, %d x %d dpi%s%s\n", number, std::string(merida::druckbild::kindName(s.kind)).c_str(),
+                    dots.c_str(), s.dpiX, s.dpiY, name.empty() ? "" : " -> ", name.c_str());
         std::fflush(stdout);
-        if (!name.empty() && !(pdf ? doc.page(s) : png ? writePng(s, name) : writePbm(s, name)))
+        const Frame f = rasterOnly ? rasterOf(s) : sheetOf(s);
+        if (!name.empty() && !(pdf ? doc.page(s) : png ? writePng(s, f, name) : writePbm(s, f, name)))
             return error(name + ": kann nicht geschrieben werden");
     }
     for (const std::string& h : reader.notes()) std::fprintf(stderr, "druckbild: %s: %s\n", input.c_str(), h.c_str());

@@ -3,7 +3,9 @@
 #include "tools/druckbild/page.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "tools/druckbild/reader.h"
@@ -55,12 +57,14 @@ std::vector<std::uint8_t>* Canvas::row(long y) {
 
 namespace {
 
-// The eight dots of a byte, one byte each (bit 7 first), for rows taken a byte at a time.
+// The eight dots of a byte, one byte each (bit 7 first) as they lie in memory, for
+// rows taken a byte at a time.
 struct Eighths {
-    std::uint8_t dots[256][8];
+    std::uint64_t dots[256];
     constexpr Eighths() : dots{} {
         for (int b = 0; b < 256; ++b)
-            for (int k = 0; k < 8; ++k) dots[b][k] = b >> (7 - k) & 1;
+            for (int k = 0; k < 8; ++k)
+                dots[b] |= std::uint64_t(b >> (7 - k) & 1) << 8 * (std::endian::native == std::endian::little ? k : 7 - k);
     }
 };
 constexpr Eighths kEighths;
@@ -91,8 +95,15 @@ void Canvas::bits(long x, long y, const std::uint8_t* b, long n) {
     for (; k < to && (k - x) % 8 != 0; ++k)
         if (b[(k - x) / 8] >> (7 - (k - x) % 8) & 1) dest[k] = 1;
     for (; k + 8 <= to; k += 8) {  // whole bytes: their dots are added to what is there
-        const std::uint8_t* eight = kEighths.dots[b[(k - x) / 8]];
-        for (int j = 0; j < 8; ++j) dest[k + j] |= eight[j];
+        std::uint64_t none;  // eight white bytes (64 dots) at once
+        while (k + 64 <= to && (std::memcpy(&none, b + (k - x) / 8, 8), none == 0)) k += 64;
+        if (k + 8 > to) break;
+        const std::uint8_t eight = b[(k - x) / 8];
+        if (eight == 0) continue;
+        std::uint64_t there;
+        std::memcpy(&there, dest + k, 8);
+        there |= kEighths.dots[eight];
+        std::memcpy(dest + k, &there, 8);
     }
     for (; k < to; ++k)
         if (b[(k - x) / 8] >> (7 - (k - x) % 8) & 1) dest[k] = 1;
@@ -136,12 +147,13 @@ void Canvas::finish(Page& s) const {
     s.top = static_cast<int>(top_);
     s.dpiX = dpiX_;
     s.dpiY = dpiY_;
-    s.dots.assign(static_cast<std::size_t>(s.width) * s.height, 0);
-    for (int y = 0; y < s.height; ++y) {
+    s.dots.clear();
+    s.dots.reserve(static_cast<std::size_t>(s.width) * s.height);
+    for (int y = 0; y < s.height; ++y) {  // each row's dots, then white to the width
         const std::vector<std::uint8_t>& z = rows_[static_cast<std::size_t>(y)];
-        long to = std::min(static_cast<long>(z.size()), maxX_);
-        if (to > minX_)
-            std::copy(z.begin() + minX_, z.begin() + to, s.dots.begin() + static_cast<long>(y) * s.width);
+        const long to = std::min(static_cast<long>(z.size()), maxX_);
+        if (to > minX_) s.dots.insert(s.dots.end(), z.begin() + minX_, z.begin() + to);
+        s.dots.resize(static_cast<std::size_t>(y + 1) * s.width, 0);
     }
 }
 
@@ -165,7 +177,6 @@ namespace {
 // Bytes that are another language than a printer's page, at the start of a page.
 // Returns its name, or nothing.
 const char* foreign(Source& q) {
-    if (q.follows("%!")) return "ein PostScript-Programm (%!)";
     auto upper = [](int c) { return c >= 'A' && c <= 'Z'; };
     int c2 = q.peek(2);
     if (upper(q.peek(0)) && upper(q.peek(1)) && (c2 == ';' || c2 == '-' || c2 == ',' || (c2 >= '0' && c2 <= '9')))
@@ -205,6 +216,11 @@ bool Reader::next(Page& page) {
     for (;;) {
         if (q.atEnd()) return false;
         Draft e;
+        if (const char* what = otherLanguage(q)) {  // runs to the next job, or to the end
+            page.error = "Byte " + std::to_string(q.position()) + ": " + what + ", keine Seite eines PCL- oder ESC/P-Druckers";
+            while (!q.atEnd() && !q.follows("\033%-12345X")) q.take();
+            return true;
+        }
         if (const char* what = foreign(q)) {
             e.errorAt(q.position(), std::string(what) + ", keine Seite eines PCL- oder ESC/P-Druckers");
             // such bytes run to the next printer command
@@ -225,8 +241,8 @@ bool Reader::next(Page& page) {
         page.originY = e.originY;
         page.sheetWidth = std::max(e.sheetWidth, e.originX + (page.left + page.width) / double(std::max(page.dpiX, 1)));
         page.sheetHeight = std::max(e.sheetHeight, e.originY + (page.top + page.height) / double(std::max(page.dpiY, 1)));
-        if (e.textChars > 0)
-            z.note("Text wird nicht dargestellt (" + std::to_string(e.textChars) + " Zeichen ab Byte " +
+        if (e.textChars > 0)  // said for the first page with text only, so the notes stay few however many pages
+            z.note("Text", "Text wird nicht dargestellt (" + std::to_string(e.textChars) + " Zeichen ab Byte " +
                       std::to_string(e.textFrom) + ")");
         if (e.canvas.clipped) z.note("Punkte jenseits von " + std::to_string(kLargest) +
                                              " Punkten Breite oder Höhe sind abgeschnitten");
@@ -234,10 +250,12 @@ bool Reader::next(Page& page) {
         if (e.canvas.tooLarge())
             page.error = "eine Seite mit mehr als " + std::to_string(kMaxArea / 1000000) +
                            " Millionen Punkten (größer als ein A3-Blatt bei 600 dpi) wird nicht gelesen";
+        // A page without dots is blank, unless it held what is not drawn.
         if (!page.hasDots() && page.error.empty())
             page.error = !e.insteadOfDots.empty() ? e.insteadOfDots : e.textChars > 0 ? "Byte " + std::to_string(e.textFrom) + ": nur Text (" +
                                                    std::to_string(e.textChars) + " Zeichen), wird nicht dargestellt"
-                                             : "eine Seite ohne Rasterzeile und ohne Bitbild";
+                                             : "";
+        if (page.dpiX == 0) page.dpiX = page.dpiY = page.kind == Kind::Pin24 ? 180 : 72;  // a blank page without graphics
         if (!page.error.empty() && !e.cutOff) page.dots.clear(), page.width = page.height = 0;
         return true;
     }

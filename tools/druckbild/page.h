@@ -31,6 +31,7 @@ struct Page {
     // with an `error`); any other fault leaves the page without dots.
     std::string error;
     bool black(int x, int y) const { return dots[static_cast<std::size_t>(y) * width + x] != 0; }
+    // False for a blank page (no dots, no `error`: the white sheet) and a page not read.
     bool hasDots() const { return width > 0 && height > 0; }
 };
 

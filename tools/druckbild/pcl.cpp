@@ -3,6 +3,7 @@
 // character, then value-letter pairs (lower-case letters combine, an upper-case one
 // ends the sequence); what each does is one row of the table below.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -70,9 +71,8 @@ void reset(PclState& p) { p = PclState{}; }
 
 // ---- the rows of raster graphics -----------------------------------------------------
 
-// Decodes one transferred row into the seed row; false with the reason when it cannot.
-bool unpackRow(PclRun& l, std::string_view d) {
-    std::vector<std::uint8_t>& s = l.p.seed;
+// Decodes one transferred row into its plane's seed row `s`; false with the reason when it cannot.
+bool unpackRow(PclRun& l, std::vector<std::uint8_t>& s, std::string_view d) {
     auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(d[k]); };
     switch (l.p.mode) {
     case 0:  // unencoded: the bytes are the row
@@ -111,6 +111,30 @@ bool unpackRow(PclRun& l, std::string_view d) {
         }
         return true;
     }
+    case 9: {  // replacement delta row: command bytes, then bytes (a literal run) or a byte (repeated)
+        std::size_t at = 0;
+        // A field of `bits` bits, its largest value followed by more bytes to add, up to one below 255.
+        auto field = [&](std::size_t value, std::size_t largest, std::size_t& k) {
+            if (value == largest)
+                for (std::uint8_t m = 255; m == 255 && k < d.size();) value += m = byte(k++);
+            return value;
+        };
+        for (std::size_t k = 0; k < d.size();) {
+            const std::uint8_t c = byte(k++);
+            const bool repeated = c & 0x80;
+            const std::size_t offset = field(repeated ? c >> 5 & 3 : c >> 3 & 15, repeated ? 3 : 15, k);
+            const std::size_t count = field(repeated ? c & 31 : c & 7, repeated ? 31 : 7, k) + (repeated ? 2 : 1);
+            at += offset;
+            if (repeated && k >= d.size()) break;
+            const std::uint8_t b = repeated ? byte(k++) : 0;
+            for (std::size_t j = 0; j < count && (repeated || k < d.size()); ++j, ++at) {
+                if (at >= kRowBytes) return true;
+                if (s.size() <= at) s.resize(at + 1, 0);
+                s[at] = repeated ? b : byte(k++);
+            }
+        }
+        return true;
+    }
     }
     l.e.errorAt(l.commandAt, "Kompressionsart " + std::to_string(l.p.mode) + " (ESC *b" +
                                  std::to_string(l.p.mode) + "M) wird nicht gelesen");
@@ -138,27 +162,85 @@ void rasterStart(PclRun& l, bool atCursor) {
     l.p.raster = true;
     l.p.rasterX = atCursor ? l.p.x : 0;
     l.p.rasterRows = 0;
-    l.p.seed.clear();
+    for (auto& s : l.p.seed) s.clear();
+    l.p.plane = 0;
+}
+
+// The page is printed, the cursor goes to the top of the next.
+void endPage(PclRun& l) {
+    l.pageDone = true;
+    l.p.x = l.p.y = 0;
+    l.p.raster = false;
 }
 
 long dots(double inch7200, int dpi) { return std::lround(inch7200 * dpi / kInch); }
 
-void rasterRow(PclRun& l, std::string_view d) {
+// One plane of a row (ESC *b#V: more planes follow) or its last (ESC *b#W), drawn with
+// the last: a dot where any plane has ink, so a colour page comes out as the sheet
+// would be inked, in black.
+void rasterRow(PclRun& l, std::string_view d, bool last) {
     l.e.started = true;
     if (!l.p.raster) rasterStart(l, false);  // a row without a start begins graphics at the left edge
-    if (!unpackRow(l, d) || !rasterGrid(l)) return;
-    long width = static_cast<long>(l.p.seed.size()) * 8;
-    if (l.p.rasterWidth > 0) {
-        width = l.p.rasterWidth;
-        l.p.seed.resize(static_cast<std::size_t>((width + 7) / 8), 0);
+    if (!l.p.unreadableRows.empty()) return l.e.errorAt(l.commandAt, l.p.unreadableRows);
+    std::vector<std::uint8_t>& s = l.p.seed[std::min(l.p.plane, PclState::kPlanes - 1)];
+    if (!unpackRow(l, s, d) || !rasterGrid(l)) return;
+    if (l.p.rasterWidth > 0) s.resize(static_cast<std::size_t>((l.p.rasterWidth + 7) / 8), 0);
+    // Planes of ink (ESC *r-3U, -4U) are inked where any has a dot; planes of light
+    // (ESC *r3U: red, green, blue) where not all three have (bytes a plane did not send
+    // are 0 there), and not past the longest plane sent.
+    std::vector<std::uint8_t>& ink = l.p.ink;
+    const bool light = l.p.lightPlanes;
+    if (l.p.plane > 0 || !last || light) {
+        if (l.p.plane == 0) ink.assign(s.begin(), s.end());
+        if (ink.size() < s.size()) ink.resize(s.size(), 0);
+        for (std::size_t k = 0; k < ink.size() && l.p.plane > 0; ++k)
+            ink[k] = light ? ink[k] & (k < s.size() ? s[k] : 0) : ink[k] | (k < s.size() ? s[k] : 0);
     }
+    if (!last) {
+        l.z.note("Farbebenen (ESC *b#V) werden schwarz gezeigt: ein Punkt, wo eine Ebene Farbe hat");
+        ++l.p.plane;
+        return;
+    }
+    if (light)
+        for (std::uint8_t& b : ink) b = static_cast<std::uint8_t>(~b);
+    const std::vector<std::uint8_t>& row = l.p.plane > 0 || light ? ink : s;
+    l.p.plane = 0;
+    long width = l.p.rasterWidth > 0 ? l.p.rasterWidth : static_cast<long>(row.size()) * 8;
     if (l.p.rasterHeight == 0 || l.p.rasterRows < l.p.rasterHeight) {
         long y = dots(l.p.y, l.p.dpi);
         l.e.canvas.touch(y);
-        l.e.canvas.bits(dots(l.p.rasterX, l.p.dpi), y, l.p.seed.data(), width);
+        l.e.canvas.bits(dots(l.p.rasterX, l.p.dpi), y, row.data(), std::min(width, static_cast<long>(row.size()) * 8));
     }
     ++l.p.rasterRows;
     l.p.y += kInch / l.p.dpi;
+}
+
+// ESC *g#W (configure raster data: format, components, then per component its
+// resolution across and down and its levels) and ESC *v#W (configure image data:
+// colour space, encoding, bits per index): planes of one resolution are read as planes
+// of ESC *r#U are; others are named at each page that sends rows.
+void configureRows(PclRun& l, char group, const std::string& d) {
+    auto at = [&](std::size_t k) { return k < d.size() ? static_cast<std::uint8_t>(d[k]) : 0; };
+    std::string& why = l.p.unreadableRows;
+    const std::string where = " (ESC *" + std::string(1, group) + std::to_string(d.size()) + "W, Byte " +
+                              std::to_string(l.commandAt) + ") werden nicht gelesen";
+    why.clear();
+    if (group == 'v') {  // monochrome: indexed by plane, one bit an index
+        if (at(1) != 0 || at(2) != 1)
+            why = "Farbrasterdaten (Farbraum " + std::to_string(at(0)) + ", Kodierung " + std::to_string(at(1)) + ", " +
+                  std::to_string(at(2)) + " Bit je Punkt)" + where;
+        return;
+    }
+    if (at(0) != 2 || d.size() < 8 || d.size() < 2 + 6u * at(1)) {
+        why = "Rasterdaten im Format " + std::to_string(at(0)) + where;
+        return;
+    }
+    long x = at(2) << 8 | at(3), y = at(4) << 8 | at(5);
+    for (std::size_t c = 1; c < static_cast<std::size_t>(at(1)); ++c)
+        if ((at(2 + 6 * c) << 8 | at(3 + 6 * c)) != x || (at(4 + 6 * c) << 8 | at(5 + 6 * c)) != y)
+            why = "Rasterdaten mit Farbebenen verschiedener Auflösung" + where;
+    if (x != y || x < 75 || x > 1200) why = "Rasterdaten mit " + std::to_string(x) + " x " + std::to_string(y) + " dpi" + where;
+    if (why.empty() && !l.p.raster) l.p.dpi = static_cast<int>(x);
 }
 
 // ---- the table ------------------------------------------------------------------------
@@ -210,24 +292,37 @@ constexpr Entry kCommands[] = {
     {'*', 'r', 'F', [](PclRun& l, const Value& w) {
          if (l.p.landscape && w.whole() == 0) l.z.note("Rastergrafik im Querformat (ESC &l1O ESC *r0F) ist wie im Hochformat gelegt");
      }},
+    // ESC &l#H: paper source; 0 ejects the page (the sheet is printed, as by a form feed).
+    {'&', 'l', 'H', [](PclRun& l, const Value& w) {
+         if (w.whole() == 0 && l.e.started) endPage(l);
+     }},
+    // ESC *r#U: the planes of a row, 1 black, 3 red, green and blue (light), -3 cyan,
+    // magenta and yellow, -4 black and those (ink); the configuration by ESC *g#W or
+    // ESC *v#W is replaced.
+    {'*', 'r', 'U', [](PclRun& l, const Value& w) {
+         if (l.p.raster) return;
+         l.p.unreadableRows.clear();
+         l.p.lightPlanes = w.whole() > 1;
+     }},
     // ESC *b#M: compression mode of the rows: 0 none, 1 run-length, 2 TIFF, 3 delta row.
     {'*', 'b', 'M', [](PclRun& l, const Value& w) { l.p.mode = static_cast<int>(std::clamp(w.whole(), 0L, 999L)); }},
     // ESC *b#Y: skip # raster rows (white), the seed row becomes white.
     {'*', 'b', 'Y', [](PclRun& l, const Value& w) {
          if (!l.p.raster) rasterStart(l, false);
          l.p.y += std::clamp(w.v, 0.0, double(kLargest)) * kInch / l.p.dpi;
-         l.p.seed.assign(l.p.seed.size(), 0);
+         for (auto& s : l.p.seed) s.assign(s.size(), 0);
+         l.p.plane = 0;
      }},
     // ESC &l#X copies, #L perforation skip, #E top margin, #F text length, #P page length,
-    // #H paper source, #S simplex/duplex, #G output bin, #M media type, #T job separation;
+    // #S simplex/duplex, #G output bin, #M media type, #T job separation;
     // ESC &a#L, #M left and right margin; ESC &k#G line termination; ESC &s#C line wrap;
-    // ESC *r#U colour planes; ESC *c#F pattern control; ESC *v#N/#O/#T transparency and
+    // ESC *c#F pattern control; ESC *v#N/#O/#T transparency and
     // pattern; ESC *l#O logical operation; fonts: ESC (#X, ESC (#U, ESC (s#P/H/V/S/B/T;
     // ESC &d#D / ESC &d@ underline; ESC &k#S pitch mode: none of them moves a dot.
     {'&', 'l', 'X', nullptr}, {'&', 'l', 'L', nullptr}, {'&', 'l', 'E', nullptr}, {'&', 'l', 'F', nullptr},
-    {'&', 'l', 'P', nullptr}, {'&', 'l', 'H', nullptr}, {'&', 'l', 'S', nullptr}, {'&', 'l', 'G', nullptr},
+    {'&', 'l', 'P', nullptr}, {'&', 'l', 'S', nullptr}, {'&', 'l', 'G', nullptr},
     {'&', 'l', 'M', nullptr}, {'&', 'l', 'T', nullptr}, {'&', 'a', 'L', nullptr}, {'&', 'a', 'M', nullptr},
-    {'&', 'k', 'G', nullptr}, {'&', 's', 'C', nullptr}, {'*', 'r', 'U', nullptr}, {'*', 'c', 'F', nullptr},
+    {'&', 'k', 'G', nullptr}, {'&', 's', 'C', nullptr}, {'*', 'c', 'F', nullptr},
     {'*', 'v', 'N', nullptr}, {'*', 'v', 'O', nullptr}, {'*', 'v', 'T', nullptr}, {'*', 'l', 'O', nullptr},
     {'(', 0, 'X', nullptr}, {'(', 0, 'U', nullptr}, {'(', 0, '@', nullptr}, {')', 0, 'X', nullptr},
     {')', 0, 'U', nullptr}, {')', 0, '@', nullptr}, {'(', 's', 'P', nullptr}, {'(', 's', 'H', nullptr},
@@ -240,8 +335,7 @@ constexpr Entry kCommands[] = {
 // The commands followed by # bytes of data: raster rows and planes, fonts, characters,
 // patterns, colour and dither data, transparent print data.
 bool withData(char parameter, char group, char letter) {
-    static constexpr const char* kWithData[] = {"*bW", "*bV", "(sW", ")sW", "(fW", "*cW", "*vW",
-                                                "*gW", "&nW", "&bW", "*mW", "*lW", "&pX"};
+    static constexpr const char* kWithData[] = {"(sW", ")sW", "(fW", "*cW", "&nW", "&bW", "*mW", "*lW", "&pX"};
     for (const char* d : kWithData)
         if (d[0] == parameter && d[1] == group && d[2] == letter) return true;
     return false;
@@ -257,15 +351,27 @@ std::string commandName(char parameter, char group, const Value& w, char letter)
 }
 
 void execute(PclRun& l, char parameter, char group, const Value& w, char letter) {
-    if (parameter == '*' && group == 'b' && letter == 'W') {
+    if (parameter == '*' && group == 'b' && (letter == 'W' || letter == 'V')) {  // a row, a plane of a row
         long n = std::clamp(w.whole(), 0L, 1L << 20);
         std::string_view d = l.q.take(static_cast<std::size_t>(n));
         if (static_cast<long>(d.size()) < n) {
             l.e.cutOff = true;
-            l.e.errorAt(l.commandAt, "die Ausgabe endet mitten in einer Rasterzeile (ESC *b" + std::to_string(n) +
-                                         "W, " + std::to_string(d.size()) + " Bytes da)");
+            l.e.errorAt(l.commandAt, std::string("die Ausgabe endet mitten in einer ") +
+                                         (letter == 'W' ? "Rasterzeile" : "Farbebene") + " (ESC *b" + std::to_string(n) +
+                                         letter + ", " + std::to_string(d.size()) + " Bytes da)");
         }
-        rasterRow(l, d);
+        rasterRow(l, d, letter == 'W');
+        return;
+    }
+    if (parameter == '*' && (group == 'g' || group == 'v') && letter == 'W') {
+        long n = std::clamp(w.whole(), 0L, 1L << 30);
+        std::string_view d = l.q.take(static_cast<std::size_t>(std::min(n, 256L)));
+        configureRows(l, group, std::string(d));
+        for (long rest = n - static_cast<long>(d.size()); rest > 0;) {
+            std::string_view more = l.q.take(static_cast<std::size_t>(std::min(rest, 1L << 16)));
+            if (more.empty()) break;
+            rest -= static_cast<long>(more.size());
+        }
         return;
     }
     if (withData(parameter, group, letter)) {
@@ -298,26 +404,38 @@ void execute(PclRun& l, char parameter, char group, const Value& w, char letter)
 
 // ---- the job around the pages ---------------------------------------------------------
 
-// After ESC %-12345X: the lines of the job language. A language other than PCL is named
-// and its bytes are skipped to the next job.
+// The language a line "@PJL ENTER LANGUAGE = NAME" names (upper case), empty for other lines.
+std::string enteredLanguage(const std::string& line) {
+    std::size_t s = line.find("LANGUAGE");
+    if (line.find("ENTER") == std::string::npos || s == std::string::npos) return "";
+    s = line.find_first_not_of(" \t=", s + 8);
+    if (s == std::string::npos) return "";
+    return line.substr(s, line.find_first_of(" \t\r", s) - s);
+}
+
+// After ESC %-12345X: the lines of the job language. A language other than PCL (5, or
+// of an earlier level) is named and its bytes are skipped to the next job.
 void jobLines(PclRun& l) {
+    auto otherJob = [&](std::uint64_t at, const std::string& what) {
+        l.e.errorAt(at, "ein Auftrag in einer anderen Sprache (" + what + "), keine Seite eines PCL- oder ESC/P-Druckers");
+        while (!l.q.atEnd() && !l.q.follows("\033%-12345X")) l.q.take();
+        l.pageDone = true;
+    };
     for (;;) {
         while (l.q.peek() == '\r' || l.q.peek() == '\n') l.q.take();
-        if (!l.q.follows("@PJL")) return;
+        if (!l.q.follows("@PJL")) {
+            if (const char* what = otherLanguage(l.q)) otherJob(l.q.position(), what);
+            return;
+        }
         std::uint64_t at = l.q.position();
         std::string line;
         for (int c; (c = l.q.peek()) >= 0 && c != '\n' && c != 0x1B;) {
             l.q.take();
             if (line.size() < 200) line += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
         }
-        std::size_t s = line.find("LANGUAGE");
-        if (line.find("ENTER") != std::string::npos && s != std::string::npos && line.find("PCL", s) == std::string::npos) {
-            l.e.errorAt(at, "ein Auftrag in einer anderen Sprache (" + line.substr(0, line.find('\r')) +
-                                 "), keine Seite eines PCL- oder ESC/P-Druckers");
-            while (!l.q.atEnd() && !l.q.follows("\033%-12345X")) l.q.take();
-            l.pageDone = true;
-            return;
-        }
+        const std::string language = enteredLanguage(line);
+        const bool pcl = language == "PCL" || (language.size() > 3 && language.starts_with("PCL") && std::isdigit(static_cast<unsigned char>(language[3])));
+        if (!language.empty() && !pcl) return otherJob(at, line.substr(0, line.find('\r')));
     }
 }
 
@@ -339,11 +457,9 @@ void hpgl2(PclRun& l) {
 void escape(PclRun& l) {
     Source& q = l.q;
     l.commandAt = q.position();
-    // A reset or a new job ends a page that has marks on it; they are read again as the next page's start.
-    if (l.e.started && (q.follows("\033E") || q.follows("\033%-12345X"))) {
-        l.pageDone = true;
-        return;
-    }
+    // A reset or a new job ends a page that has marks on it (the next page begins at its
+    // top); they are read again as the next page's start.
+    if (l.e.started && (q.follows("\033E") || q.follows("\033%-12345X"))) return endPage(l);
     q.take();  // ESC
     int p = q.take();
     auto truncated = [&] {
@@ -432,9 +548,7 @@ bool pclPage(Reader::State& z, Draft& e) {
         switch (c) {
         case 0x0C:  // FF: the page is printed, the cursor goes to the top of the next
             e.started = true;
-            l.pageDone = true;
-            l.p.x = l.p.y = 0;
-            l.p.raster = false;
+            endPage(l);
             break;
         case 0x0D: l.p.x = 0; break;                        // CR
         case 0x0A: l.p.y += l.p.vmi; break;                 // LF

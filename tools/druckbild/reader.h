@@ -140,7 +140,15 @@ struct PclState {
     bool raster = false;         // between the start and end of raster graphics
     double rasterX = 0;          // the raster's left edge, 1/7200 inch
     long rasterWidth = 0, rasterHeight = 0, rasterRows = 0;  // ESC *r#S, ESC *r#T, rows so far
-    std::vector<std::uint8_t> seed;  // the seed row: the last row, for delta-row compression
+    // A row in colour comes as planes, each but the last sent with ESC *b#V, the last
+    // with ESC *b#W; each plane has its own seed row (its last row, for delta-row
+    // compression). More planes than kPlanes share the last seed.
+    static constexpr int kPlanes = 8;
+    int plane = 0;                                // the plane the next row data belongs to
+    std::vector<std::uint8_t> seed[kPlanes];
+    std::vector<std::uint8_t> ink;                // the row's planes so far, combined
+    bool lightPlanes = false;                     // ESC *r3U: planes of light, not of ink
+    std::string unreadableRows;  // why the raster configured (ESC *g#W, ESC *v#W) cannot be read; empty: it can
 };
 
 // What a dot-matrix printer keeps from page to page until it is reset (ESC @).
@@ -149,6 +157,8 @@ struct EscpState {
     char spacingKind = '2';       // the line-spacing command in effect: '0', '1', '2', '3', 'A', '+'
     int spacingN = 0;             // its parameter
     long x = 0, y = 0;            // print position from the left margin and the top of form, 1/10800 inch
+    long dx24 = 0, dy24 = 0;      // while pins is 0: how much farther the moves since the last absolute
+                                  // position would have gone on a 24-pin printer, 1/10800 inch
     long left = 0;                // ESC l: the left margin, 1/10800 inch
     long charWidth = 1080;        // the width of a character (10 per inch), 1/10800 inch
     long unit = 0;                // ESC ( U: the unit of ESC/P 2 positions, 1/10800 inch; 0 before
@@ -166,6 +176,10 @@ bool pclPage(Reader::State& z, Draft& e);
 bool escpPage(Reader::State& z, Draft& e);
 
 enum class Language { Unknown, Pcl, Escp };
+
+// The name of the other language (German, "ein PostScript-Programm (%!)") whose first
+// bytes stand at the reading position, or nothing when they may be PCL or ESC/P.
+const char* otherLanguage(Source& q);
 
 struct Reader::State {
     explicit State(std::istream& in) : q(in) {}

@@ -187,7 +187,7 @@ std::pair<int, int> pngDpi(const std::string& png) {
 
 TEST(Druckbild, GivesBackEveryDriversPagesDotForDot) {
     // Two random pages of each driver's own size in one port file: druckbild finds the
-    // kind and geometry from the bytes and writes each page, as PBM and as PNG.
+    // kind and geometry from the bytes and writes each page's raster (--raster), as PBM and as PNG.
     for (std::size_t k = 0; k < std::size(kPrograms); ++k) {
         const Program& p = kPrograms[k];
         SCOPED_TRACE(p.name);
@@ -199,7 +199,7 @@ TEST(Druckbild, GivesBackEveryDriversPagesDotForDot) {
             writePbm(pc.file("in.pbm"), page);
             ASSERT_EQ(run("int86", {"79", "--print", pc.file("in.pbm")}, pc.env()).exitCode, 0);
         }
-        RunResult r = run("druckbild", {pc.lpt(1), "-o", pc.file("seite.pbm")});
+        RunResult r = run("druckbild", {pc.lpt(1), "--raster", "-o", pc.file("seite.pbm")});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_NE(r.out.find("Seite 2: "), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(std::to_string(p.width) + " x " + std::to_string(p.height) + " Punkte, " +
@@ -207,7 +207,7 @@ TEST(Druckbild, GivesBackEveryDriversPagesDotForDot) {
                   std::string::npos) << r.out;
         EXPECT_TRUE(dotsOf(pc.file("seite.pbm")).dots == pages[0].dots);
         EXPECT_TRUE(dotsOf(pc.file("seite-2.pbm")).dots == pages[1].dots);
-        ASSERT_EQ(run("druckbild", {pc.lpt(1), "-o", pc.file("seite.png")}).exitCode, 0);
+        ASSERT_EQ(run("druckbild", {pc.lpt(1), "--raster", "-o", pc.file("seite.png")}).exitCode, 0);
         EXPECT_EQ(pngDpi(readFile(pc.file("seite-2.png"))), std::make_pair(p.dpiX, p.dpiY));
         RunResult png = run("/usr/bin/pngtopnm", {pc.file("seite-2.png")});
         ASSERT_EQ(png.exitCode, 0) << png.err;
@@ -240,7 +240,6 @@ TEST(Druckbild, BadInputGetsAMessageNeverACrash) {
         {"PostScript", "%!PS-Adobe-2.0\n/m {moveto} def\n", "keine Seite"},
         {"HPGL", "IN;SP1;PU1000,1000;PD5000,1000;", "keine Seite"},
         {"a page, then text", withText, "Seite 2"},
-        {"PCL without rows", "\033E\033*t300R\033*rA\033*rB\f\033E", "ohne Rasterzeile"},
         {"PCL rows of a compression it does not read", "\033E\033*t300R\033*rA\033*b5M\033*b2W\x01\x02\033*rB\f\033E",
          "Byte 18: Kompressionsart 5 (ESC *b5M) wird nicht gelesen"},
     };
