@@ -97,6 +97,43 @@ protected:
         args.insert(args.end(), command.begin(), command.end());
         return merida::test::run("/usr/bin/env", args, {}, home);
     }
+    // After a first installation onto the default drive C:: the programs there are
+    // copies, not links; merida runs MERIDA.BAT in the home folder, druckbild shows the
+    // page of LPT1.PRN, the stand-in's page dot for dot.
+    void onDriveC() const {
+        const fs::path c = home / ".local/share/merida/drive_c/MERIDA";
+        ASSERT_TRUE(fs::is_regular_file(c / "MERIDA.BAT"));
+        for (const auto& [copy, program] : {std::pair{"PCL300.EXE", "libexec/merida/pcl300"},
+                                            {"HPGLFILE.EXE", "libexec/merida/hpglfile"},
+                                            {"MR40.EXE", "libexec/merida/mr40"}, {"ENTLADE.EXE", "bin/merida-entlade"}}) {
+            EXPECT_FALSE(fs::is_symlink(c / copy)) << copy;
+            EXPECT_TRUE(readFile(c / copy) == readFile(prefix / program)) << copy;
+        }
+
+        RunResult r = inShell({"merida", "C:\\MERIDA\\MERIDA.BAT"});
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_EQ(r.err, "");
+        for (const char* line : {"*** Drucker-Interrupt auf 79H installiert ***\n*** Ausgabe erfolgt auf: LPT1 ***",
+                                 "*** Plotter-Interrupt auf 78H installiert ***",
+                                 "Drucker an Vektor 79h: Musterseite mit 2408 x 3392 Punkten gedruckt.",
+                                 "Plotter an Vektor 78h: Musterzeichnung geplottet"})
+            EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+
+        RunResult bild = inShell({"druckbild", "LPT1.PRN", "-o", "seite.png"});
+        EXPECT_EQ(bild.exitCode, 0) << bild.out << bild.err;
+        EXPECT_NE(bild.out.find("Seite 1: PCL, 2408 x 3392 Punkte, 300 x 300 dpi -> seite.png"), std::string::npos)
+            << bild.out;
+        EXPECT_TRUE(readFile(home / "seite.png").starts_with("\x89PNG"));
+        std::vector<merida::druckbild::Page> pages;
+        std::string why;
+        ASSERT_TRUE(merida::druckbild::readPages(readFile(home / "LPT1.PRN"), pages, why)) << why;
+        ASSERT_EQ(pages.size(), 1u);
+        merida::tools::Bitmap sample = merida::mr40::samplePage(2408, 3392);
+        int wrong = 0;
+        for (int y = 0; y < 3392; ++y)
+            for (int x = 0; x < 2408; ++x) wrong += pages[0].black(x, y) != sample.black(x, y);
+        EXPECT_EQ(wrong, 0) << "dots that differ from the stand-in's page";
+    }
 };
 
 // bin holds the five commands, each with its page; libexec/merida the drivers and the
@@ -154,81 +191,88 @@ TEST_F(Installed, TheLayoutOfTheInstallation) {
     }
 }
 
-// The road of a new user, with no setting at all: merida-setup in the home folder
-// installs from the installed distribution (no diskette is asked for) onto the default
-// drive C:, merida runs the MERIDA.BAT it wrote, druckbild shows the page.
+// The road of a new user: merida-setup in the home folder installs onto the default
+// drive C:, merida runs the MERIDA.BAT it wrote, druckbild shows the page. With no
+// setting at all it installs from the installed distribution (no diskette is asked
+// for); from the installed diskettes, the drive B: of the second road is a link that
+// "inserting" a diskette points at that diskette's folder.
 TEST_F(Installed, FromTheInstalledDistributionToThePage) {
+    struct Road {
+        const char* name;
+        const char* arguments;  // of merida-setup, as shell words
+        bool diskettes;         // through drive B:
+    };
+    const Road roads[] = {{"the installed distribution, no setting", "", false},
+                          {"the installed diskettes in drive B:", "'-pB:\\'", true}};
     const auto before = snapshot(prefix);
-    std::string script = "cd '" + home.string() + "' && exec env -i";
-    for (const std::string& v : shellVariables())  // the pane's TERM, tmux's own, for its keys
-        if (!v.starts_with("TERM=")) script += " '" + v + "'";
-    script += " TERM=\"$TERM\" sh -c 'merida-setup; echo $? > \"" + (dir / "rc") + "\"; sleep 60'\n";
-    merida::test::writeFile(dir / "road.sh", script);
-    merida::test::TmuxPane pane("installed");
-    ASSERT_TRUE(pane.start(dir / "road.sh"));
-    ASSERT_TRUE(pane.waitFor("Installationsprogramm MERIDA 4.0")) << pane.screen();
-    pane.keys("Enter Enter");  // Installation, Erstinstallation
-    ASSERT_TRUE(pane.waitFor("in dem Sie MERIDA installieren wollen.")) << pane.screen();
-    pane.keys("F10");  // C:\MERIDA\ as proposed
-    ASSERT_TRUE(pane.waitFor("Mit F10 beginnt die Installation")) << pane.screen();
-    pane.keys("Tab F2");
-    ASSERT_TRUE(pane.waitFor("Digitalisiertablett A0")) << pane.screen();
-    pane.keys(tmuxInDerListe("*ZEIGE", "Maus (seriell, 2 Tasten)") + " Tab Tab Tab F2");
-    ASSERT_TRUE(pane.waitFor("Super-VGA")) << pane.screen();
-    pane.keys(tmuxInDerListe("*GRAFIK", "VGA      640x480") + " Tab F2");
-    ASSERT_TRUE(pane.waitFor("9-Nadel-Drucker EPSON-kompatibel")) << pane.screen();
-    pane.keys(tmuxInDerListe("*DRUCKER", "HP-Laserjet/Deskjet 300 Dpi") + " Tab");
-    ASSERT_TRUE(pane.waitFor("LPT3 79")) << pane.screen();  // the printer's argument list
-    pane.keys(tmuxInDerListe("*DRUCKERPORT", "LPT1 79") + " F2");
-    ASSERT_TRUE(pane.waitFor("EPSON HI-80 A4 Plotter")) << pane.screen();
-    pane.keys(tmuxInDerListe("*PLOTTER", "HPGL in eine Datei") + " F10");
-    ASSERT_TRUE(pane.waitFor("DATEI 78")) << pane.screen();  // the plotter's argument list
-    pane.keys(tmuxInDerListe("*PLOTDATEI", "DATEI 78"));
-    ASSERT_TRUE(pane.waitFor("Weiter mit beliebiger Taste")) << pane.screen();
-    const std::string log = pane.screen();
-    EXPECT_NE(log.find(" Batch    :c:\\MERIDA\\MERIDA.BAT"), std::string::npos) << log;
-    EXPECT_EQ(log.find("Legen Sie"), std::string::npos) << log;
-    pane.keys("Space Escape End Enter");
-    ASSERT_TRUE(pane.waitFor("Programm beenden ?")) << pane.screen();
-    pane.keys("J");
-    for (int i = 0; i < 200 && !fs::exists(dir / "rc"); ++i) usleep(50000);
-    ASSERT_EQ(fs::exists(dir / "rc") ? readFile(dir / "rc") : "", "0\n") << pane.screen();
-
-    // drive C: is the default one; the programs on it are copies, not links
-    const fs::path c = home / ".local/share/merida/drive_c/MERIDA";
-    ASSERT_TRUE(fs::is_regular_file(c / "MERIDA.BAT")) << pane.screen();
-    for (const auto& [copy, program] : {std::pair{"PCL300.EXE", "libexec/merida/pcl300"},
-                                        {"HPGLFILE.EXE", "libexec/merida/hpglfile"},
-                                        {"MR40.EXE", "libexec/merida/mr40"}, {"ENTLADE.EXE", "bin/merida-entlade"}}) {
-        EXPECT_FALSE(fs::is_symlink(c / copy)) << copy;
-        EXPECT_TRUE(readFile(c / copy) == readFile(prefix / program)) << copy;
+    int n = 0;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        home = dir / ("home-" + std::to_string(++n));
+        fs::create_directories(home);
+        const fs::path b = dir / "b", rc = home / "rc";
+        fs::create_directories(dir / "no-diskette");
+        fs::remove(b);
+        fs::create_directory_symlink(dir / "no-diskette", b);
+        std::string script = "cd '" + home.string() + "' && exec env -i";
+        for (const std::string& v : shellVariables())  // the pane's TERM, tmux's own, for its keys
+            if (!v.starts_with("TERM=")) script += " '" + v + "'";
+        if (road.diskettes) script += " 'MERIDA_DRIVE_B=" + b.string() + "'";
+        script += " TERM=\"$TERM\" sh -c \"merida-setup " + std::string(road.arguments) + "; echo \\$? > '" +
+                  rc.string() + "'; sleep 60\"\n";
+        merida::test::writeFile(home / "road.sh", script);
+        merida::test::TmuxPane pane("installed-" + std::to_string(n));
+        ASSERT_TRUE(pane.start(home / "road.sh"));
+        ASSERT_TRUE(pane.waitFor("Installationsprogramm MERIDA 4.0")) << pane.screen();
+        pane.keys("Enter Enter");  // Installation, Erstinstallation
+        ASSERT_TRUE(pane.waitFor("in dem Sie MERIDA installieren wollen.")) << pane.screen();
+        pane.keys("F10");  // C:\MERIDA\ as proposed
+        ASSERT_TRUE(pane.waitFor("Mit F10 beginnt die Installation")) << pane.screen();
+        pane.keys("Tab F2");
+        ASSERT_TRUE(pane.waitFor("Digitalisiertablett A0")) << pane.screen();
+        pane.keys(tmuxInDerListe("*ZEIGE", "Maus (seriell, 2 Tasten)") + " Tab Tab Tab F2");
+        ASSERT_TRUE(pane.waitFor("Super-VGA")) << pane.screen();
+        pane.keys(tmuxInDerListe("*GRAFIK", "VGA      640x480") + " Tab F2");
+        ASSERT_TRUE(pane.waitFor("9-Nadel-Drucker EPSON-kompatibel")) << pane.screen();
+        pane.keys(tmuxInDerListe("*DRUCKER", "HP-Laserjet/Deskjet 300 Dpi") + " Tab");
+        ASSERT_TRUE(pane.waitFor("LPT3 79")) << pane.screen();  // the printer's argument list
+        pane.keys(tmuxInDerListe("*DRUCKERPORT", "LPT1 79") + " F2");
+        ASSERT_TRUE(pane.waitFor("EPSON HI-80 A4 Plotter")) << pane.screen();
+        pane.keys(tmuxInDerListe("*PLOTTER", "HPGL in eine Datei") + " F10");
+        ASSERT_TRUE(pane.waitFor("DATEI 78")) << pane.screen();  // the plotter's argument list
+        pane.keys(tmuxInDerListe("*PLOTDATEI", "DATEI 78"));
+        // every diskette prompt answered by pointing B: at the diskette it names
+        std::vector<int> asked;
+        const std::string prompt = "Legen Sie die Diskette  B:\\DISK#";
+        for (int round = 0; round < 12; ++round) {
+            std::string screen;
+            for (int i = 0; i < 200; ++i) {
+                screen = pane.screen();
+                if (screen.find(prompt) != std::string::npos || screen.find("Weiter mit beliebiger Taste") != std::string::npos)
+                    break;
+                usleep(50000);
+            }
+            std::size_t at = screen.find(prompt);
+            if (at == std::string::npos) break;
+            const int disk = screen[at + prompt.size()] - '0';
+            asked.push_back(disk);
+            fs::create_directory_symlink(prefix / ("share/merida/disketten/DISK#" + std::to_string(disk)), dir / "b.new");
+            fs::rename(dir / "b.new", b);
+            pane.keys("Space");
+            ASSERT_TRUE(pane.waitFor(prompt + std::to_string(disk) + "  ein.", true)) << pane.screen();
+        }
+        EXPECT_EQ(asked, road.diskettes ? (std::vector<int>{2, 3, 4, 7, 8}) : std::vector<int>{});
+        ASSERT_TRUE(pane.waitFor("Weiter mit beliebiger Taste")) << pane.screen();
+        const std::string log = pane.screen();
+        EXPECT_NE(log.find(" Batch    :c:\\MERIDA\\MERIDA.BAT"), std::string::npos) << log;
+        pane.keys("Space Escape End Enter");
+        ASSERT_TRUE(pane.waitFor("Programm beenden ?")) << pane.screen();
+        pane.keys("J");
+        for (int i = 0; i < 200 && !fs::exists(rc); ++i) usleep(50000);
+        ASSERT_EQ(fs::exists(rc) ? readFile(rc) : "", "0\n") << pane.screen();
+        onDriveC();
     }
-
-    RunResult r = inShell({"merida", "C:\\MERIDA\\MERIDA.BAT"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_EQ(r.err, "");
-    for (const char* line : {"*** Drucker-Interrupt auf 79H installiert ***\n*** Ausgabe erfolgt auf: LPT1 ***",
-                             "*** Plotter-Interrupt auf 78H installiert ***",
-                             "Drucker an Vektor 79h: Musterseite mit 2408 x 3392 Punkten gedruckt.",
-                             "Plotter an Vektor 78h: Musterzeichnung geplottet"})
-        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
-
-    RunResult bild = inShell({"druckbild", "LPT1.PRN", "-o", "seite.png"});
-    EXPECT_EQ(bild.exitCode, 0) << bild.out << bild.err;
-    EXPECT_NE(bild.out.find("Seite 1: PCL, 2408 x 3392 Punkte, 300 x 300 dpi -> seite.png"), std::string::npos)
-        << bild.out;
-    EXPECT_TRUE(readFile(home / "seite.png").starts_with("\x89PNG"));
-    std::vector<merida::druckbild::Page> pages;
-    std::string why;
-    ASSERT_TRUE(merida::druckbild::readPages(readFile(home / "LPT1.PRN"), pages, why)) << why;
-    ASSERT_EQ(pages.size(), 1u);
-    merida::tools::Bitmap sample = merida::mr40::samplePage(2408, 3392);
-    int wrong = 0;
-    for (int y = 0; y < 3392; ++y)
-        for (int x = 0; x < 2408; ++x) wrong += pages[0].black(x, y) != sample.black(x, y);
-    EXPECT_EQ(wrong, 0) << "dots that differ from the stand-in's page";
-
-    EXPECT_TRUE(snapshot(prefix) == before) << "the road wrote into the installation";
+    EXPECT_TRUE(snapshot(prefix) == before) << "the roads wrote into the installation";
 }
 
 // Every installed page shows without a warning of man, has the sections a user looks
