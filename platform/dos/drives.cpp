@@ -256,6 +256,20 @@ std::string currentDirectory() {
     return path;
 }
 
+int dosPathOf(std::string_view host, std::string& dosPath) {
+    HostPath real, folder;
+    if (!realFolder(host, real)) return kPathNotFound;
+    char letter = driveOfHostDirectory(real.view(), folder);
+    if (!letter) return kInvalidDrive;
+    std::string_view f = folder.view(), rest = real.view().substr(f == "/" ? 0 : f.size());
+    DosPath path;
+    if (!path.append(letter) || !path.append(':') || !appendCp437(path, rest.empty() ? "/" : rest) ||
+        path.size() > kMaxPath)
+        return kPathNotFound;
+    dosPath.assign(path.view());
+    return 0;
+}
+
 namespace {
 
 // Takes the drive ("C:") off a DOS path; without one, the path is on the current drive.

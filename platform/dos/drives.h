@@ -108,6 +108,11 @@ char currentDrive();
 int currentDirectory(char drive, std::string& path);
 std::string currentDirectory();
 
+// The DOS path of a host path (UTF-8; links resolved): the mapped drive with the
+// deepest folder that holds it, then the rest in CP437 ("Z:\usr\share\merida").
+// 0, 3 when it is not there or does not fit in a DOS path, 15 when no drive holds it.
+int dosPathOf(std::string_view host, std::string& dosPath);
+
 // DOS CHDIR: makes the directory current on its drive (the host working directory
 // moves when it is the current drive). 0, 3, 15 or a critical error value.
 int changeDirectory(std::string_view dosPath);

@@ -8,6 +8,7 @@
 
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "platform/dos/layout.h"
 #include "platform/dos/settings.h"
 #include "platform/text/cp437.h"
 #include "setup/store/parameter.h"
@@ -115,21 +116,11 @@ std::string shellWort(std::string_view wort, bool ordner) {
     return kopf + q + "'";
 }
 
-// The runner beside this program; "merida" when PATH finds that same file.
+// The runner: "merida" when PATH finds the one beside this program, else its path
+// (in the home folder as "~/").
 std::string runner() {
-    namespace fs = std::filesystem;
-    std::error_code fehler;
-    fs::path merida = fs::read_symlink("/proc/self/exe", fehler).parent_path() / "merida";
-    if (fehler || !fs::exists(merida, fehler)) return "merida";
-    const char* pfad = std::getenv("PATH");
-    for (std::string_view rest = pfad ? pfad : ""; !rest.empty();) {
-        std::size_t e = rest.find(':');
-        std::string_view ordner = rest.substr(0, e);
-        rest = e == std::string_view::npos ? std::string_view() : rest.substr(e + 1);
-        fs::path dort = fs::path(std::string(ordner.empty() ? "." : ordner)) / "merida";
-        if (fs::exists(dort, fehler)) return fs::equivalent(dort, merida, fehler) ? "merida" : shellWort(merida.string(), true);
-    }
-    return shellWort(merida.string(), true);
+    std::string befehl = dos::meridaCommand();
+    return befehl == "merida" || dos::programFolder().empty() ? befehl : shellWort(dos::programFolder() + "/merida", true);
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/dos/critical.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "platform/dos/layout.h"
 #include "platform/dos/settings.h"
 #include "platform/forms/attributes.h"
 #include "platform/forms/forms.h"
@@ -134,11 +136,27 @@ int befehlszeile(int argc, char** argv, int& zeilen) {
     return -1;
 }
 
-// A file of the current directory of the current drive, found by its DOS name.
-std::string hostDatei(std::string_view dosName) {
+// A file of the current directory of the current drive, found by its DOS name, as on
+// the diskette setup is started from. When it is not there, an installed setup takes
+// its own copy, `eigene` in its data folder.
+std::string hostDatei(std::string_view dosName, std::string_view eigene) {
     std::string host;
-    if (dos::hostPath(dosName, host) != 0) return {};
-    return host;
+    if (dos::hostPath(dosName, host) != 0) host.clear();
+    struct stat st{};
+    if (!host.empty() && ::stat(host.c_str(), &st) == 0) return host;
+    std::string daten = dos::dataFolder();
+    if (daten.empty() || ::access((daten + "/" + std::string(eigene)).c_str(), R_OK) != 0) return host;
+    return daten + "/" + std::string(eigene);
+}
+
+// An installed setup started outside a distribution (its library vvd is its own)
+// installs from its own, the folder dist in its data folder, unless -P names another.
+void eigeneVerteilung(const std::string& vvd) {
+    std::string daten = dos::dataFolder(), pfad;
+    if (daten.empty() || vvd != daten + "/setup.vvd" || !quellPfad.empty() || dos::dosPathOf(daten + "/dist", pfad) != 0)
+        return;
+    schraegstrichAnhaengen(pfad);
+    if (pfad.size() <= quellPfad.capacity) quellPfad = pfad;
 }
 
 // Clears the screen, puts the cursor on the last row and gives the terminal back.
@@ -280,16 +298,17 @@ int programm(int argc, char** argv) {
     forms::refresh();
     // 6. the choice lists; their result is not looked at
     auswahlDatei.clear();
-    auswahlLesen(hostDatei("SETUP.CL"));
+    auswahlLesen(hostDatei("SETUP.CL", "setup.cl"));
     for (int i = 0; i < 12; ++i) datenTabelle[i].choices = &auswahlDatei;
     // 7. scroll-bar characters
     forms::setScrollBarChars(forms::ScrollBarChars{24, 25, 27, 26, 219, 10, 0});
     // 8.-12. the background, the loading notice, the status line, the title
     Fenster ladeBox = startBild(zeilen);
     // 13. the forms library
-    std::string vvd = hostDatei("SETUP.VVD");
+    std::string vvd = hostDatei("SETUP.VVD", "setup.vvd");
     forms::Library* bibliothek = vvd.empty() ? nullptr : forms::openLibrary(vvd);
     if (!bibliothek) return ohneBibliothek();
+    eigeneVerteilung(vvd);
     // 14. form windows get the drop shadow of the boxes
     forms::setFormShadow(forms::kShadowAttr, 2, 1);
     // 15. the menu tree with its callbacks and buffers

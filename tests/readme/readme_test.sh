@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs every sh block of README.md, in order, in one fresh shell, as a new user pasting
 # them would: a scratch folder with the tree's data/, fuzz/ and scripts/ and the build's
-# programs and distribution under build/, a new HOME and XDG_RUNTIME_DIR, no MERIDA_
-# variables. A block right below the line "<!-- readme-test: skip (reason) -->" is left
+# programs, distribution and install script under build/, a new HOME and
+# XDG_RUNTIME_DIR, no MERIDA_ variables. A block right below the line "<!-- readme-test: skip (reason) -->" is left
 # out; one below '<!-- readme-test: tmux "TEXT" KEY ... -->' (the full screen) runs in
 # a tmux pane of 80 x 25 that must show TEXT within 20 s, gets the keys one by one and
 # must then end with exit code 0 within 20 s. A marker without a reason, or without a
@@ -14,6 +14,8 @@ scratch=$(mktemp -d /tmp/merida-readme-XXXXXX)
 mkdir -p "$scratch/build" "$scratch/home" "$scratch/run"
 chmod 700 "$scratch/run"
 for d in bin dist disketten dos; do ln -s "$build/$d" "$scratch/build/$d"; done
+# and its install script, for `cmake --install build`
+ln -s "$build/cmake_install.cmake" "$scratch/build/cmake_install.cmake"
 for d in fuzz scripts; do ln -s "$src/$d" "$scratch/$d"; done
 # data/ is a folder of its own, so that data/.. is the scratch folder (and its build/).
 mkdir "$scratch/data"
