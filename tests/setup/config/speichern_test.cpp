@@ -52,7 +52,7 @@ TEST_F(SpeichernTest, AWriteFailingInTheMiddleOfASave) {
             neuerFall();
             installieren();
             oeffnen();
-            ASSERT_TRUE(dos::injectFaults(f.faults));
+            ASSERT_EQ(dos::injectFaults(f.faults), "");
             lauf(form.name, form.tasten);
             dos::clearFaults();
             EXPECT_EQ(temporaere(), std::vector<std::string>{});
@@ -91,7 +91,7 @@ TEST_F(SpeichernTest, AFailedCopyLeavesNothing) {
         neuerFall();
         installieren();
         oeffnen();
-        ASSERT_TRUE(dos::injectFaults(faults));
+        ASSERT_EQ(dos::injectFaults(faults), "");
         lauf("Drucker", nacheinander({waehle("*DRUCKER", "24-Nadel-Drucker 180 Dpi, breit"), {kF10, kEnter}}));
         dos::clearFaults();
         pruefen(nullptr);
