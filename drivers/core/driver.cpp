@@ -186,8 +186,8 @@ std::array<std::string, 6> bannerLines(const DriverTable& driver, const DriverSe
     product.append(kBannerWidth - 1 - product.size(), ' ');
     product += kBar;
     std::string installed(!driver.interruptLine.empty()        ? driver.interruptLine
-                          : driver.kind == DriverKind::Printer ? "*** Drucker-Interrupt auf "
-                                                               : "*** Plotter-Interrupt auf ");
+                          : driver.kind == DriverKind::Printer ? kPrinterInterruptLine
+                                                               : kPlotterInterruptLine);
     installed += s.vector();
     installed += "H installiert ***";
     std::string output = s.toFile() ? std::string("*** Ausgabe erfolgt in eine Datei ***")

@@ -24,9 +24,8 @@ namespace {
 
 // The path form (handlers/pfadform) over programmPfad; the exit code it was left with.
 int pfadFrage() {
-    static constexpr auto kZeile2 = "in dem MERIDA bereits installiert ist."_cp;
     static constexpr auto kHilfe = "Das Verzeichnis der Installation mit Laufwerk,\nzum Beispiel C:\\MERIDA\\"_cp;
-    return pfadFormular(kZeile2, kHilfe);
+    return pfadFormular(kZeileInstalliert, kHilfe);
 }
 
 // The directory of a path variable checked, its chain created (each directory made

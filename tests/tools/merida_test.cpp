@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "drivers/core/driver.h"
 #include "drivers/programs.h"
 #include "platform/dos/interrupts.h"
 #include "tests/support/support.h"
@@ -183,7 +184,7 @@ TEST(MeridaVektor, ABusyVectorIsNamedBeforeTheDriverStarts) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "merida: C:\\MERIDA\\MERIDA.BAT, Zeile 2: Vektor 79h ist schon belegt: PCL300 auf LPT1 → " +
                          pc.file("alt.prn") + " (entlade -l zeigt die geladenen Treiber)\n");
-    EXPECT_EQ(r.out.find("Drucker-Interrupt"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(driver::kPrinterInterruptLine), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("*** Plotter-Interrupt auf 78H installiert ***"), std::string::npos) << r.out;
     EXPECT_FALSE(exists(pc.file("auftrag")));
 }
