@@ -257,7 +257,8 @@ int driverMain(const DriverTable& driver, int argc, char** argv) {
     dos::describeVector(pc, gSettings.vectorNumber, resident(driver, gSettings));
     for (const std::string& line : bannerLines(driver, gSettings)) printLine(line);
     dos::stayResident(hooked);
-    dos::serveVector(hooked, entry, dos::ServeHooks{bios::printerFlush, jobOpen, connectionEnded});
+    dos::serveVector(hooked, entry, dos::ServeHooks{bios::printerFlush, jobOpen, connectionEnded},
+                     dos::settingSeconds("CALLER_HOLD") * 1000);
 }
 
 }  // namespace merida::driver
