@@ -186,8 +186,8 @@ std::array<std::string, 6> bannerLines(const DriverTable& driver, const DriverSe
     product.append(kBannerWidth - 1 - product.size(), ' ');
     product += kBar;
     std::string installed(!driver.interruptLine.empty()        ? driver.interruptLine
-                          : driver.kind == DriverKind::Printer ? "*** Drucker-Interrupt auf "
-                                                               : "*** Plotter-Interrupt auf ");
+                          : driver.kind == DriverKind::Printer ? kPrinterInterruptLine
+                                                               : kPlotterInterruptLine);
     installed += s.vector();
     installed += "H installiert ***";
     std::string output = s.toFile() ? std::string("*** Ausgabe erfolgt in eine Datei ***")
@@ -257,7 +257,8 @@ int driverMain(const DriverTable& driver, int argc, char** argv) {
     dos::describeVector(pc, gSettings.vectorNumber, resident(driver, gSettings));
     for (const std::string& line : bannerLines(driver, gSettings)) printLine(line);
     dos::stayResident(hooked);
-    dos::serveVector(hooked, entry, dos::ServeHooks{bios::printerFlush, jobOpen, connectionEnded});
+    dos::serveVector(hooked, entry, dos::ServeHooks{bios::printerFlush, jobOpen, connectionEnded},
+                     dos::settingSeconds("CALLER_HOLD") * 1000);
 }
 
 }  // namespace merida::driver

@@ -15,6 +15,11 @@
 
 namespace merida::driver {
 
+// The fifth banner line of each family up to the vector: "*** Drucker-Interrupt auf 79H
+// installiert ***".
+inline constexpr std::string_view kPrinterInterruptLine = "*** Drucker-Interrupt auf ";
+inline constexpr std::string_view kPlotterInterruptLine = "*** Plotter-Interrupt auf ";
+
 // The caller's registers as the interrupt entry saves them. A driver answers only by
 // writing the saved CX and DX; everything else goes back as it came.
 using RegisterFrame = merida::dos::RegisterFrame;
@@ -100,7 +105,7 @@ struct DriverTable {
     // produced to its sink. May be null (the printer port is flushed by the core).
     void (*endOfCall)() = nullptr;
     // The fifth banner line up to the vector, when it is not the family's own
-    // ("*** Drucker-Interrupt auf ", "*** Plotter-Interrupt auf ").
+    // (kPrinterInterruptLine, kPlotterInterruptLine).
     std::string_view interruptLine = {};
 };
 

@@ -21,10 +21,21 @@ double chordAngle(double radius) {
 }
 
 namespace {
-// A sweep of many turns retraces the same circle; past this many corners the polygon
-// adds nothing to the drawing, and an end angle near the limits of the arithmetic
-// would otherwise never be reached.
-constexpr int kMaxCorners = 10 * 72;
+// A sweep of many turns retraces the same circle: past this many chords (ten turns at
+// the finest angle) the polygon adds nothing to the drawing.
+constexpr int kMaxChords = 10 * 72;
+
+// A longer sweep skips whole turns until it fits and keeps its last partial turn, so
+// the polygon still ends at its end angle with a chord no longer than the others. It
+// is drawn from the start angle less its whole turns, which also keeps the steps
+// moving when the angles are near the limits of the arithmetic.
+void skipWholeTurns(double& a0, double& a1, double s) {
+    if (!((a1 - a0) / s > kMaxChords)) return;  // also NaN: no corners at all
+    double partial = std::fmod(a1 - a0, 360);
+    double turns = std::floor((kMaxChords * s - partial) / 360);
+    a0 = std::fmod(a0, 360);
+    a1 = a0 + turns * 360 + partial;
+}
 
 void appendPoint(Line& line, std::string_view before, Point p, std::string_view after) {
     line.append(before);
@@ -45,13 +56,15 @@ void chordPolygon(Command& cmd) {
     double xc = readNumber(cmd.f(1)), yc = readNumber(cmd.f(2)), r = readNumber(cmd.f(3));
     double a0 = readNumber(cmd.f(4)) / 10, a1 = readNumber(cmd.f(5)) / 10;
     double s = chordAngle(r);
+    skipWholeTurns(a0, a1, s);
 
     Line& line = cmd.line;
     line.clear();
     appendPoint(line, "PU", pointOnCircle(xc, yc, r, a0), " PD;");
     sendNow(line.view());
+    // The count is the last stop for a step too small to move a huge angle.
     int corners = 0;
-    for (double a = a0 + s; a < a1 && corners < kMaxCorners; a += s, ++corners) {
+    for (double a = a0 + s; a < a1 && corners < kMaxChords; a += s, ++corners) {
         line.clear();
         appendPoint(line, "PA", pointOnCircle(xc, yc, r, a), ";");
         sendNow(line.view());

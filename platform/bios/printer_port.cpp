@@ -89,11 +89,7 @@ bool isCommand(const char* sink) { return sink[0] == '|'; }
 
 // Seconds without a byte after which a command's job ends anyway (the setting LPT_IDLE);
 // also how long, up to kCommandExitMaxS, the end of a job waits for the command to exit.
-unsigned idleSeconds() {
-    const char* e = dos::setting("LPT_IDLE");
-    long v = e ? std::strtol(e, nullptr, 10) : 0;
-    return v > 0 && v < 3600 ? static_cast<unsigned>(v) : 10;
-}
+unsigned idleSeconds() { return static_cast<unsigned>(dos::settingSeconds("LPT_IDLE")); }
 
 // The idle timer: the job's input is closed (which is all the spooler needs); the
 // command is waited for at the next use of the port. Port code runs with SIGALRM

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -49,13 +50,14 @@ constexpr Named kErrors[] = {
     {"EIO", EIO},       {"EROFS", EROFS},   {"ENOSPC", ENOSPC}, {"EACCES", EACCES},
     {"ENOENT", ENOENT}, {"EMFILE", EMFILE}, {"ENXIO", ENXIO},   {"ENOMEDIUM", ENOMEDIUM},
     {"EPERM", EPERM},   {"EDQUOT", EDQUOT}, {"ESTALE", ESTALE}, {"EBUSY", EBUSY},
-    {"CORRUPT", kFaultCorrupt}, {"STOP", kFaultStop},
+    {"EOPNOTSUPP", EOPNOTSUPP}, {"CORRUPT", kFaultCorrupt}, {"STOP", kFaultStop},
 };
 
-int lookup(const Named* table, std::size_t n, std::string_view name) {
-    for (std::size_t k = 0; k < n; ++k)
-        if (table[k].name == name) return table[k].value;
-    return -1;
+template <std::size_t N>
+const Named* lookup(const Named (&table)[N], std::string_view name) {
+    for (const Named& n : table)
+        if (n.name == name) return &n;
+    return nullptr;
 }
 
 bool parseNumber(std::string_view s, int& value) {
@@ -63,8 +65,8 @@ bool parseNumber(std::string_view s, int& value) {
     return ec == std::errc() && end == s.data() + s.size();
 }
 
-// One item op:n:error[:text].
-bool parseItem(std::string_view item, std::vector<Fault>& out) {
+// One item op:n:error[:text]; what is wrong with it, or empty.
+std::string parseItem(std::string_view item, std::vector<Fault>& out) {
     std::string_view part[4];
     int count = 0;
     while (count < 3) {
@@ -74,31 +76,34 @@ bool parseItem(std::string_view item, std::vector<Fault>& out) {
         item.remove_prefix(colon + 1);
     }
     part[count++] = item;
-    if (count < 3) return false;
-    int op = lookup(kOps, std::size(kOps), part[0]);
-    if (op < 0) return false;
+    if (count < 3) return "kein Eintrag Operation:n:Fehler[:Text]";
+    const Named* op = lookup(kOps, part[0]);
+    if (!op) return "unbekannte Operation " + std::string(part[0]);
     bool sticky = !part[1].empty() && part[1].back() == '+';
     if (sticky) part[1].remove_suffix(1);
     int nth = 0;
-    if (!parseNumber(part[1], nth) || nth < 1) return false;
+    if (!parseNumber(part[1], nth) || nth < 1)
+        return std::string(part[1]) + " ist keine Zahl ab 1 (der wievielte Aufruf)";
     int err = 0;
-    bool named = false;
-    for (const auto& e : kErrors)
-        if (e.name == part[2]) {
-            err = e.value;
-            named = true;
-        }
-    if (!named && (!parseNumber(part[2], err) || err <= 0)) return false;
+    if (const Named* e = lookup(kErrors, part[2])) err = e->value;
+    else if (!parseNumber(part[2], err) || err <= 0)
+        return "unbekannter Fehler " + std::string(part[2]) + " (ein Name wie EIO oder eine Zahl ab 1)";
     std::string text;
     for (char c : part[3]) text += upper(c);
-    out.push_back({static_cast<FaultOp>(op), nth - 1, err, text, sticky});
-    return true;
+    out.push_back({static_cast<FaultOp>(op->value), nth - 1, err, text, sticky});
+    return "";
 }
 
 void readEnvironment() {
     if (gEnvironmentRead) return;
     gEnvironmentRead = true;
-    if (const char* list = std::getenv("MERIDA_DOS_FAULTS"); list && *list) injectFaults(list);
+    const char* list = std::getenv("MERIDA_DOS_FAULTS");
+    if (!list || !*list) return;
+    // A list with a slip in it would make a run without faults pass for one with them.
+    if (std::string why = injectFaults(list); !why.empty()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "MERIDA_DOS_FAULTS wird nicht beachtet: %s\n", why.c_str());
+    }
 }
 
 }  // namespace
@@ -115,17 +120,18 @@ void clearFaults() {
     gFaults.clear();
 }
 
-bool injectFaults(std::string_view list) {
+std::string injectFaults(std::string_view list) {
     std::vector<Fault> parsed;
     while (!list.empty()) {
         auto semi = list.find(';');
         std::string_view item = list.substr(0, semi);
-        if (!item.empty() && !parseItem(item, parsed)) return false;
+        if (std::string why = item.empty() ? "" : parseItem(item, parsed); !why.empty())
+            return std::string(item) + ": " + why;
         if (semi == std::string_view::npos) break;
         list.remove_prefix(semi + 1);
     }
     gFaults.insert(gFaults.end(), parsed.begin(), parsed.end());
-    return true;
+    return "";
 }
 
 int takeFault(FaultOp op, std::string_view dosPath) {

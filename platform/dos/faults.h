@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace merida::dos {
@@ -46,9 +47,10 @@ void injectFault(FaultOp op, int nth, int hostErrno, std::string_view pathPart =
 // Disarms every fault, those from the environment included.
 void clearFaults();
 
-// Parses a fault list in the form of MERIDA_DOS_FAULTS and arms it. False (and nothing
-// armed) when the text is malformed.
-bool injectFaults(std::string_view list);
+// Parses a fault list in the form of MERIDA_DOS_FAULTS and arms it: empty, or the item
+// that is wrong and why (and nothing armed). A refused MERIDA_DOS_FAULTS says so on
+// standard error, and the run goes on without faults.
+std::string injectFaults(std::string_view list);
 
 // Used by the layer: the host error to pretend for this call of op, or 0.
 int takeFault(FaultOp op, std::string_view dosPath);

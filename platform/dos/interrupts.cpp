@@ -297,6 +297,7 @@ struct Connection {
     int fd;
     int listenFd;
     const ServeHooks& hooks;
+    int holdMs;
     std::size_t start = 0, end = 0, pending = 0;
     long long deadline = -1;  // when the request under way must be complete
     ConnectionEnd why = ConnectionEnd::HungUp;
@@ -311,14 +312,14 @@ struct Connection {
 bool Connection::sendReplies() {
     if (pending == 0) return true;
     if (hooks.beforeReply) hooks.beforeReply();
-    bool ok = writeWithin(fd, gReplies, pending, kHoldMs);
+    bool ok = writeWithin(fd, gReplies, pending, holdMs);
     pending = 0;
     if (!ok) why = ConnectionEnd::TimedOut;
     return ok;
 }
 
 // Waits until the next request begins. Idle, the caller keeps the driver as long as
-// nobody else waits; once somebody does, only for kYieldMs between jobs and kHoldMs
+// nobody else waits; once somebody does, only for kYieldMs between jobs and holdMs
 // inside one.
 bool Connection::awaitRequest() {
     long long idleSince = nowMs();
@@ -329,7 +330,7 @@ bool Connection::awaitRequest() {
         nfds_t n = listenFd >= 0 && !someoneWaits ? 2 : 1;
         if (someoneWaits) {
             bool job = hooks.jobOpen && hooks.jobOpen();
-            long long left = (job ? kHoldMs : kYieldMs) - (nowMs() - idleSince);
+            long long left = (job ? holdMs : kYieldMs) - (nowMs() - idleSince);
             if (left <= 0) {
                 why = job ? ConnectionEnd::Dropped : ConnectionEnd::Yielded;
                 return false;
@@ -400,8 +401,8 @@ bool Connection::serveNext(CallHandler handler) {
 // Serves one accepted connection (greeting already sent) by the rules of interrupts.h;
 // listenFd is the vector's listening socket (another caller waits when it has a
 // connection pending), -1 for none.
-void serveConnection(int fd, int listenFd, CallHandler handler, const ServeHooks& hooks) {
-    Connection c{fd, listenFd, hooks};
+void serveConnection(int fd, int listenFd, CallHandler handler, const ServeHooks& hooks, int holdMs) {
+    Connection c{fd, listenFd, hooks, holdMs};
     while (c.serveNext(handler)) {
     }
     c.sendReplies();
@@ -415,7 +416,7 @@ void serveConnection(int fd, int listenFd, CallHandler handler, const ServeHooks
 
 }  // namespace
 
-void serveVector(HookedVector& hooked, CallHandler handler, const ServeHooks& hooks) {
+void serveVector(HookedVector& hooked, CallHandler handler, const ServeHooks& hooks, int holdMs) {
     std::snprintf(gServedPath, sizeof gServedPath, "%s", hooked.path.c_str());
     struct sigaction sa {};
     sa.sa_handler = onTerminate;
@@ -427,7 +428,7 @@ void serveVector(HookedVector& hooked, CallHandler handler, const ServeHooks& ho
         if (fd < 0) continue;
         if (peerIsOurUser(fd) && ::send(fd, kGreeting, sizeof kGreeting, MSG_NOSIGNAL | MSG_DONTWAIT) ==
                                      static_cast<ssize_t>(sizeof kGreeting)) {
-            serveConnection(fd, hooked.listenFd, handler, hooks);
+            serveConnection(fd, hooked.listenFd, handler, hooks, holdMs);
         }
         ::close(fd);
     }

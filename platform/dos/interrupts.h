@@ -79,9 +79,10 @@ struct ServeHooks {
 // - while another caller waits, a connection idle between jobs (no page or drawing
 //   open) for kYieldMs is closed with a yield notice; the caller's side connects again
 //   on its next call, unnoticed, and queues behind the other caller;
-// - while another caller waits, a connection idle in the middle of a job for kHoldMs
-//   is dropped (that caller's job is lost, its next call fails);
-// - replies a caller does not take within kHoldMs drop its connection.
+// - while another caller waits, a connection idle in the middle of a job for the hold
+//   limit is dropped (that caller's job is lost, its next call fails);
+// - replies a caller does not take within the hold limit drop its connection.
+// The hold limit is the setting CALLER_HOLD in seconds, kHoldMs unless it is set.
 inline constexpr int kRequestMs = 2000;
 inline constexpr int kYieldMs = 250;
 inline constexpr int kHoldMs = 10000;
@@ -89,8 +90,9 @@ inline constexpr int kHoldMs = 10000;
 inline constexpr int kDefaultWaitMs = 30000;
 
 // Serves the hooked vector until the process is told to end (SIGTERM), by the rules
-// above; only callers of our own user; a malformed request drops its connection.
-[[noreturn]] void serveVector(HookedVector& hooked, CallHandler handler, const ServeHooks& hooks);
+// above with the hold limit holdMs; only callers of our own user; a malformed request
+// drops its connection.
+[[noreturn]] void serveVector(HookedVector& hooked, CallHandler handler, const ServeHooks& hooks, int holdMs);
 
 // The caller's side: a connection to a vector, kept for any number of calls. When the
 // driver closes it between jobs to serve another caller (the yield notice), the line

@@ -39,14 +39,16 @@ struct FixedDefault {
     std::string_view name;
     const char* value;
 };
-constexpr FixedDefault kFixedDefaults[] = {{"LPT_IDLE", "10"}, {"COM1", "/dev/ttyS0"}, {"COM2", "/dev/ttyS1"}};
+constexpr FixedDefault kFixedDefaults[] = {
+    {"LPT_IDLE", "10"}, {"CALLER_HOLD", "10"}, {"COM1", "/dev/ttyS0"}, {"COM2", "/dev/ttyS1"}};
+static_assert(kHoldMs == 10 * 1000, "CALLER_HOLD's default is the hold limit of the rules for callers");
 
 Kind kindOf(std::string_view name) {
     if (name == "PC") return Kind::Path;
     if (name.size() == 7 && name.starts_with("DRIVE_") && kDriveLetters.find(name[6]) != std::string_view::npos)
         return Kind::Path;
     if (name == "LPT1" || name == "LPT2" || name == "LPT3") return Kind::Sink;
-    if (name == "LPT_IDLE") return Kind::Seconds;
+    if (name == "LPT_IDLE" || name == "CALLER_HOLD") return Kind::Seconds;
     if (name == "COM1" || name == "COM2" || name == "COM1_MONITOR" || name == "COM2_MONITOR") return Kind::Path;
     return Kind::Unknown;
 }
@@ -55,7 +57,8 @@ Kind kindOf(std::string_view name) {
 std::vector<std::string> allNames() {
     std::vector<std::string> names{"PC"};
     for (char l : kDriveLetters) names.push_back(std::string("DRIVE_") + l);
-    for (const char* n : {"LPT1", "LPT2", "LPT3", "LPT_IDLE", "COM1", "COM2", "COM1_MONITOR", "COM2_MONITOR"})
+    for (const char* n : {"LPT1", "LPT2", "LPT3", "LPT_IDLE", "CALLER_HOLD", "COM1", "COM2", "COM1_MONITOR",
+                          "COM2_MONITOR"})
         names.emplace_back(n);
     return names;
 }
@@ -260,6 +263,13 @@ const char* setting(std::string_view name) {
     for (const FixedDefault& d : kFixedDefaults)
         if (d.name == name) return d.value;
     return nullptr;
+}
+
+int settingSeconds(std::string_view name) {
+    if (const char* v = setting(name); v && validSeconds(v)) return std::atoi(v);
+    for (const FixedDefault& d : kFixedDefaults)
+        if (d.name == name) return std::atoi(d.value);
+    return 0;
 }
 
 std::vector<SettingReport> reportSettings() {

@@ -73,6 +73,10 @@ const SettingsFile& loadSettings();
 // PC's folder have defaults their own modules work out.
 const char* setting(std::string_view name);
 
+// A setting in seconds (LPT_IDLE, CALLER_HOLD): its value, or its fixed default when
+// the value is not a number of seconds from 1 to 3599. No heap.
+int settingSeconds(std::string_view name);
+
 // Where a setting of this process comes from, to begin a message about its value:
 // "MERIDA_PC=/x: " (the environment), "/home/u/.config/merida/pc.conf, Zeile 3: PC=/x: "
 // (the file's line), or "PC, die Vorgabe (PC in pc.conf oder MERIDA_PC legt es fest): ".
@@ -87,7 +91,7 @@ struct SettingReport {
 };
 
 // Every setting of the PC, in a fixed order (PC, DRIVE_A ... DRIVE_Z, LPT1 ... LPT3,
-// LPT_IDLE, COM1, COM2, COM1_MONITOR, COM2_MONITOR), with its value and origin.
+// LPT_IDLE, CALLER_HOLD, COM1, COM2, COM1_MONITOR, COM2_MONITOR), with its value and origin.
 std::vector<SettingReport> reportSettings();
 
 }  // namespace merida::dos

@@ -250,7 +250,7 @@ bool diskettePruefen(std::string_view marker) {
         // Only whether it is there: the look-up tells, without its attributes.
         dos::ResolvedPath m;
         if (dos::resolvePath(marker, m) == 0 && m.exists) return true;
-        std::string text = "Legen Sie die Diskette  " + std::string(marker) + "  ein.";
+        std::string text = std::string(kDisketteEinlegen) + std::string(marker) + "  ein.";
         // 50 columns, wider for a long folder name, at most the screen less the shadow
         constexpr int kBreit = 76;
         LaufwerkZeilen lw = laufwerkZeilen(marker, kBreit - 2);
@@ -303,7 +303,7 @@ int schritt(std::string_view verzeichnis, std::string_view datei, std::string_vi
     std::string marker = std::string(quellPfad.view()) + std::string(diskette);
     int r = kopiereNeu(ziel, quelle, marker);
     if (r > 0) return r;
-    if (r == 0) protokollText(protokoll, " kopiert!");
+    if (r == 0) protokollText(protokoll, kKopiertZeile);
     if (protokoll) forms::refresh();
     return 0;
 }
@@ -322,7 +322,7 @@ void nichtGefundenMelden() {
     std::string datei = gQuelle.empty() ? "(kein Dateiname)" : gQuelle;
     Fenster box = nullptr;
     warnungsFenster(box, 4, std::clamp(static_cast<int>(datei.size()) + 4, 50, 76));
-    fensterText(box, 1, -1, "Datei wurde nicht gefunden!");
+    fensterText(box, 1, -1, kNichtGefunden);
     fensterText(box, 2, -1, datei);
     weiterTaste(box);
 }

@@ -33,6 +33,13 @@ inline constexpr int kAbgebrochen = 7;      // the user answered "A" in the crit
 // directory, once more for every file copied).
 inline constexpr std::string_view kKopierName = "00000000.$$$";
 
+// What the copy steps show (CP437): the log's end of a copied file, the diskette
+// prompt's text before the marker, and the first row of the box after a file that was
+// not found.
+inline constexpr std::string_view kKopiertZeile = " kopiert!";
+inline constexpr std::string_view kDisketteEinlegen = "Legen Sie die Diskette  ";
+inline constexpr std::string_view kNichtGefunden = "Datei wurde nicht gefunden!";
+
 // How often one block is copied before a read-back that keeps differing counts as a
 // read error.
 inline constexpr int kBlockVersuche = 3;

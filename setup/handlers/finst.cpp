@@ -135,7 +135,7 @@ int treiberWaehlen(int feld, std::string_view abschnitt, Text<12>& treiber, Text
 // given its backslash and created. False (after " nicht angelegt!") at the first one
 // that is not there afterwards.
 bool verzeichnissePruefen(Fenster log) {
-    protokollText(log, "\n Verzeichnisse prüfen und anlegen"_cp);
+    protokollText(log, kVerzeichnissePruefen);
     struct Verzeichnis {
         std::string_view zeile;
         Text<80>* pfad;
@@ -297,7 +297,7 @@ int efmfinst(forms::Form*) {
     kopierFehlerZeigen(code);
     if (code != 0) {
         protokollText(log, "\n\nInstallation wurde abgebrochen!");
-        protokollText(log, "Status " + std::to_string(code) + "\n");
+        protokollText(log, std::string(kStatus) + std::to_string(code) + "\n");
     } else if (geschrieben == Geschrieben::Beide) {
         installiert = 1;
         konfigurationGeladen = true;

@@ -4,6 +4,8 @@
 // names and driver arguments, the end handler installs.
 #pragma once
 
+#include "platform/text/cp437.h"
+
 namespace merida::forms {
 struct Form;
 }
@@ -24,6 +26,11 @@ extern FinstPuffer finst;
 
 // The buffer and the form's own state as at program start.
 void finstZuruecksetzen();
+
+// Lines of the installation's log (CP437): the check of the directories begins, and
+// the status an installation that was broken off ends with ("Status 2").
+inline constexpr auto kVerzeichnissePruefen = "\n Verzeichnisse prüfen und anlegen"_cp;
+inline constexpr auto kStatus = "Status "_cp;
 
 // The default installation directory.
 inline constexpr const char* kStandardPfad = "c:\\MERIDA\\";

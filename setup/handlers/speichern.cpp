@@ -34,17 +34,17 @@ void konfigurationSpeichern(Fenster& protokoll, int flag, bool batch) {
     if (protokoll) protokollSchliessen(protokoll);
     einstellungenUebernehmen(flag);
     if (!batch) {
-        if (parameterSchreiben(parameterDatei())) forms::statusNote("MR40.PAR gespeichert.");
+        if (parameterSchreiben(parameterDatei())) forms::statusNote(kParGespeichert);
         return;
     }
     // MERIDA.BAT first: when it cannot be written, MR40.PAR stays as well, and the
     // two files still belong together.
     Geschrieben geschrieben = startBatchSchreiben();
-    if (geschrieben == Geschrieben::Beide) forms::statusNote("MR40.PAR und MERIDA.BAT gespeichert.");
+    if (geschrieben == Geschrieben::Beide) forms::statusNote(kBeideGespeichert);
     if (geschrieben != Geschrieben::NurBatch) return;
     Fenster box = nullptr;
     warnungsFenster(box, 5, 56);
-    fensterText(box, 1, -1, "MERIDA.BAT ist neu geschrieben, MR40.PAR nicht:");
+    fensterText(box, 1, -1, kNurBatch);
     fensterText(box, 2, -1, "die beiden Dateien passen nicht zusammen.");
     fensterText(box, 3, -1, "Bitte speichern Sie die Konfiguration noch einmal.");
     weiterTaste(box);

@@ -13,6 +13,12 @@
 
 namespace merida::setup {
 
+// What a save says: the status line's note of the files written, and the warning's
+// first row when MERIDA.BAT was written and MR40.PAR was not.
+inline constexpr std::string_view kParGespeichert = "MR40.PAR gespeichert.";
+inline constexpr std::string_view kBeideGespeichert = "MR40.PAR und MERIDA.BAT gespeichert.";
+inline constexpr std::string_view kNurBatch = "MERIDA.BAT ist neu geschrieben, MR40.PAR nicht:";
+
 // parameterPfad + "MR40.PAR".
 std::string parameterDatei();
 

@@ -27,10 +27,9 @@ namespace {
 // a directory that is there (each directory made on the way noted in angelegt); a path
 // that cannot be used is said in a box and asked again. False for Esc.
 bool pfadFrage(std::vector<std::string>& angelegt) {
-    static constexpr auto kZeile2 = "in dem MERIDA bereits installiert ist."_cp;
     static constexpr auto kHilfe = "Das Verzeichnis der Installation mit Laufwerk,\nzum Beispiel C:\\MERIDA\\"_cp;
     for (;;) {
-        if (pfadFormular(kZeile2, kHilfe) != forms::kAccepted) return false;
+        if (pfadFormular(kZeileInstalliert, kHilfe) != forms::kAccepted) return false;
         std::string pfad(programmPfad.view());
         bool ok = verzeichnisPruefen(pfad, Text<80>::capacity, &angelegt);
         programmPfad = pfad;

@@ -4,11 +4,16 @@
 // forms open the configuration with it too.
 #pragma once
 
+#include <string_view>
+
 namespace merida::forms {
 struct Form;
 }
 
 namespace merida::setup {
+
+// The second row of the question for the installation's directory.
+inline constexpr std::string_view kZeileInstalliert = "in dem MERIDA bereits installiert ist.";
 
 // Finds the installation and loads MR40.PAR into the working set and the variables.
 // On failure (path question left with Esc, no parameter file) the form's exit code

@@ -38,7 +38,7 @@ void warnungsFenster(Fenster& slot, int zeilen, int spalten) {
     oeffnen(slot, zeilen, spalten, forms::kWarningAttr, " Warnung "_cp);
 }
 void meldungsFensterMeldung(Fenster& slot, int zeilen, int spalten) {
-    oeffnen(slot, zeilen, spalten, forms::kMessageAttr, " Meldung "_cp);
+    oeffnen(slot, zeilen, spalten, forms::kMessageAttr, kTitelMeldung);
 }
 void fehlerFenster(Fenster& slot, int zeilen, int spalten) {
     oeffnen(slot, zeilen, spalten, forms::kAlertAttr, " Fehler "_cp);

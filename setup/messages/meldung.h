@@ -21,6 +21,9 @@ using Fenster = merida::forms::Window*;
 // The status line on the last screen row (kStatusAttr), open from start-up to the end.
 extern Fenster statusZeile;
 
+// The title of the " Meldung " box.
+inline constexpr std::string_view kTitelMeldung = " Meldung ";
+
 // Open a box of zeilen text rows by spalten columns (the frame comes on top).
 void meldungsFenster(Fenster& slot, int zeilen, int spalten);                  // plain, kBoxAttr (15)
 void warnungsFenster(Fenster& slot, int zeilen, int spalten);                  // " Warnung ", kWarningAttr (25)

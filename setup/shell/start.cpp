@@ -219,7 +219,7 @@ Fenster startBild(int zeilen) {
     // 11. no text cursor
     forms::hideCursor();
     // 12. the title
-    forms::writeText(hintergrund, zeilen - 2, 0, "     Installationsprogramm MERIDA 4.0", forms::kBackgroundAttr);
+    forms::writeText(hintergrund, zeilen - 2, 0, kTitelzeile, forms::kBackgroundAttr);
     forms::refresh();
     return ladeBox;
 }

@@ -22,7 +22,7 @@ InfoPuffer dfm_Info{"4.0"};
 int act_ende(merida::forms::Form*) {
     Fenster box = nullptr;
     farbFenster(box, 4, 35, forms::kAlertAttr);
-    fensterText(box, 1, -1, "Programm beenden ?");
+    fensterText(box, 1, -1, kBeendenFrage);
     fensterText(box, 2, -1, "Ja / Nein");
     return jaNeinWarten(box) == 1 ? -2 : 0;
 }

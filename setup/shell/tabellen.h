@@ -3,6 +3,8 @@
 // and datenTabelle (13 data buffers); and the form Info and act_ende, the shell's own.
 #pragma once
 
+#include <string_view>
+
 #include "platform/forms/forms.h"
 
 namespace merida::setup {
@@ -21,7 +23,8 @@ extern const merida::forms::FunctionEntry funktionsTabelle[kAnzahlFunktionen + 1
 // Ends with an all-null entry; start-up attaches auswahlDatei to the first twelve.
 extern merida::forms::DataEntry datenTabelle[kAnzahlDaten + 1];
 
-// Menu action: asks "Programm beenden ?"; -2 for J, 0 for N.
+// Menu action: asks kBeendenFrage; -2 for J, 0 for N.
+inline constexpr std::string_view kBeendenFrage = "Programm beenden ?";
 int act_ende(merida::forms::Form*);
 // Begin of the settings form and end of the information form: return 1, nothing else.
 int bfmEinstellung(merida::forms::Form*);

@@ -2,8 +2,8 @@
 // platform/dos/interrupts.h): a request is complete within 2 s of its first byte; while
 // another caller waits, a connection idle between jobs is closed after 0.25 s with the
 // yield notice (its side connects again on its next call, unnoticed), one idle inside a
-// page or drawing after 10 s (its job is lost); int86 waits --wait seconds for a busy
-// driver. entlade ends only driver programs behind real sockets in the vectors folder.
+// page or drawing after the hold limit (CALLER_HOLD, 3 s here; its job is lost); int86
+// waits --wait seconds for a busy driver. entlade ends only driver programs behind real sockets in the vectors folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -39,7 +39,9 @@ protected:
     std::string folder;
     void SetUp() override {
         pc.exportToThisProcess();
-        ASSERT_EQ(run("pcl300", {"LPT1", "79"}, pc.env()).exitCode, 0);
+        std::vector<std::string> env = pc.env();
+        env.push_back("MERIDA_CALLER_HOLD=3");
+        ASSERT_EQ(run("pcl300", {"LPT1", "79"}, env).exitCode, 0);
         std::string error;
         folder = dos::pcFolder(error);
         ASSERT_FALSE(folder.empty()) << error;
@@ -98,8 +100,9 @@ TEST_F(Callers, AnIdleHolderBetweenPagesYieldsAndComesBackUnnoticed) {
 
 // A caller stopped in the middle of a page keeps the driver while nobody else waits;
 // a second caller that waits less than the hold limit is told the driver is busy, one
-// that waits longer is served once the stopped caller was idle for 10 s, and the stopped
-// caller's page is lost: its next call fails.
+// that waits longer is served once the stopped caller was idle for the 3 s of the hold
+// limit (not the 10 s of the default), and the stopped caller's page is lost: its next
+// call fails.
 TEST_F(Callers, ACallerStoppedMidPageIsDroppedAfterTheHoldLimit) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -122,15 +125,15 @@ TEST_F(Callers, ACallerStoppedMidPageIsDroppedAfterTheHoldLimit) {
     close(ready[0]);
     close(ready[1]);
     double took = 0;
-    RunResult busy = second({"--wait", "2", "AX=5"}, took);
+    RunResult busy = second({"--wait", "1", "AX=5"}, took);
     EXPECT_EQ(busy.exitCode, 1);
     EXPECT_NE(busy.err.find("ist belegt"), std::string::npos) << busy.err;
-    EXPECT_GE(took, 1.9);
-    EXPECT_LT(took, 4.0);
+    EXPECT_GE(took, 0.9);
+    EXPECT_LT(took, 2.5);
     RunResult served = second({"AX=5"}, took);  // the hold counts from the stopped caller's last call
     EXPECT_EQ(served.exitCode, 0) << served.err;
-    EXPECT_GE(took, 5.0);
-    EXPECT_LT(took, 12.0);
+    EXPECT_GE(took, 0.5);
+    EXPECT_LT(took, 6.0);
     kill(child, SIGCONT);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -171,10 +171,15 @@ TEST_F(Druckbefehl, AFailingCommandIsReportedAndTheNextJobStartsItAgain) {
     EXPECT_EQ(readFile(dir / "job.1"), "angekommen");
 }
 
+// Each failure is one more line in drivers.log, after the ones before it: the command
+// fails with code 1, then 2.
 TEST(Druckbefehlstreiber, StaysResidentAndAnsweringWhenItsCommandFails) {
     Pc pc;
+    writeFile(pc.file("code"), "1\n");
+    const std::string befehl = "cat > /dev/null; read n < " + pc.file("code") + "; echo $((n + 1)) > " +
+                               pc.file("code") + "; exit $n";
     std::vector<std::string> env = pc.env();
-    env.push_back("MERIDA_LPT1=|false");
+    env.push_back("MERIDA_LPT1=|" + befehl);
     ASSERT_EQ(run("pcl300", {}, env).exitCode, 0);
     writeFile(pc.file("seite.pbm"), "P1\n8 8\n" + std::string(64, '1'));
     for (int k = 0; k < 2; ++k) {
@@ -182,6 +187,14 @@ TEST(Druckbefehlstreiber, StaysResidentAndAnsweringWhenItsCommandFails) {
         EXPECT_EQ(run("int86", {"79", "AX=5"}, env).out,
                   "AX=0005 BX=0000 CX=0D40 DX=0967 SI=0000 DI=0000 DS=0000 ES=0000 BP=0000\n");
     }
+    std::string log = readFile(pc.pcFolder() + "/drivers.log");
+    std::vector<std::string> zeilen;
+    for (std::size_t a = 0, e; (e = log.find('\n', a)) != std::string::npos; a = e + 1)
+        zeilen.push_back(log.substr(a, e - a));
+    ASSERT_EQ(zeilen.size(), 2u) << log;
+    for (int k = 0; k < 2; ++k)  // after "2026-12-31 12:00:00 "
+        EXPECT_EQ(zeilen[k].substr(20), "pcl300 79h: LPT1: Der Druckbefehl hat den Auftrag nicht angenommen (Code " +
+                                            std::to_string(k + 1) + "): " + befehl);
 }
 
 // ---------------------------------------------------------------------------------

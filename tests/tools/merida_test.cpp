@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "drivers/core/driver.h"
 #include "drivers/programs.h"
 #include "platform/dos/interrupts.h"
 #include "tests/support/support.h"
@@ -155,6 +156,21 @@ TEST_F(MeridaLauf, SetIsBoundLikeADosEnvironment) {
         expected += "merida: C:\\TEST.BAT, Zeile " + std::to_string(line) +
                     ": Kein Platz mehr im Umgebungsbereich: A bleibt, wie es war.\n";
     EXPECT_EQ(r.err, expected);
+
+    // "B=", the value and its NUL: 32765 characters fill the room exactly, one more is refused.
+    const struct {
+        std::size_t length;
+        std::string out, err;
+    } edges[] = {
+        {32765, std::string(32765, 'y') + ".\n", ""},
+        {32766, ".\n", "merida: C:\\TEST.BAT, Zeile 2: Kein Platz mehr im Umgebungsbereich: B bleibt, wie es war.\n"},
+    };
+    for (const auto& e : edges) {
+        SCOPED_TRACE(e.length);
+        r = runBatch("@ECHO OFF\r\nSET B=" + std::string(e.length, 'y') + "\r\nECHO %B%.\r\n");
+        EXPECT_EQ(r.out, e.out);
+        EXPECT_EQ(r.err, e.err);
+    }
 }
 
 // A driver line whose vector a driver loaded earlier still holds: the new driver would
@@ -170,7 +186,7 @@ TEST(MeridaVektor, ABusyVectorIsNamedBeforeTheDriverStarts) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "merida: C:\\MERIDA\\MERIDA.BAT, Zeile 2: Vektor 79h ist schon belegt: PCL300 auf LPT1 → " +
                          pc.file("alt.prn") + " (entlade -l zeigt die geladenen Treiber)\n");
-    EXPECT_EQ(r.out.find("Drucker-Interrupt"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(driver::kPrinterInterruptLine), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("*** Plotter-Interrupt auf 78H installiert ***"), std::string::npos) << r.out;
     EXPECT_FALSE(exists(pc.file("auftrag")));
 }
@@ -222,6 +238,27 @@ TEST(Entlade, ListsTheResidentDrivers) {
     EXPECT_EQ(run("entlade", {"-l"}, env).out, "Kein Treiber geladen.\n");
     EXPECT_FALSE(exists(pc.pcFolder() + "/vectors/79.info"));
     EXPECT_EQ(run("entlade", {"-x"}, env).exitCode, 1);
+}
+
+// A killed driver leaves its socket and its description behind: entlade -l lists no
+// driver, and entlade takes both away without naming one as unloaded.
+TEST(Entlade, AKilledDriversSocketIsNoDriver) {
+    Pc pc;
+    std::vector<std::string> env = pc.env();
+    ASSERT_EQ(run("pcl300", {"LPT1", "79"}, env).exitCode, 0);
+    int pid = dos::vectorOwner(pc.pcFolder(), 0x79);
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGKILL);
+    for (int k = 0; k < 500 && dos::vectorOwner(pc.pcFolder(), 0x79) > 0; ++k) usleep(5000);
+    const std::string socket = dos::vectorPath(pc.pcFolder(), 0x79), info = socket + ".info";
+    ASSERT_TRUE(exists(socket));
+    ASSERT_TRUE(exists(info));
+    EXPECT_EQ(run("entlade", {"-l"}, env).out, "Kein Treiber geladen.\n");
+    RunResult r = run("entlade", {}, env);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "Kein Treiber geladen.\n");
+    EXPECT_FALSE(exists(socket));
+    EXPECT_FALSE(exists(info));
 }
 
 // entlade says what it unloaded, that nothing was loaded, and a driver that did not end

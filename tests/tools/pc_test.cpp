@@ -48,6 +48,7 @@ TEST(PcListe, EverySettingWithItsValueAndOrigin) {
         {"DRIVE_Z", "/", "Vorgabe"},
         {"DRIVE_D", "", "Vorgabe (kein Laufwerk)"},
         {"LPT_IDLE", "10", "Vorgabe"},
+        {"CALLER_HOLD", "10", "Vorgabe"},
         {"COM2", "/dev/ttyS1", "Vorgabe"},
     };
     for (const Expected& e : expected) {
@@ -55,8 +56,9 @@ TEST(PcListe, EverySettingWithItsValueAndOrigin) {
         EXPECT_NE(z.find(" " + e.value + " "), std::string::npos) << z;
         EXPECT_TRUE(z.ends_with(" " + e.origin)) << z;
     }
-    // one line per setting: PC, 26 drives, 3 ports and their idle time, 2 serial ports and their monitors
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1 + 1 + 26 + 4 + 4);
+    // one line per setting: PC, 26 drives, 3 ports and their idle time, the callers' hold,
+    // 2 serial ports and their monitors
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1 + 1 + 26 + 4 + 1 + 4);
 }
 
 // A configuration file of binary junk: the first few messages, then how many more, and

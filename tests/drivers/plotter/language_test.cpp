@@ -2,9 +2,12 @@
 // 'f', 'z' and 'd', and the state kept between calls, over a recording channel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "drivers/plotter/models.h"
 #include "tests/drivers/plotter/recorder.h"
@@ -169,8 +172,6 @@ TEST(Hpgl, ChordAngleByRadiusAndTheEndsOfThePolygon) {
         {"k0,0,", 25},                         // empty radius: 0, the smallest chords
         {"b0,0,100,900,1000", 2},              // a1 <= a0 + s: one chord
         {"b0,0,100,900,100", 2},               // end before start: one chord back
-        {"b0,0,100,0,9999999999", 722},        // many turns: the corners stop after ten
-        {"b0,0,100,-1e300,0", 722},            // an angle no step can move
     };
     for (const auto& c : cases) {
         load(settingsFor("DATEI", 0));
@@ -185,6 +186,50 @@ TEST(Hpgl, ChordAngleByRadiusAndTheEndsOfThePolygon) {
     load(settingsFor("DATEI", 0));
     call(kHpglFileModel, "k0,0,100");
     EXPECT_EQ(recorder().lines.back(), "PA   100,    -0 PU;");
+}
+
+// A sweep of many turns stops after some hundred chords, drawing the whole circle and
+// ending at its end angle with a chord no longer than the others.
+TEST(Hpgl, FileSweepOfManyTurnsSkipsWholeTurnsAndKeepsTheLastPartialTurn) {
+    const struct {
+        std::string_view command;
+        double radius, chordAngle;
+        int endX, endY;
+    } cases[] = {
+        {"b0,0,100,0,108900", 100, 15, 0, 100},        // 30 turns and a quarter at 15 degrees
+        {"b0,0,3000,0,36450", 3000, 5, 2121, 2121},    // 10 turns and 45 degrees at 5
+        {"b0,0,100,0,9999999999", 100, 15, 17, -99},   // ends at 279.9 degrees
+        {"b0,0,100,-1e300,0", 100, 15, 100, 0},        // a start angle no step can move
+    };
+    for (const auto& c : cases) {
+        load(settingsFor("DATEI", 0));
+        call(kHpglFileModel, c.command);
+        const auto& lines = recorder().lines;
+        ASSERT_GE(lines.size(), 3u) << c.command;
+        EXPECT_LE(lines.size(), 722u) << c.command;
+        std::vector<std::pair<int, int>> corners;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            const char* form = k == 0 ? "PU%6d,%6d PD;%c" : k + 1 < lines.size() ? "PA%6d,%6d;%c" : "PA%6d,%6d PU;%c";
+            int x = 0, y = 0;
+            ASSERT_TRUE(parseCorner(lines[k], form, x, y)) << c.command << ": " << lines[k];
+            corners.emplace_back(x, y);
+        }
+        EXPECT_EQ(corners.back(), std::make_pair(c.endX, c.endY)) << c.command;
+        // Each corner is rounded by up to half a step in x and y.
+        double chord = 2 * c.radius * std::sin(c.chordAngle / 2 * M_PI / 180) + 1.5;
+        std::vector<double> angles;
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+            auto [x, y] = corners[k];
+            angles.push_back(std::atan2(y, x) * 180 / M_PI);
+            if (k == 0) continue;
+            auto [px, py] = corners[k - 1];
+            EXPECT_LE(std::hypot(x - px, y - py), chord) << c.command << ": chord " << k;
+        }
+        std::sort(angles.begin(), angles.end());
+        double widestGap = angles.front() + 360 - angles.back();
+        for (std::size_t k = 1; k < angles.size(); ++k) widestGap = std::max(widestGap, angles[k] - angles[k - 1]);
+        EXPECT_LE(widestGap, c.chordAngle + 1) << c.command << ": the circle is not whole";
+    }
 }
 
 TEST(PostScript, CommandsAndTheOnePath) {

@@ -993,14 +993,27 @@ TEST_F(DosTest, FaultsCountCallsPerPathPart) {
 }
 
 TEST_F(DosTest, FaultListsParse) {
-    EXPECT_TRUE(injectFaults("write:40:EIO:MR40;create:1+:EROFS"));
-    EXPECT_TRUE(injectFaults("read:2:5"));
-    EXPECT_TRUE(injectFaults(""));
-    for (const char* bad : {"write:x:EIO", "bogus:1:EIO", "write:1:ENOPE", "write:1", "write:0:EIO"})
-        EXPECT_FALSE(injectFaults(bad)) << bad;
+    for (const char* good : {"write:40:EIO:MR40;create:1+:EROFS", "read:2:5", "", "create:1:EOPNOTSUPP"})
+        EXPECT_EQ(injectFaults(good), "") << good;
+    // A refused list says which item and why, and arms none of its items.
+    const struct {
+        const char *list, *why;
+    } bad[] = {
+        {"write:x:EIO", "write:x:EIO: x ist keine Zahl ab 1 (der wievielte Aufruf)"},
+        {"write:0:EIO", "write:0:EIO: 0 ist keine Zahl ab 1 (der wievielte Aufruf)"},
+        {"open:1:EIO;bogus:1:EIO", "bogus:1:EIO: unbekannte Operation bogus"},
+        {"write:1:ENOPE", "write:1:ENOPE: unbekannter Fehler ENOPE (ein Name wie EIO oder eine Zahl ab 1)"},
+        {"write:1", "write:1: kein Eintrag Operation:n:Fehler[:Text]"},
+    };
+    for (const auto& b : bad) {
+        clearFaults();
+        EXPECT_EQ(injectFaults(b.list), b.why) << b.list;
+        Handle h;
+        EXPECT_EQ(openFile("C:\\A.TXT", kRead, h), kFileNotFound) << b.list;
+    }
 
     clearFaults();
-    ASSERT_TRUE(injectFaults("create:2:EROFS:neu"));
+    ASSERT_EQ(injectFaults("create:2:EROFS:neu"), "");
     Handle h;
     ASSERT_EQ(createFile("C:\\NEU1", h), 0);
     closeFile(h);
@@ -1015,7 +1028,7 @@ namespace {
 
 TEST_F(DosTest, CorruptReadsReturnWrongData) {
     writeHost("c/X.TXT", "abc");
-    ASSERT_TRUE(injectFaults("read:2:CORRUPT:x.txt;write:1:CORRUPT"));
+    ASSERT_EQ(injectFaults("read:2:CORRUPT:x.txt;write:1:CORRUPT"), "");
     Handle h;
     ASSERT_EQ(openFile("C:\\X.TXT", kReadWrite, h), 0);
     char buf[4] = {};

@@ -133,6 +133,24 @@ TEST(Settings, ConfigurationFileTable) {
     setenv("HOME", alterHome.c_str(), 1);
 }
 
+// A setting in seconds from the environment, which no file reader checked: a number of
+// seconds from 1 to 3599, else its default (as when it is not set; ctest's runs read no
+// configuration file).
+TEST(Settings, SecondsOutOfTheirRangeAreTheDefault) {
+    const struct {
+        const char* value;  // null: not set
+        int seconds;
+    } faelle[] = {{"3", 3},  {"3599", 3599}, {"3600", 10}, {"0", 10}, {"5s", 10},
+                  {"-1", 10}, {" 4", 10},     {"", 10},     {nullptr, 10}};
+    for (const auto& f : faelle) {
+        if (f.value) setenv("MERIDA_CALLER_HOLD", f.value, 1);
+        else unsetenv("MERIDA_CALLER_HOLD");
+        EXPECT_EQ(settingSeconds("CALLER_HOLD"), f.seconds) << (f.value ? f.value : "not set");
+        EXPECT_EQ(settingSeconds("LPT_IDLE"), 10) << "a setting of its own";
+    }
+    unsetenv("MERIDA_CALLER_HOLD");
+}
+
 // The same rule with a real other owner, which only root can give a file.
 TEST(Settings, AFileOfAnotherUserIsNotRead) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user; the table's seam covers it";

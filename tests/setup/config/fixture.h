@@ -19,6 +19,7 @@
 #include "platform/forms/library.h"
 #include "platform/forms/status.h"
 #include "setup/handlers/formstand.h"
+#include "setup/handlers/speichern.h"
 #include "setup/handlers/uminstall.h"
 #include "setup/engine/batch.h"
 #include "setup/messages/meldung.h"
@@ -207,7 +208,8 @@ protected:
     void pruefen(const Gespeichert* soll) const {
         if (!soll) {
             nichtsGeschrieben();
-            EXPECT_EQ(statusText().find("gespeichert"), std::string::npos) << statusText();
+            EXPECT_EQ(statusText().find(kParGespeichert), std::string::npos) << statusText();
+            EXPECT_EQ(statusText().find(kBeideGespeichert), std::string::npos) << statusText();
         } else {
             EXPECT_EQ(statusText(), soll->bat ? " MR40.PAR und MERIDA.BAT gespeichert." : " MR40.PAR gespeichert.");
             EXPECT_TRUE(parErsetzt());

@@ -27,10 +27,22 @@ TEST_F(ProbeTest, SeamFailingLine40LeavesTheOldFileByteForByte) {
         EXPECT_EQ(read("c/MR40.PAR"), kAlt);
         EXPECT_FALSE(exists("c/MR40.$$$"));
     }
-    // Line 80 does not exist: nothing fails.
-    auto r = merida::test::run(probe(), {"C:\\MR40.PAR"}, {"MERIDA_DOS_FAULTS=write:80:EIO:MR40"});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(read("c/MR40.PAR"), neueDatei());
+    // Line 80 does not exist: nothing fails. A misspelled error arms nothing and says why.
+    const struct {
+        const char *fehler, *meldung;
+    } faelle[] = {
+        {"write:80:EIO:MR40", ""},
+        {"write:40:EOI:MR40", "MERIDA_DOS_FAULTS wird nicht beachtet: write:40:EOI:MR40: unbekannter Fehler EOI "
+                              "(ein Name wie EIO oder eine Zahl ab 1)\n"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.fehler);
+        write("c/MR40.PAR", kAlt);
+        auto r = merida::test::run(probe(), {"C:\\MR40.PAR"}, {"MERIDA_DOS_FAULTS=" + std::string(f.fehler)});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(read("c/MR40.PAR"), neueDatei());
+        EXPECT_EQ(r.err, f.meldung);
+    }
 }
 
 TEST_F(ProbeTest, AFileSizeLimitInLine40LeavesTheOldFile) {

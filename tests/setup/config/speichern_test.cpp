@@ -3,6 +3,8 @@
 // temporary name, MR40.PAR and MERIDA.BAT are each either as before or complete, and a
 // batch file written without its parameter file is told to the user.
 #include "tests/setup/config/fixture.h"
+#include "setup/engine/kopieren.h"
+#include "setup/handlers/speichern.h"
 #include "tests/setup/wahl.h"
 
 namespace merida::setup::test {
@@ -17,7 +19,7 @@ using forms::kUp;
 
 class SpeichernTest : public FormTest {};
 
-const std::string kWarnung = "MERIDA.BAT ist neu geschrieben, MR40.PAR nicht:";
+const std::string kWarnung(kNurBatch);
 
 TEST_F(SpeichernTest, AWriteFailingInTheMiddleOfASave) {
     struct Form {
@@ -52,7 +54,7 @@ TEST_F(SpeichernTest, AWriteFailingInTheMiddleOfASave) {
             neuerFall();
             installieren();
             oeffnen();
-            ASSERT_TRUE(dos::injectFaults(f.faults));
+            ASSERT_EQ(dos::injectFaults(f.faults), "");
             lauf(form.name, form.tasten);
             dos::clearFaults();
             EXPECT_EQ(temporaere(), std::vector<std::string>{});
@@ -91,12 +93,12 @@ TEST_F(SpeichernTest, AFailedCopyLeavesNothing) {
         neuerFall();
         installieren();
         oeffnen();
-        ASSERT_TRUE(dos::injectFaults(faults));
+        ASSERT_EQ(dos::injectFaults(faults), "");
         lauf("Drucker", nacheinander({waehle("*DRUCKER", "24-Nadel-Drucker 180 Dpi, breit"), {kF10, kEnter}}));
         dos::clearFaults();
         pruefen(nullptr);
         EXPECT_TRUE(wasShown("C:\\MERIDA\\PIN24A.EXE"));  // the copy of that driver started
-        EXPECT_FALSE(wasShown("Datei wurde nicht gefunden!"));
+        EXPECT_FALSE(wasShown(kNichtGefunden));
         EXPECT_FALSE(exists("c/MERIDA/PIN24A.EXE"));
         EXPECT_TRUE(wasShown("Installation wurde abgebrochen!"));
     }

@@ -1,6 +1,7 @@
 // Konfiguration laden: the path question and when it is asked, the -N directory, a
 // typed path without its backslash, no parameter file, the -T box, and what is loaded.
 #include "tests/setup/config/fixture.h"
+#include "tests/setup/texte.h"
 
 namespace merida::setup::test {
 namespace {
@@ -89,10 +90,10 @@ TEST_F(UminstallTest, FindsTheInstallationAndLoadsIt) {
             EXPECT_EQ(plotterTreiber, "HPGLFILE.EXE");
             EXPECT_EQ(grafikTreiber, "EGAVGA");
             EXPECT_EQ(aspekt, "10000");
-            EXPECT_TRUE(wasShown("Die Konfiguration von MERIDA 4.0 ist geladen."));
+            EXPECT_TRUE(wasShown(vvdLabel("Uminstall", 2)));
         } else {
             EXPECT_TRUE(druckerText.empty());
-            EXPECT_FALSE(wasShown("Die Konfiguration von MERIDA 4.0 ist geladen."));
+            EXPECT_FALSE(wasShown(vvdLabel("Uminstall", 2)));
         }
         if (exists("c/MERIDA/MR40.PAR")) nichtsGeschrieben();  // (with -N it moved away)
     }
@@ -131,7 +132,7 @@ TEST_F(UminstallTest, TestDisplayShowsThePaths) {
     testAnzeige = 1;
     std::vector<std::string> box;
     onKey = [&] {
-        if (box.empty() && forms::screenText(8, 10, 62).find(" Meldung ") != std::string::npos)
+        if (box.empty() && forms::screenText(8, 10, 62).find(kTitelMeldung) != std::string::npos)
             for (int r = 8; r < 16; ++r) box.push_back(forms::screenText(r, 9, 62));
     };
     EXPECT_EQ(lauf("Uminstall", {kF10, forms::kEnter, kF10}), forms::kAccepted);
@@ -143,7 +144,7 @@ TEST_F(UminstallTest, TestDisplayShowsThePaths) {
     // the other forms that open the configuration do not show it
     pfadBekannt = 0;
     EXPECT_EQ(lauf("Linientypen", {kF10, kEsc}), forms::kAborted);
-    EXPECT_FALSE(wasShown(" Meldung "));
+    EXPECT_FALSE(wasShown(kTitelMeldung));
 }
 
 }  // namespace

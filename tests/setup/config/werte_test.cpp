@@ -220,7 +220,7 @@ TEST_F(WerteTest, FirstValueFormOfARunAsksTheDirectory) {
     EXPECT_EQ(pfadBekannt, 1);
     // a second entry asks nothing
     EXPECT_EQ(lauf("Pagesize", {kEsc}), forms::kAborted);
-    EXPECT_FALSE(wasShown("in dem MERIDA bereits installiert ist."));
+    EXPECT_FALSE(wasShown(kZeileInstalliert));
 }
 
 }  // namespace

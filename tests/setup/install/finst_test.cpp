@@ -12,10 +12,12 @@
 #include <sstream>
 
 #include "tests/setup/fixture.h"
+#include "tests/setup/texte.h"
 #include "tests/setup/wahl.h"
 #include "platform/forms/library.h"
 #include "platform/forms/status.h"
 #include "setup/engine/dateien.h"
+#include "setup/engine/kopieren.h"
 #include "setup/handlers/formstand.h"
 #include "setup/handlers/finst.h"
 #include "setup/shell/tabellen.h"
@@ -143,7 +145,7 @@ TEST_F(FinstTest, PathFormCellByCell) {
         EXPECT_EQ(forms::screenCell(7, 11), (forms::Cell{' ', 1}));
         EXPECT_EQ(forms::cursorRow(), 6);
         EXPECT_EQ(forms::cursorCol(), 16);
-        EXPECT_FALSE(wasShown("Mit F10 beginnt die Installation"));
+        EXPECT_FALSE(wasShown(vvdLabel("finst", 15)));
     };
     EXPECT_EQ(laufen(), forms::kAborted);
     EXPECT_EQ(gesehen, 1);
@@ -166,7 +168,7 @@ TEST_F(FinstTest, EscInThePathForm) {
         EXPECT_EQ(programmPfad.view(), "C:\\MERIDA\\");
         EXPECT_EQ(parameterPfad.view(), mitN ? "C:\\PAR\\" : "C:\\MERIDA\\");
         EXPECT_TRUE(wasShown("Wollen Sie die Eingabe abbrechen [j/n] ?"));
-        EXPECT_FALSE(wasShown("Mit F10 beginnt die Installation"));
+        EXPECT_FALSE(wasShown(vvdLabel("finst", 15)));
         EXPECT_TRUE(std::filesystem::is_empty(host("d")));
         EXPECT_FALSE(exists("c/MERIDA"));
         EXPECT_EQ(forms::windowStack(), std::vector<forms::Window*>{statusZeile});
@@ -291,7 +293,7 @@ TEST_F(FinstTest, CompleteRunAndASecondOne) {
     std::vector<std::string> ende(erwartet.end() - kLogZeilen, erwartet.end());
     EXPECT_EQ(logZeilen(shown.back()), ende);
     EXPECT_NE(shown.back().find("Weiter mit beliebiger Taste ..."), std::string::npos);
-    EXPECT_EQ(shown.back().find("Status"), std::string::npos);
+    EXPECT_EQ(shown.back().find(kStatus), std::string::npos);
     // the status line says it is done and how MERIDA starts in a new shell, until the next key
     const std::string start = "Installiert. Start: MERIDA_DRIVE_C=~/c merida 'c:\\MERIDA\\MERIDA.BAT'";
     EXPECT_EQ(forms::screenText(24, 0, 80), " " + start + std::string(79 - start.size(), ' '));
@@ -333,7 +335,7 @@ TEST_F(FinstTest, CompleteRunAndASecondOne) {
     allesWaehlen();
     EXPECT_EQ(laufen(), forms::kAccepted);
     EXPECT_EQ(installiert, 1);
-    EXPECT_FALSE(wasFlashed(" kopiert!"));
+    EXPECT_FALSE(wasFlashed(kKopiertZeile));
     EXPECT_TRUE(wasFlashed(" MERIDA   :c:\\MERIDA\\MR40.MNU  "));
     EXPECT_EQ(read("c/MERIDA/MERIDA.BAT"), bat);
     EXPECT_EQ(read("c/MERIDA/MR40.PAR"), par);
@@ -444,7 +446,7 @@ TEST_F(FinstTest, AProgramDirectoryWithoutWriteAccessIsAWriteError) {
     std::vector<std::string> log = logZeilen(shown.back());
     EXPECT_NE(std::find(log.begin(), log.end(), "Installation wurde abgebrochen!Status 5"), log.end()) << shown.back();
     EXPECT_TRUE(wasShown("Zugriff auf das Verzeichnis wurde verweigert:"));
-    EXPECT_FALSE(wasShown("Datei wurde nicht gefunden!"));
+    EXPECT_FALSE(wasShown(kNichtGefunden));
     EXPECT_FALSE(exists("c/MERIDA/00000000.$$$"));
 }
 
@@ -580,7 +582,7 @@ TEST_F(FinstTest, BadFieldsKeepTheFormOpen) {
     EXPECT_TRUE(wasShown(CP437("Temporäres Verzeichnis:")));
     EXPECT_TRUE(wasShown(CP437("Das Verzeichnis ist zu lang (höchstens 44 Zeichen)!")));
     EXPECT_TRUE(wasShown(CP437("Das Feld 1 hat keinen gültigen Wert.")));
-    EXPECT_FALSE(wasShown("Verzeichnisse"));
+    EXPECT_FALSE(wasShown(std::string_view(kVerzeichnissePruefen).substr(1)));
     EXPECT_FALSE(exists("c/TEMP"));
     EXPECT_EQ(installiert, 0);
 }
@@ -723,7 +725,7 @@ TEST_F(FinstTest, EscInTheArgumentList) {
         EXPECT_EQ(druckerTreiber.view(), treiberOffen);
         EXPECT_EQ(druckerParameter.view(), parameterOffen);
         EXPECT_TRUE(keys.empty());
-        EXPECT_FALSE(wasShown("Verzeichnisse"));
+        EXPECT_FALSE(wasShown(std::string_view(kVerzeichnissePruefen).substr(1)));
         EXPECT_FALSE(exists("c/MERIDA/MR40.MNU"));
         EXPECT_EQ(installiert, 0);
         onKey = nullptr;

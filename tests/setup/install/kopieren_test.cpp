@@ -542,7 +542,7 @@ TEST_F(KopierTest, AccessDeniedIsAWriteOrReadErrorWithItsBox) {
         kopierFehlerZeigen(f.code);
         EXPECT_TRUE(wasShown(f.meldung)) << (shown.empty() ? "" : shown.back());
         EXPECT_TRUE(wasShown(f.pfad));
-        EXPECT_FALSE(wasShown("Datei wurde nicht gefunden!"));
+        EXPECT_FALSE(wasShown(kNichtGefunden));
         chmod(host(f.ordner).c_str(), 0755);
         keinRest("MR40.EXE");
     }

@@ -21,7 +21,12 @@
 #include <unistd.h>
 
 #include "setup/engine/batch.h"
+#include "setup/engine/kopieren.h"
+#include "setup/handlers/finst.h"
+#include "setup/shell/start.h"
+#include "setup/shell/tabellen.h"
 #include "tests/setup/installation.h"
+#include "tests/setup/texte.h"
 #include "tests/setup/wahl.h"
 #include "tests/support/support.h"
 #include "tools/druckbild/page.h"
@@ -154,7 +159,7 @@ protected:
         EXPECT_FALSE(readFile(dir / "stty.before").empty());
         EXPECT_EQ(readFile(dir / "stty.after"), readFile(dir / "stty.before"));
         EXPECT_TRUE(warten("ENDE"));
-        EXPECT_EQ(bild().find("Installationsprogramm MERIDA 4.0"), std::string::npos);  // full screen gone
+        EXPECT_EQ(bild().find(merida::setup::kTitelzeile), std::string::npos);  // full screen gone
     }
     void menueErreicht() {
         ASSERT_TRUE(warten("Installationsprogramm MERIDA 4.0")) << bild();
@@ -257,13 +262,13 @@ TEST_F(Terminal, StartScreenMenuWalkFormAndEnd) {
     EXPECT_TRUE(warten("Speicherverwaltung"));
     EXPECT_TRUE(warten("Den Drucker, seinen Anschluss und Interrupt wählen")) << bild();  // the item's help
     tasten("Enter");  // "Drucker" needs an opened configuration: nothing happens
-    EXPECT_EQ(bild().find("Mit F10 wird der Treiber kopiert"), std::string::npos);
+    EXPECT_EQ(bild().find(merida::setup::test::vvdLabel("Drucker", 3)), std::string::npos);
     tasten("b");  // Blattgröße opens the configuration first: the path question
     ASSERT_TRUE(warten("in dem MERIDA bereits installiert ist.")) << bild();
     EXPECT_TRUE(warten("F10/^S Speichern"));
     tasten("Escape");
     ASSERT_TRUE(wartenWeg("in dem MERIDA bereits installiert ist.")) << bild();
-    EXPECT_EQ(bild().find("Bereich 50 bis 1000"), std::string::npos);
+    EXPECT_EQ(bild().find(merida::setup::test::vvdLabel("Pagesize", 3)), std::string::npos);
     tasten("End Enter");  // Ebenen, a nested menu
     ASSERT_TRUE(warten("Farben und Linientypen")) << bild();
     tasten("Escape Escape Right Enter");  // Info
@@ -791,7 +796,7 @@ TEST_F(Terminal, TooSmallTerminalGetsAMessageUntilItIsResized) {
     eingabeGelesen();
     std::system(("tmux -L " + sock + " resize-window -x 90 -y 27").c_str());
     menueErreicht();
-    EXPECT_EQ(bild().find("Programm beenden ?"), std::string::npos) << bild();
+    EXPECT_EQ(bild().find(merida::setup::kBeendenFrage), std::string::npos) << bild();
     EXPECT_FALSE(fs::exists(dir / "rc"));
     std::vector<std::string> z = zeilen();
     ASSERT_EQ(z.size(), 27u);
@@ -989,7 +994,7 @@ TEST_F(Terminal, ConfigurationFileMessagesBeforeTheScreen) {
     umgebung = "MERIDA_CONF='" + (dir / "pc.conf").string() + "'";
     starten("", 80, 25);
     ASSERT_TRUE(warten("pc.conf, Zeile 2: unbekannte Einstellung FOO\nWeiter mit <RETURN> ...")) << bild();
-    EXPECT_EQ(bild().find("Installationsprogramm MERIDA 4.0"), std::string::npos) << bild();
+    EXPECT_EQ(bild().find(merida::setup::kTitelzeile), std::string::npos) << bild();
     tasten("Enter");
     menueErreicht();
     beenden();
@@ -1173,7 +1178,7 @@ TEST_F(Installation, FromTheSevenDiskettesThenAgainIntoTheSameDirectory) {
     // The log names the batch file before writing it: the key prompt under the log comes
     // when both files are written.
     ASSERT_TRUE(warten("Weiter mit beliebiger Taste")) << bild();
-    EXPECT_EQ(bild().find("Status"), std::string::npos) << bild();
+    EXPECT_EQ(bild().find(merida::setup::kStatus), std::string::npos) << bild();
 
     struct Datei { int diskette; const char* name; const char* ziel; };
     const Datei dateien[] = {
@@ -1235,8 +1240,8 @@ TEST_F(Installation, FromTheSevenDiskettesThenAgainIntoTheSameDirectory) {
     ASSERT_TRUE(warten(" Batch    :c:\\MERIDA\\MERIDA.BAT")) << bild();
     ASSERT_TRUE(warten("Weiter mit beliebiger Taste")) << bild();
     std::string zweiter = bild();
-    EXPECT_EQ(zweiter.find("kopiert!"), std::string::npos) << zweiter;
-    EXPECT_EQ(zweiter.find("Legen Sie"), std::string::npos) << zweiter;
+    EXPECT_EQ(zweiter.find(merida::setup::kKopiertZeile), std::string::npos) << zweiter;
+    EXPECT_EQ(zweiter.find(merida::setup::kDisketteEinlegen), std::string::npos) << zweiter;
     EXPECT_NE(zweiter.find(" MERIDA   :c:\\MERIDA\\TAB1812.def     "), std::string::npos) << zweiter;
     EXPECT_EQ(readFile(ziel / "MERIDA.BAT"), bat);
     EXPECT_EQ(readFile(ziel / "MR40.PAR"), par);
@@ -1331,7 +1336,7 @@ TEST_F(Installation, TheWholeRoadSaysWhatHappened) {
     ASSERT_TRUE(warten("c:\\MERIDA\\PIN24B.EXE kopiert!")) << bild();
     tasten("Enter");
     ASSERT_TRUE(warten(" MR40.PAR und MERIDA.BAT gespeichert.")) << bild();
-    EXPECT_EQ(bild().find("Mit F10 wird der Treiber kopiert"), std::string::npos);
+    EXPECT_EQ(bild().find(merida::setup::test::vvdLabel("Drucker", 3)), std::string::npos);
     EXPECT_NE(readFile(c / "MERIDA" / "MERIDA.BAT").find("PIN24B.EXE LPT2 79\r\n"), std::string::npos);
 
     tasten("z");  // Zeichnungsgröße
@@ -1423,7 +1428,7 @@ TEST_F(Installation, AFileMadeMeanwhileUnderAnotherSpellingCountsAsThere) {
     EXPECT_EQ(disketteFuerDiskette(), (std::vector<int>{3, 4, 7, 8}));
     ASSERT_TRUE(warten(" Batch    :c:\\MERIDA\\MERIDA.BAT")) << bild();
     ASSERT_TRUE(warten("Weiter mit beliebiger Taste")) << bild();
-    EXPECT_EQ(bild().find("Status"), std::string::npos) << bild();
+    EXPECT_EQ(bild().find(merida::setup::kStatus), std::string::npos) << bild();
     tasten("Space Escape");
     beenden();
     EXPECT_EQ(ende(), 0);
