@@ -1,4 +1,4 @@
-// druckbild: shows what a printer printed. Reads a printer file (PCL raster of laser and
+// druckbild: shows what a printer printed or a plotter drew. Reads a printer file (PCL raster of laser and
 // ink-jet printers, ESC/P and ESC/P 2 of 9- and 24-pin printers: our drivers' port files
 // such as LPT1.PRN, or what other programs wrote; standard input with "-") and writes
 // every page as an image at the printer's resolution, one dot a pixel:
@@ -23,6 +23,7 @@
 #include <iostream>
 #include <string>
 
+#include "tools/druckbild/drawing.h"
 #include "tools/druckbild/page.h"
 #include "tools/input.h"
 
@@ -102,6 +103,7 @@ public:
         }
         if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) return false;
         cairo_pdf_surface_set_size(surface_, s.sheetWidth * kPoints, s.sheetHeight * kPoints);
+        if (s.drawing) return drawing(*s.drawing);
         cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_A1, s.width, s.height);
         if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(image);
@@ -144,9 +146,25 @@ public:
     }
 
 private:
+    // A plotter's drawing as vectors: its strokes as lines and arcs, its labels as text.
+    bool drawing(const merida::druckbild::Drawing& d) {
+        cairo_t* cr = cairo_create(surface_);
+        merida::druckbild::drawVectors(d, cr);
+        cairo_show_page(cr);
+        bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(cr);
+        return ok;
+    }
     std::string name_;
     cairo_surface_t* surface_ = nullptr;
 };
+
+// The resolution of -r: 10 to 1200 dots per inch.
+bool resolution(const std::string& text, int& dpi) {
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    dpi = std::stoi(text);
+    return dpi >= 10 && dpi <= 1200;
+}
 
 // SEITE.png for page 1, SEITE-2.png for page 2, ...
 std::string pageFileName(const std::string& name, std::size_t number) {
@@ -160,15 +178,17 @@ std::string pageFileName(const std::string& name, std::size_t number) {
 int main(int argc, char** argv) {
     std::string input, output;
     bool argsOk = true;
+    int dpi = 300;
     for (int k = 1; k < argc; ++k) {
         std::string a = argv[k];
         if (a == "-o" && k + 1 < argc) output = argv[++k];
+        else if (a == "-r" && k + 1 < argc) argsOk = resolution(argv[++k], dpi) && argsOk;
         else if (input.empty() && (a == "-" || a[0] != '-')) input = a;
         else argsOk = false;
     }
     if (input.empty() || !argsOk)
-        return error("Aufruf: druckbild AUSGABE [-o SEITE.png | -o SEITE.pbm | -o SEITE.pdf]  (AUSGABE - liest "
-                      "die Standardeingabe)");
+        return error("Aufruf: druckbild AUSGABE [-o SEITE.png | -o SEITE.pbm | -o SEITE.pdf] [-r DPI]  (AUSGABE - "
+                      "liest die Standardeingabe; DPI 10 bis 1200: die Auflösung der Zeichnungen, 300 ohne -r)");
     bool png = endsWith(output, ".png"), pdf = endsWith(output, ".pdf");
     if (!output.empty() && !png && !pdf && !endsWith(output, ".pbm"))
         return error(output + ": das Bild muss auf .png, .pbm oder .pdf enden");
@@ -182,6 +202,7 @@ int main(int argc, char** argv) {
     if (in.peek() == std::char_traits<char>::eof()) return error(input + ": die Ausgabe ist leer");
 
     merida::druckbild::Reader reader(in);
+    reader.setResolution(dpi);
     Pdf doc(output);
     Page s;
     std::size_t number = 0, readCount = 0, lost = 0;
