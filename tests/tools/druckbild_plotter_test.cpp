@@ -202,6 +202,8 @@ Page drawn(const std::string& bytes) {
     return s;
 }
 
+Picture ghostscript(const Pc& pc, const std::string& name);
+
 // hp2xx's picture of hpglfile's file, its pens of `widths` (tenths of a mm, A = 1 mm, ...)
 // with the ends and joins of `ends` (LA).
 Picture hp2xx(const Pc& pc, const std::string& hpglfile, const std::string& widths, const std::string& ends) {
@@ -212,12 +214,17 @@ Picture hp2xx(const Pc& pc, const std::string& hpglfile, const std::string& widt
                                             "-y", "0", "-Y", "8400", "-w", "297", "-h", "210", "-f", pc.file("ref.eps"),
                                             pc.file("ref.hp")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    r = pc.run("/usr/bin/gs", {"-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pbmraw", "-r300", "-g3532x2504",
-                               "-sOutputFile=" + pc.file("ref.pbm"), pc.file("ref.eps")});
+    return ghostscript(pc, "ref");
+}
+
+// Ghostscript's picture of hp2xx's PostScript NAME.eps at 300 dpi.
+Picture ghostscript(const Pc& pc, const std::string& name) {
+    RunResult r = pc.run("/usr/bin/gs", {"-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pbmraw", "-r300", "-g3532x2504",
+                               "-sOutputFile=" + pc.file(name + ".pbm"), pc.file(name + ".eps")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    Picture p = fromPbm(pc.file("ref.pbm"));
+    Picture p = fromPbm(pc.file(name + ".pbm"));
     // hp2xx moves its picture in by half its widest pen: "scale", then "X Y translate" (mm)
-    std::istringstream eps(readFile(pc.file("ref.eps")));
+    std::istringstream eps(readFile(pc.file(name + ".eps")));
     double ox = 0, oy = 0;
     for (std::string line; std::getline(eps, line);)
         if (line.ends_with(" translate") && std::istringstream(line) >> ox >> oy) break;
@@ -233,6 +240,12 @@ void expectAgreement(const Picture& a, const Picture& b, const std::vector<Figur
     std::printf("    agreement %.4f / %.4f\n", ab, ba);
 }
 
+// hp2xx also sets a dot at every corner of a dotted line (LT 1), where a plotter goes on
+// with the pattern; on the dotted circles (chord by chord in hpglfile's file, and as
+// hp2xx cuts the arcs of the port dialects) 1 to 1.5 % of hp2xx's ink is such dots and
+// has no ink of druckbild's near it. Without dotted lines both ways are above 99 %.
+constexpr double kDotted = 0.98;
+
 // Every line type and pen, arcs whose start lies above their end (hpglfile draws the
 // chord), labels: druckbild and hp2xx on the same file.
 TEST(DruckbildPlotter, HpglfileAsHp2xxDrawsIt) {
@@ -244,10 +257,43 @@ TEST(DruckbildPlotter, HpglfileAsHp2xxDrawsIt) {
     Picture mine = fromPage(s);
     across(mine, 0, 0);
     Pc pc;
-    // hp2xx also sets a dot at every corner of a dotted line (LT 1), which a plotter
-    // does not: of hpglfile's dotted circles, chord by chord, 1.1 % of hp2xx's ink is
-    // such dots and has no ink of druckbild's near it.
-    expectAgreement(mine, hp2xx(pc, file, "1357ACFK", "LA1,4,2,4;"), d, 0.985);
+    expectAgreement(mine, hp2xx(pc, file, "1357ACFK", "LA1,4,2,4;"), d, kDotted);
+}
+
+// Every line type and pen, arcs whose start lies above their end (the port dialects
+// turn back, clockwise), labels: druckbild on hpgllj's port file, and hp2xx on the same
+// instructions, each ended by ";" and in upper case as hp2xx reads them, in hpgllj's
+// step and with the pen widths and line ends the instructions set.
+TEST(DruckbildPlotter, HpglljAsHp2xxDrawsItsInstructions) {
+    std::vector<Figure> d = randomDrawing(29, true, true);
+    std::string port = output(kDrivers[1], d);
+    Page s = drawn(port);
+    EXPECT_EQ(s.kind, merida::druckbild::Kind::Hpgl2);
+    Picture mine = fromPage(s);
+    across(mine, 0, 0);
+    std::size_t from = port.find("\033%0B"), to = port.find("\033%0A");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    std::string hpgl;
+    bool label = false;
+    for (std::size_t k = from + 4; k < to; ++k) {
+        char c = port[k];
+        if (!label && c >= 'a' && c <= 'z' && port[k + 1] >= 'a' && port[k + 1] <= 'z') {  // an instruction
+            hpgl += ';';
+            hpgl += static_cast<char>(c - 32);
+            hpgl += static_cast<char>(port[++k] - 32);
+            label = c == 'l' && port[k] == 'b';
+            continue;
+        }
+        if (c == 3) label = false;
+        hpgl += c;
+    }
+    Pc pc;
+    merida::test::writeFile(pc.file("lj.hp"), hpgl);
+    RunResult r = pc.run("/usr/bin/hp2xx", {"-q", "-m", "eps", "-c", "11111111", "-x", "0", "-X", "11937", "-y", "0", "-Y",
+                                            "8440", "-w", "297", "-h", "210", "-f", pc.file("lj.eps"), pc.file("lj.hp")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    expectAgreement(mine, ghostscript(pc, "lj"), d, kDotted);
 }
 
 // The same drawing, solid, through all six drivers, each beside hp2xx's picture of
