@@ -4,10 +4,12 @@
 #include "tools/druckbild/drawing.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <numbers>
 
@@ -381,6 +383,13 @@ private:
 // top at device y 0.
 void paintLabels(const Drawing& d, cairo_t* cr, double k) {
     if (d.labels.empty()) return;
+    // cairo and fontconfig keep the fonts they found until they are told to let go: at
+    // the end of the program, when no cairo object is left
+    static const bool released = std::atexit([] {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }) == 0;
+    (void)released;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
