@@ -372,6 +372,31 @@ TEST(DruckbildPlotter, PagesAndDrawingsOfOneFileComeOutOneEachInOrder) {
     EXPECT_NE(images.out.find("   1     0 stencil"), std::string::npos) << images.out;
 }
 
+// A pen thinner than a dot of the picture still leaves a line of dots, and a pen set
+// down and lifted a dot, at any resolution.
+TEST(DruckbildPlotter, ThinPensLeaveDotsAtAnyResolution) {
+    for (int dpi : {20, 72, 300}) {
+        SCOPED_TRACE(dpi);
+        merida::druckbild::Reader reader(std::string_view("IN;SP1;PW0.05;PU400,4000;PD11400,4000;PU6000,6000;PD;PU;"));
+        reader.setResolution(dpi);
+        Page s;
+        ASSERT_TRUE(reader.next(s));
+        Picture p = fromPage(s);
+        auto near = [&](double x, double y) {  // ink within a dot of (x, y) mm
+            long i = std::lround(x * dpi / 25.4 - 0.5), j = std::lround(p.height - y * dpi / 25.4 - 0.5);
+            for (long dj = -1; dj <= 1; ++dj)
+                for (long di = -1; di <= 1; ++di)
+                    if (p.black(i + di, j + dj)) return true;
+            return false;
+        };
+        long gaps = 0;
+        for (double x = 11; x < 284; x += 25.4 / dpi) gaps += !near(x, 100);
+        EXPECT_EQ(gaps, 0);
+        EXPECT_TRUE(near(150, 150));  // the dot
+        EXPECT_FALSE(near(150, 140));
+    }
+}
+
 // Instructions it does not draw are skipped by their syntax and named once each (bad
 // drawings are rows of DruckbildReader.WhatIsNotDrawnIsNamedAndNoValidByteBlamed).
 TEST(DruckbildPlotter, SkippedInstructionsAreNamedOnce) {

@@ -193,7 +193,9 @@ bool clip(const Box& b, double ax, double ay, double bx, double by, double& t0, 
 // Puts a drawing's strokes into a cairo context whose user unit is the mm, y up.
 class Painter {
 public:
-    Painter(const Drawing& d, cairo_t* cr) : d_(d), cr_(cr) {
+    // `thinnest`: the narrowest line drawn, mm (a dot of the picture: a thinner pen still
+    // leaves one dot)
+    Painter(const Drawing& d, cairo_t* cr, double thinnest) : d_(d), cr_(cr), thinnest_(thinnest) {
         box_ = {-kMargin, -kMargin, d.sheetWidth + kMargin, d.sheetHeight + kMargin};
     }
 
@@ -232,7 +234,7 @@ public:
 
 private:
     void setPen(const Pen& p) {
-        cairo_set_line_width(cr_, std::max(p.width, 0.0));
+        cairo_set_line_width(cr_, std::max(p.width, thinnest_));
         cairo_set_line_cap(cr_, p.round ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
         cairo_set_line_join(cr_, p.round ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_BEVEL);
     }
@@ -370,6 +372,7 @@ private:
 
     const Drawing& d_;
     cairo_t* cr_;
+    double thinnest_;
     Box box_;
     const std::vector<double>* dashes_ = nullptr;
     double period_ = 0, left_ = 0;
@@ -415,14 +418,14 @@ void paintLabels(const Drawing& d, cairo_t* cr, double k) {
     cairo_restore(cr);
 }
 
-// The drawing into cr, `k` device units per mm.
-void paint(const Drawing& d, cairo_t* cr, double k) {
+// The drawing into cr, `k` device units per mm, no line thinner than `thinnest` mm.
+void paint(const Drawing& d, cairo_t* cr, double k, double thinnest) {
     cairo_matrix_t m;
     cairo_matrix_init(&m, k, 0, 0, -k, 0, d.sheetHeight * k);
     cairo_set_matrix(cr, &m);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_set_tolerance(cr, 0.1);
-    Painter p(d, cr);
+    Painter p(d, cr, thinnest);
     for (const Stroke& s : d.strokes) p.stroke(s);
     paintLabels(d, cr, k);
 }
@@ -439,7 +442,7 @@ bool rasterise(const Drawing& d, int dpi, Page& page) {
     if (cairo_surface_status(image.get()) != CAIRO_STATUS_SUCCESS) return false;
     cairo_t* cr = cairo_create(image.get());
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    paint(d, cr, k);
+    paint(d, cr, k, 1.5 / k);  // 1.5 dots: a dot of the pattern always covers a dot of the picture
     cairo_destroy(cr);
     cairo_surface_flush(image.get());
     const unsigned char* data = cairo_image_surface_get_data(image.get());
@@ -506,7 +509,7 @@ void drawingPage(Reader::State& z, DrawingLanguage language, Page& page) {
 
 void drawVectors(const Drawing& d, cairo_t* cr) {
     cairo_save(cr);
-    paint(d, cr, 72 / 25.4);
+    paint(d, cr, 72 / 25.4, 0);
     cairo_restore(cr);
 }
 

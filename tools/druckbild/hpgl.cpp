@@ -157,12 +157,16 @@ struct Hpgl {
         x = nx;
         y = ny;
     }
-    void points() {
+    // The points of PU, PD, PA, PR; false when there were none.
+    bool points() {
         double a, c;
+        bool any = false;
         while (pair(a, c)) {
+            any = true;
             if (relative) go(x + ux(a) - ux(0), y + uy(c) - uy(0));
             else go(ux(a), uy(c));
         }
+        return any;
     }
     void arc(double cx, double cy, double sweepDegrees) {
         double radius = std::hypot(x - cx, y - cy);
@@ -198,7 +202,7 @@ void pu(Hpgl& h) {
 }
 void pd(Hpgl& h) {
     h.down = true;
-    h.points();
+    if (!h.points() && !h.done) h.go(h.x, h.y);  // the pen set down where it is: a dot
 }
 void pa(Hpgl& h) {
     h.relative = false;
