@@ -397,6 +397,17 @@ TEST(DruckbildPlotter, ThinPensLeaveDotsAtAnyResolution) {
     }
 }
 
+// A drawing of more pieces than a sheet can show is named, not held whole.
+TEST(DruckbildPlotter, AnOverfullDrawingIsNamedNotHeld) {
+    std::string bytes = "IN;SP1;PD";
+    for (std::size_t k = 0; k < merida::druckbild::kMaxElements / 2 + 10; ++k) bytes += "1,1,9,9,";
+    bytes += "1,1;";
+    std::vector<Page> pages;
+    std::string why;
+    EXPECT_FALSE(merida::druckbild::readPages(bytes, pages, why));
+    EXPECT_EQ(why, "Seite 1, Byte 7: PD: die Zeichnung hat mehr Striche oder Texte, als ein Blatt zeigen kann");
+}
+
 // Instructions it does not draw are skipped by their syntax and named once each (bad
 // drawings are rows of DruckbildReader.WhatIsNotDrawnIsNamedAndNoValidByteBlamed).
 TEST(DruckbildPlotter, SkippedInstructionsAreNamedOnce) {

@@ -96,8 +96,8 @@ private:
 
 // More pieces of strokes, labels or label characters than a drawing holds: far more
 // than any sheet shows, so memory stays bounded whatever the input.
-constexpr std::size_t kMaxElements = 8'000'000;
-constexpr std::size_t kMaxLabelChars = 4'000'000;
+constexpr std::size_t kMaxElements = 2'000'000;  // 96 MB
+constexpr std::size_t kMaxLabelChars = 1'000'000;
 
 // The language of the drawing starting at the reading position, from its first bytes;
 // Unknown (the printer readers') when none.
