@@ -94,6 +94,8 @@ TEST(DruckbildReader, WhatIsNotDrawnIsNamedAndNoValidByteBlamed) {
     } cases[] = {
         {"compression 5", "\033E\033*t300R\033*b5M\033*b2W\x01\x02\f", "Byte 14: Kompressionsart 5 (ESC *b5M) wird nicht gelesen"},
         {"only text", "\033EHallo\r\n\f", "Byte 2: nur Text (5 Zeichen), wird nicht dargestellt"},
+        {"text that begins with the letters of an HPGL instruction", "INHALT\r\n\f", "Byte 0: nur Text (6 Zeichen)"},
+        {"text that begins with a word like an HPGL instruction", "In Kürze\r\n\f", "Byte 0: nur Text (9 Zeichen)"},
         {"a bit image of 48 pins", b("\033*\x48\x01\x00\x00\x00\x00\x00\x00\x00\f"), "Bitbilddichte 72 (ESC * 72) wird nicht gelesen"},
         {"a job in another language", "\033%-12345X@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\nshowpage\n\033%-12345X",
          "ein Auftrag in einer anderen Sprache (@PJL ENTER LANGUAGE=POSTSCRIPT)"},

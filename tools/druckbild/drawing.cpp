@@ -80,14 +80,14 @@ constexpr const char* kHi80[] = {"df", "or", "si", "ma", "da", "ca", "sp", "lp",
 
 bool firstHpgl(Source& q, std::size_t k) {
     int a = q.peek(k), b = q.peek(k + 1);
-    if (!letter(a) || !letter(b)) return false;
+    if (!letter(a) || !letter(b) || (a < 'a') != (b < 'a')) return false;  // "IN", "in", not "In" of a text
     bool found = false;
     for (const char* n : kFirstHpgl) found = found || (upper(a) == n[0] && upper(b) == n[1]);
     if (!found) return false;
     int c = q.peek(k + 2);
     // what follows an instruction's name: its end, a number, a separator or the next name
     return c < 0 || c == ';' || c == ' ' || c == ',' || c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9') ||
-           letter(c) || c == '\r' || c == '\n';
+           c == '\r' || c == '\n';
 }
 
 bool hi80Line(Source& q) {

@@ -1,4 +1,4 @@
-// druckbild: shows what a printer printed or a plotter drew. Reads a printer file (PCL raster of laser and
+// druckbild: shows what a printer printed. Reads a printer file (PCL raster of laser and
 // ink-jet printers, ESC/P and ESC/P 2 of 9- and 24-pin printers: our drivers' port files
 // such as LPT1.PRN, or what other programs wrote; standard input with "-") and writes
 // every page as an image at the printer's resolution, one dot a pixel:
@@ -7,6 +7,10 @@
 //   druckbild AUSGABE -o SEITE.png    page 1 into SEITE.png, page 2 into SEITE-2.png, ...
 //   druckbild AUSGABE -o SEITE.pbm    the same as portable bitmaps (P4)
 //   druckbild AUSGABE -o SEITE.pdf    one PDF page per printed page, at the sheet's size
+//
+// A plotter's drawing in the file (HPGL, HP-GL/2 in PCL, HI-80, PostScript through
+// Ghostscript) is one more page: its sheet at the resolution of -r DPI (300 without
+// it), in a PDF as vectors.
 //
 // The input is read a page at a time, so memory holds one page whatever its length.
 // Every page that could be read is written; the pages that could not are named, and
