@@ -419,8 +419,9 @@ TEST(DruckbildPlotter, SkippedInstructionsAreNamedOnce) {
                                                         "HPGL: YY wird übersprungen (nicht gezeichnet), zuerst an Byte 20"}));
 }
 
-// Without Ghostscript a PostScript drawing is named, with where to get it.
-TEST(DruckbildPlotter, PostScriptWithoutGhostscriptSaysWhereToGetIt) {
+// Without Ghostscript a PostScript drawing is named, with where to get it; with it each
+// page is a picture, and a printer's page after the program another.
+TEST(DruckbildPlotter, PostScriptPagesComeFromGhostscript) {
     Pc pc;
     merida::test::writeFile(pc.file("z.ps"), "%!PS\nnewpath 0 0 moveto 100 100 lineto stroke showpage\n");
     RunResult r = merida::test::run(merida::test::binDir() + "/druckbild", {pc.file("z.ps"), "-o", pc.file("z.png")},
@@ -428,9 +429,15 @@ TEST(DruckbildPlotter, PostScriptWithoutGhostscriptSaysWhereToGetIt) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("mit Ghostscript (gs) gezeichnet, das hier fehlt (scripts/deps installiert es"), std::string::npos)
         << r.err;
+    // with it: every page the program prints, then what follows its end (^D)
+    merida::test::writeFile(pc.file("z.ps"), "%!PS\nnewpath 0 0 moveto 100 100 lineto stroke showpage\n"
+                                             "newpath 0 100 moveto 100 0 lineto stroke showpage\n\004"
+                                             "\033E\033*t300R\033*rA\033*b1W\x81\033*rB\f\033E");
     r = merida::test::run(merida::test::binDir() + "/druckbild", {pc.file("z.ps"), "-r", "72", "-o", pc.file("z.png")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "Seite 1: PostScript, 595 x 842 Punkte, 72 x 72 dpi -> " + pc.file("z.png") + "\n");
+    EXPECT_EQ(r.out, "Seite 1: PostScript, 595 x 842 Punkte, 72 x 72 dpi -> " + pc.file("z.png") +
+                         "\nSeite 2: PostScript, 595 x 842 Punkte, 72 x 72 dpi -> " + pc.file("z-2.png") +
+                         "\nSeite 3: PCL, 8 x 1 Punkte, 300 x 300 dpi -> " + pc.file("z-3.png") + "\n");
 }
 
 }  // namespace
