@@ -397,6 +397,28 @@ TEST(DruckbildPlotter, ThinPensLeaveDotsAtAnyResolution) {
     }
 }
 
+// The line pattern runs on while the pen is down and begins again where it is lifted:
+// 2 mm of dashes 1.54 mm long end in a gap, the next line after PU begins with a dash.
+TEST(DruckbildPlotter, ALiftedPenBeginsThePatternAgain) {
+    for (const char* lift : {"PU;", "PU1080,4000;"}) {
+        SCOPED_TRACE(lift);
+        std::string bytes = std::string("IN;SC;IP 603,521,10603,7721;SP1;LT 2,1;PU1000,4000;PD1080,4000;") + lift +
+                            "PD1120,4000;";
+        merida::druckbild::Reader reader(bytes);
+        Page s;
+        ASSERT_TRUE(reader.next(s));
+        Picture p = fromPage(s);
+        across(p, 0, 0);
+        auto ink = [&](double x) {
+            auto [i, j] = p.at(x, 100);
+            return p.black(std::lround(i - 0.5), std::lround(j - 0.5));
+        };
+        EXPECT_TRUE(ink(25.5));   // the first dash
+        EXPECT_FALSE(ink(26.9));  // its gap
+        EXPECT_TRUE(ink(27.5));   // the dash after the lift
+    }
+}
+
 // A drawing of more pieces than a sheet can show is named, not held whole.
 TEST(DruckbildPlotter, AnOverfullDrawingIsNamedNotHeld) {
     std::string bytes = "IN;SP1;PD";

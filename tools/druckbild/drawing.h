@@ -73,6 +73,7 @@ public:
     // The pen of the strokes from now on; a new one ends the stroke in progress.
     void pen(const Pen& p);
     void moveTo(double x, double y);   // pen up to (x, y)
+    void lift() { down_ = false; }     // pen up where it is: the next line begins a stroke
     void lineTo(double x, double y);   // pen down to (x, y)
     // An arc about (cx, cy) from angle a0 through sweep (radians); it starts where the pen
     // is when that is the arc's start, else the pen goes there first with the pen up.

@@ -198,6 +198,7 @@ void in(Hpgl& h) { h.initialise(); }
 void df(Hpgl& h) { h.defaults(); }
 void pu(Hpgl& h) {
     h.down = false;
+    h.b.lift();
     h.points();
 }
 void pd(Hpgl& h) {
