@@ -340,7 +340,7 @@ TEST(DruckbildPlotter, PagesAndDrawingsOfOneFileComeOutOneEachInOrder) {
     ASSERT_EQ(pc.run("int86", {"79", "--print", MERIDA_SOURCE_DIR "/data/sample-page.pbm"}).exitCode, 0);
     ASSERT_EQ(pc.run("hpgllj", {"LPT1", "78"}).exitCode, 0);
     pc.plot("78", "i\np 8\nm2010,2010\nl6030,2010\nh\n");  // 50 to 150 mm at 50 mm, 2 mm wide
-    merida::test::writeFile(pc.lpt(1), readFile(pc.lpt(1)) + "IN;SP1;PU4000,4000;PD4000,6000;");
+    merida::test::writeFile(pc.lpt(1), readFile(pc.lpt(1)) + "IN;SP1;PU4000,4000;PD4000,6000;PU2000,2000;EA3000,3000;");
     RunResult r = pc.run("druckbild", {pc.lpt(1), "-o", pc.file("bild.pbm")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Seite 1: PCL, 2408 x 3392 Punkte, 300 x 300 dpi -> " + pc.file("bild.pbm") +
@@ -360,6 +360,9 @@ TEST(DruckbildPlotter, PagesAndDrawingsOfOneFileComeOutOneEachInOrder) {
     across(file, 0, 0);
     EXPECT_TRUE(inkAt(file, 100, 125));       // 4000 steps of 0.025 mm
     EXPECT_FALSE(inkAt(file, 100, 50));
+    EXPECT_TRUE(inkAt(file, 62.5, 50));       // the rectangle's edges, not its inside
+    EXPECT_TRUE(inkAt(file, 75, 62.5));
+    EXPECT_FALSE(inkAt(file, 62.5, 62.5));
 
     r = pc.run("druckbild", {pc.lpt(1), "-o", pc.file("bild.pdf")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -433,12 +436,13 @@ TEST(DruckbildPlotter, AnOverfullDrawingIsNamedNotHeld) {
 // Instructions it does not draw are skipped by their syntax and named once each (bad
 // drawings are rows of DruckbildReader.WhatIsNotDrawnIsNamedAndNoValidByteBlamed).
 TEST(DruckbildPlotter, SkippedInstructionsAreNamedOnce) {
-    merida::druckbild::Reader reader(std::string_view("IN;XX1,2;PU10,10;XX;YY;PD20,20;"));
+    merida::druckbild::Reader reader(std::string_view("IN;XX1,2;PU10,10;XX;YY;PD20,20;SM*;PD30,30;SM;SM+;"));
     Page s;
     ASSERT_TRUE(reader.next(s));
     EXPECT_EQ(s.error, "");
     EXPECT_EQ(reader.notes(), (std::vector<std::string>{"HPGL: XX wird übersprungen (nicht gezeichnet), zuerst an Byte 3",
-                                                        "HPGL: YY wird übersprungen (nicht gezeichnet), zuerst an Byte 20"}));
+                                                        "HPGL: YY wird übersprungen (nicht gezeichnet), zuerst an Byte 20",
+                                                        "HPGL: SM (Symbole an den Punkten) wird übersprungen, zuerst an Byte 31"}));
 }
 
 // Without Ghostscript a PostScript drawing is named, with where to get it; with it each

@@ -371,11 +371,36 @@ void bl(Hpgl& h) {
         if (k >= kLongestLabel) return h.fail("ein Text von mehr als " + std::to_string(kLongestLabel) + " Zeichen (fehlt das Ende, ETX?)");
     }
 }
-// Symbol mode: one character, or none.
+// Symbol mode: one character, or none; the symbols are not drawn.
 void sm(Hpgl& h) {
     int c = h.q().peek();
-    if (c > 0x20 && c != ';' && c != 0x1B) h.q().take();
+    if (c > 0x20 && c != ';' && c != 0x1B) {
+        h.q().take();
+        h.z.note("HPGL SM", "HPGL: SM (Symbole an den Punkten) wird übersprungen, zuerst an Byte " + std::to_string(h.commandAt));
+    }
 }
+// Edge rectangle from the pen to a corner (EA absolute, ER relative); the pen stays.
+void rectangle(Hpgl& h, bool relative) {
+    double a, c;
+    if (!h.pair(a, c)) {
+        if (!h.done) h.fail("das Rechteck braucht eine Ecke");
+        return;
+    }
+    double x0 = h.x, y0 = h.y;
+    double x1 = relative ? x0 + h.ux(a) - h.ux(0) : h.ux(a), y1 = relative ? y0 + h.uy(c) - h.uy(0) : h.uy(c);
+    if (h.pen > 0) {
+        h.setPen();
+        h.b.lift();
+        h.b.moveTo(h.mm(x0), h.mm(y0));
+        h.b.lineTo(h.mm(x1), h.mm(y0));
+        h.b.lineTo(h.mm(x1), h.mm(y1));
+        h.b.lineTo(h.mm(x0), h.mm(y1));
+        h.b.lineTo(h.mm(x0), h.mm(y0));
+        h.b.lift();
+    }
+}
+void ea(Hpgl& h) { rectangle(h, false); }
+void er(Hpgl& h) { rectangle(h, true); }
 // A page advance: the drawing ends here.
 void pg(Hpgl& h) {
     nothing(h);
@@ -394,6 +419,8 @@ constexpr Instruction kTable[] = {
     {"PA", pa},      // absolute points
     {"PR", pr},      // relative points
     {"CI", ci},      // circle about the pen
+    {"EA", ea},      // edge of a rectangle to an absolute corner
+    {"ER", er},      // edge of a rectangle to a relative corner
     {"AA", aa},      // arc about an absolute centre
     {"AR", ar},      // arc about a relative centre
     {"SC", sc},      // user units to P1 and P2 (none: plotter units)
@@ -411,7 +438,7 @@ constexpr Instruction kTable[] = {
     {"PG", pg},      // page advance
     {"BL", bl},      // buffered label (kept, not drawn)
     {"WD", bl},      // text for the plotter's display
-    {"SM", sm},      // symbol mode (no symbols drawn)
+    {"SM", sm},      // symbol mode (its symbols are named, not drawn)
     {"VS", nothing}, // pen speed
     {"VA", nothing}, // adaptive speed
     {"FS", nothing}, // pen force
