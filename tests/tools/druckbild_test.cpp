@@ -98,10 +98,20 @@ TEST(DruckbildReader, WhatIsNotDrawnIsNamedAndNoValidByteBlamed) {
     } cases[] = {
         {"compression 5", "\033E\033*t300R\033*b5M\033*b2W\x01\x02\f", "Byte 14: Kompressionsart 5 (ESC *b5M) wird nicht gelesen"},
         {"only text", "\033EHallo\r\n\f", "Byte 2: nur Text (5 Zeichen), wird nicht dargestellt"},
-        {"an HP-GL/2 drawing", "\033E\033%0BIN;PD;\033%0A\033E", "Byte 2: eine HP-GL/2-Zeichnung (ESC %#B), wird nicht dargestellt"},
+        {"text that begins with the letters of an HPGL instruction", "INHALT\r\n\f", "Byte 0: nur Text (6 Zeichen)"},
+        {"text that begins with a word like an HPGL instruction", "In Kürze\r\n\f", "Byte 0: nur Text (9 Zeichen)"},
         {"a bit image of 48 pins", b("\033*\x48\x01\x00\x00\x00\x00\x00\x00\x00\f"), "Bitbilddichte 72 (ESC * 72) wird nicht gelesen"},
         {"a job in another language", "\033%-12345X@PJL ENTER LANGUAGE=POSTSCRIPT\r\n%!PS\nshowpage\n\033%-12345X",
          "ein Auftrag in einer anderen Sprache (@PJL ENTER LANGUAGE=POSTSCRIPT)"},
+        {"a byte no instruction begins with", "IN;PD10,10;#", "Byte 11: '#' ist kein HPGL-Befehl (nach PD)"},
+        {"a sign without digits", "IN;PA10,-;", "Byte 8: PA: '-' ohne Ziffern ist keine Zahl"},
+        {"a coordinate alone", "IN;PD10;", "Byte 3: PD: eine Koordinate ohne die zweite"},
+        {"a number beyond HPGL", "IN;PA99999999999,0;", "Byte 5: PA: die Zahl 99999999999 liegt außerhalb des Bereichs von HPGL"},
+        {"a label without its end", "IN;LBTEXT", "Byte 9: LB: die Ausgabe endet mitten im Befehl"},
+        {"HP-GL/2 of a PCL job, a bad byte", "\033E\033%0BIN;SP1;PD1,\033%0A\033E", "Byte 13: PD: eine Koordinate ohne die zweite"},
+        {"HI-80: a letter for a number", "df\rma 10 x\r\n", "Byte 9: ma: 'x' ist keine Zahl"},
+        {"HI-80: too few numbers", "df\rda 10\r\n", "Byte 3: da: braucht 2 Zahlen, hat 1"},
+        {"HI-80: no such command", "df\rma 1 1\r\nzz\r\n", "Byte 11: 'z' ist kein HI-80-Befehl (nach ma)"},
         {"a page cut in a raster row", "\033E\033*t300R\033*b4W\x01\x02", "die Ausgabe endet mitten in einer Rasterzeile (ESC *b4W, 2 Bytes da)"},
     };
     for (const auto& f : cases) {
@@ -236,12 +246,6 @@ TEST(DruckbildProgram, WritesEveryPageItCanReadAndNamesTheOthers) {
     twoAndText.page();
     twoAndText.text();
 
-    PrintJob withDrawing;  // a printer and hpgllj on one port
-    withDrawing.page();
-    ASSERT_EQ(run("hpgllj", {"LPT1", "78"}, withDrawing.pc.env()).exitCode, 0);
-    writeFile(withDrawing.pc.file("plan.txt"), "i\np1\nm1000,1000\nl5000,1000\nh\n");
-    ASSERT_EQ(run("int86", {"78", "--plot", withDrawing.pc.file("plan.txt")}, withDrawing.pc.env()).exitCode, 0);
-
     PrintJob endsEarly;
     endsEarly.page();
     const std::string whole = readFile(endsEarly.pc.lpt(1));
@@ -254,7 +258,6 @@ TEST(DruckbildProgram, WritesEveryPageItCanReadAndNamesTheOthers) {
         const char* says;
     } cases[] = {
         {"two graphics pages and a text page", twoAndText, {1, 2}, {3}, "Seite 3 nicht gelesen, Byte "},
-        {"a page and an HP-GL/2 drawing", withDrawing, {1}, {2}, "Seite 2 nicht gelesen, Byte "},
         {"a page without its closing bytes", endsEarly, {1}, {}, "Seite 1 unvollständig, Byte "},
     };
     for (const auto& f : cases) {

@@ -9,6 +9,10 @@
 //   druckbild AUSGABE -o SEITE.pdf    one PDF page per printed page, at the sheet's size
 //   druckbild AUSGABE --raster -o ... PNG and PBM of the printer's raster alone
 //
+// A plotter's drawing in the file (HPGL, HP-GL/2 in PCL, HI-80, PostScript through
+// Ghostscript) is one more page: its sheet at the resolution of -r DPI (300 without
+// it), in a PDF as vectors.
+//
 // The input is read a page at a time, so memory holds one page whatever its length.
 // Every page that could be read is written; the pages that could not are named, and
 // then the exit code is 1.
@@ -22,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/druckbild/drawing.h"
 #include "tools/druckbild/page.h"
 #include "tools/druckbild/pdf.h"
 #include "tools/druckbild/rows.h"
@@ -86,6 +91,13 @@ bool writePng(const Page& s, const Frame& frame, const std::string& name) {
     return std::fclose(f) == 0 && ok;
 }
 
+// The resolution of -r: 10 to 1200 dots per inch.
+bool resolution(const std::string& text, int& dpi) {
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    dpi = std::stoi(text);
+    return dpi >= 10 && dpi <= 1200;
+}
+
 // SEITE.png for page 1, SEITE-2.png for page 2, ...
 std::string pageFileName(const std::string& name, std::size_t number) {
     if (number == 1) return name;
@@ -96,19 +108,22 @@ std::string pageFileName(const std::string& name, std::size_t number) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string usage = "Aufruf: druckbild AUSGABE [-o SEITE.png | -o SEITE.pbm | -o SEITE.pdf] [--raster]  "
-                              "(AUSGABE - liest die Standardeingabe; --raster: PNG und PBM nur mit der Rastergrafik "
-                              "statt des Blatts)";
+    const std::string usage = "Aufruf: druckbild AUSGABE [-o SEITE.png | -o SEITE.pbm | -o SEITE.pdf] [--raster] "
+                              "[-r DPI]  (AUSGABE - liest die Standardeingabe; --raster: PNG und PBM nur mit der "
+                              "Rastergrafik statt des Blatts; DPI 10 bis 1200: die Auflösung der Zeichnungen, 300 "
+                              "ohne -r)";
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::printf("%s\n", usage.c_str());
         return 0;
     }
     std::string input, output;
     bool argsOk = true, rasterOnly = false;
+    int dpi = 300;
     for (int k = 1; k < argc; ++k) {
         std::string a = argv[k];
         if (a == "-o" && k + 1 < argc) output = argv[++k];
         else if (a == "--raster") rasterOnly = true;
+        else if (a == "-r" && k + 1 < argc) argsOk = resolution(argv[++k], dpi) && argsOk;
         else if (input.empty() && (a == "-" || a[0] != '-')) input = a;
         else argsOk = false;
     }
@@ -126,6 +141,7 @@ int main(int argc, char** argv) {
     if (in.peek() == std::char_traits<char>::eof()) return error(input + ": die Ausgabe ist leer");
 
     merida::druckbild::Reader reader(in);
+    reader.setResolution(dpi);
     merida::druckbild::Pdf doc(output);
     Page s;
     std::size_t number = 0, readCount = 0, lost = 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "tools/druckbild/drawing.h"
 #include "tools/druckbild/reader.h"
 
 namespace merida::druckbild {
@@ -207,6 +208,8 @@ Reader::Reader(std::istream& in) : z_(std::make_unique<State>(in)) {}
 Reader::Reader(std::string_view bytes) : z_(std::make_unique<State>(bytes)) {}
 Reader::~Reader() = default;
 
+void Reader::setResolution(int dpi) { z_->drawingDpi = dpi; }
+
 std::vector<std::string> Reader::notes() { return std::move(z_->notes); }
 
 bool Reader::next(Page& page) {
@@ -214,7 +217,16 @@ bool Reader::next(Page& page) {
     Source& q = z.q;
     page = Page{};
     for (;;) {
+        if (!z.drawingPages.empty()) {  // the further pages of a PostScript program
+            page = std::move(z.drawingPages.front());
+            z.drawingPages.pop_front();
+            return true;
+        }
         if (q.atEnd()) return false;
+        if (DrawingLanguage d = drawingAt(q); d != DrawingLanguage::None) {
+            drawingPage(z, d, page);
+            return true;
+        }
         Draft e;
         if (const char* what = otherLanguage(q)) {  // runs to the next job, or to the end
             page.error = "Byte " + std::to_string(q.position()) + ": " + what + ", keine Seite eines PCL- oder ESC/P-Druckers";
@@ -284,6 +296,10 @@ std::string_view kindName(Kind a) {
     case Kind::Pcl: return "PCL";
     case Kind::Pin24: return "24-Nadel";
     case Kind::Pin9: return "9-Nadel";
+    case Kind::Hpgl: return "HPGL";
+    case Kind::Hpgl2: return "HP-GL/2";
+    case Kind::Hi80: return "HI-80";
+    case Kind::PostScript: return "PostScript";
     }
     return "";
 }

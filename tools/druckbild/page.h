@@ -15,7 +15,9 @@
 
 namespace merida::druckbild {
 
-enum class Kind { Pcl, Pin24, Pin9 };
+enum class Kind { Pcl, Pin24, Pin9, Hpgl, Hpgl2, Hi80, PostScript };
+
+struct Drawing;  // a plotter's drawing (drawing.h), kept for vector output
 
 struct Page {
     Kind kind = Kind::Pcl;
@@ -30,6 +32,8 @@ struct Page {
     // A page cut off by the end of the input keeps the dots that arrived (`hasDots()`
     // with an `error`); any other fault leaves the page without dots.
     std::string error;
+    // A plotter's drawing: the strokes the dots were drawn from, for a PDF of vectors.
+    std::shared_ptr<const Drawing> drawing;
     bool black(int x, int y) const { return dots[static_cast<std::size_t>(y) * width + x] != 0; }
     // False for a blank page (no dots, no `error`: the white sheet) and a page not read.
     bool hasDots() const { return width > 0 && height > 0; }
@@ -46,6 +50,9 @@ public:
     // The next page, in `page`; false when the input holds no further page. Whatever the
     // input's length, the reader holds one page and a buffer of the input at a time.
     bool next(Page& page);
+
+    // The resolution plotter drawings and PostScript pages are drawn at (300 unless set).
+    void setResolution(int dpi);
 
     // Notes of the input so far, each said once (commands skipped, text not drawn), German.
     std::vector<std::string> notes();

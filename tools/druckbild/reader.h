@@ -190,6 +190,8 @@ struct Reader::State {
     std::set<std::string> said;
     PclState pcl;
     EscpState escp;
+    int drawingDpi = 300;          // plotter drawings and PostScript pages are drawn at
+    std::deque<Page> drawingPages;  // pages of a PostScript program still to come
     // Says `text` once per input.
     void note(const std::string& text) { note(text, text); }
     // Says `text` the first time a thing (a command's name) comes up in the input; the
