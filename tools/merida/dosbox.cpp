@@ -18,13 +18,13 @@
 #include <thread>
 #include <vector>
 
-#include "drivers/programs.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/interrupts.h"
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
 #include "tools/bridge/line.h"
 #include "tools/input.h"
+#include "tools/linux_programs.h"
 
 extern char** environ;
 
@@ -34,12 +34,6 @@ namespace {
 int fail(const std::string& utf8) {
     std::fprintf(stderr, "merida: %s\n", utf8.c_str());
     return 1;
-}
-
-std::string ownFolder() {
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? "." : self.parent_path().string();
 }
 
 // The host file of a batch line's program: as named, else with .COM or .EXE (the
@@ -104,12 +98,7 @@ std::string linuxProgramFor(const std::string& hostFile, std::string_view dosNam
     if (!readInput(hostFile, end, head, why, true) || head.size() < end ||
         std::string_view(head).substr(bridge::kMarkAt) != bridge::kDosProgramMark)
         return "";
-    std::string name(dosName.substr(dosName.find_last_of("\\:") + 1));
-    for (char& c : name) c = text::asciiUpper(c);
-    if (name == "ENTLADE.EXE") return ownFolder() + "/entlade";
-    for (const driver::DriverTable& d : driver::kPrograms)
-        if (d.dosName == name) return ownFolder() + "/" + std::string(d.name);
-    return "";
+    return linuxProgramOf(dosName);
 }
 
 int runInDosBox(int count, char** args) {
@@ -136,8 +125,8 @@ int runInDosBox(int count, char** args) {
     if (!mkdtemp(scratch.data())) return fail("kein Platz für DOSBox' Einstellungen in " + pc);
     std::string portFile = scratch + "/bridge.port";
 
-    pid_t bridge = spawn({ownFolder() + "/bridge", "--port-file", portFile}, environ);
-    if (bridge < 0) return fail("die Brücke (" + ownFolder() + "/bridge) lässt sich nicht starten");
+    pid_t bridge = spawn({linuxProgramsFolder() + "/bridge", "--port-file", portFile}, environ);
+    if (bridge < 0) return fail("die Brücke (" + linuxProgramsFolder() + "/bridge) lässt sich nicht starten");
     auto endBridge = [&] {
         kill(bridge, SIGTERM);
         waitpid(bridge, nullptr, 0);

@@ -16,10 +16,10 @@ namespace merida::tools {
 int runInDosBox(int count, char** args);
 
 // For a program line on this host: when the host file is one of our DOS programs
-// (the forwarder, the DOS unloader: they carry the mark of tools/bridge/line.h) under
-// a driver's DOS name or as ENTLADE.EXE, the Linux program of that name beside merida,
-// which then runs in its place (so the same MERIDA.BAT loads the forwarder in DOSBox
-// and the driver here); otherwise empty.
+// (they carry the mark of tools/bridge/line.h) under one of the distribution's DOS
+// names, the Linux program of that name (tools/linux_programs.h), which then runs in
+// its place (so the same MERIDA.BAT loads the forwarder in DOSBox and the driver
+// here); otherwise empty.
 std::string linuxProgramFor(const std::string& hostFile, std::string_view dosName);
 
 }  // namespace merida::tools
