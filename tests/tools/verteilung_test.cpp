@@ -1,8 +1,8 @@
 // The distribution the build assembles, in both forms (build/dist and the seven
 // diskettes build/disketten/DISK#2..8): every file of the sample data is there; the
-// program files are the built programs, executable (the drivers the DOS forwarder under
-// their DOS names, ENTLADE.EXE the DOS unloader), each with its Linux program of the
-// same DOS name; everything else is the sample data byte for byte.
+// program files are the built DOS programs, executable (the forwarder under the
+// drivers' DOS names, the unloader as ENTLADE.EXE, the stand-in as MR40.EXE and
+// MR40EMS.EXE), each with its Linux program of the same DOS name; everything else is the sample data byte for byte.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -35,13 +35,12 @@ std::set<std::string> allPrograms() {
     return names;
 }
 
-// What a program of the distribution is: the built DOS program (build/dos) it is a copy
-// of, or the built Linux program.
+// The built DOS program (build/dos) a program of the distribution is a copy of.
 std::string builtProgram(const std::string& name) {
     const fs::path dos = fs::path(MERIDA_BUILD_DIR) / "dos";
     if (name == "ENTLADE.EXE") return readFile(dos / "ENTLADE.COM");
     if (drivers().count(name)) return readFile(dos / "FORWARD.COM");
-    return readFile(fs::path(MERIDA_BIN_DIR) / "mr40");
+    return readFile(dos / "MR40.COM");
 }
 
 // Checks one assembled folder against its sample folder (which may lack the
@@ -87,6 +86,7 @@ TEST(Verteilung, BothFormsHoldTheBuiltProgramsUnderTheirDosNames) {
     // The DOS programs carry the mark by which merida knows them.
     EXPECT_EQ(readFile(built / "dist/PCL300.EXE").substr(3, 18), "MERIDA-DOS-TREIBER");
     EXPECT_EQ(readFile(built / "disketten/DISK#2/ENTLADE.EXE").substr(3, 18), "MERIDA-DOS-ENTLADE");
+    EXPECT_EQ(readFile(built / "disketten/DISK#5/MR40EMS.EXE").substr(3, 15), "MERIDA-DOS-MR40");
 }
 
 // Every list the build takes from the table of driver programs holds every row: the
