@@ -554,6 +554,14 @@ TEST(DosBox, MeridaRunsTheBatchInDosBox) {
     EXPECT_NE(r.err.find("C:\\MERIDA\\LINUX.BAT, Zeile 3: C:\\MERIDA\\PIN9 ist ein Linux-Programm"), std::string::npos)
         << r.err;
     EXPECT_EQ(run("int86", {"79", "AX=5"}, pc.env()).exitCode, 1);  // nothing was loaded
+    // a placeholder of the sample distribution (a text DOS would run as code)
+    writeFile(pc.c("MERIDA/TABMR40.EXE"), readFile(MERIDA_BUILD_DIR "/dist/TABMR40.EXE"));
+    writeFile(pc.c("MERIDA/TABLETT.BAT"), "C:\\MERIDA\\HPGLFILE.EXE DATEI 78\r\nC:\\MERIDA\\TABMR40.exe -p=x\r\n");
+    r = run("merida", {"--dosbox", "C:\\MERIDA\\TABLETT.BAT"}, dosboxEnv(pc), pc.dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("TABLETT.BAT, Zeile 2: C:\\MERIDA\\TABMR40.exe ist ein Platzhalter der Beispieldistribution"),
+              std::string::npos) << r.err;
+    EXPECT_EQ(run("int86", {"78", "z"}, pc.env()).exitCode, 1);
 
     std::vector<std::string> noDosBox = dosboxEnv(pc);
     noDosBox.push_back("MERIDA_DOSBOX=" + pc.file("no-dosbox"));

@@ -126,8 +126,9 @@ TEST_F(Installation, MeridaBatPrintsThePageAndPlotsTheDrawing) {
                              std::to_string(w.hoehe) + " Punkten gedruckt."),
                   std::string::npos) << r.out;
         EXPECT_NE(r.out.find("Plotter an Vektor 78h: Musterzeichnung geplottet"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find(w.eigenesParameterVerzeichnis ? "Parameter aus C:\\PARAM\\MR40.PAR"
-                                                           : "Parameter aus /"),
+        // the Linux stand-in in place of the installed MR40.EXE reads MR40.PAR beside that file
+        EXPECT_NE(r.out.find(w.eigenesParameterVerzeichnis ? "Parameter aus C:\\PARAM\\MR40.PAR\n"
+                                                           : "Parameter aus " + host("c/MERIDA/MR40.PAR") + "\n"),
                   std::string::npos) << r.out;
         EXPECT_FALSE(gehakt(0x78) || gehakt(0x79)) << "ENTLADE leaves no vector hooked";
 

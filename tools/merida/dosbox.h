@@ -11,7 +11,8 @@ namespace merida::tools {
 // configuration (the PC's drives mounted, COM1 on the bridge, BATCH called with the
 // arguments, then exit), runs DOSBox until it ends, and ends the bridge; the drivers
 // the DOS programs loaded stay resident. BATCH is a DOS path. A batch line naming a
-// Linux program is refused before DOSBox starts (DOS cannot run it). Returns the exit
+// Linux program or a placeholder of the sample distribution is refused before DOSBox
+// starts (DOS cannot run the one and would hang on the other). Returns the exit
 // code: 0 once DOSBox ran, 1 with a German message when it could not.
 int runInDosBox(int count, char** args);
 
