@@ -4,10 +4,12 @@
 # like a program is replaced by the program built under that DOS name, and every driver
 # program is in build/dist and on DISK#2, the drivers' diskette, with or without a
 # placeholder; the other placeholders (overlays, fonts, graphics drivers, tablet
-# files) stay.
-# Run as: cmake -DQUELLE=<tree>/data -DBIN=<build>/bin -DZIEL=<build>
-#   -DPROGRAMME=DOSNAME=program,... -DTREIBER=DOSNAME=program,... -P verteilung.cmake
-# (PROGRAMME: every program of the distribution; TREIBER: the driver programs.)
+# files) stay. The programs are DOS programs (build/dos): on Linux merida runs the
+# Linux program of the same DOS name in their place.
+# Run as: cmake -DQUELLE=<tree>/data -DBIN=<build> -DZIEL=<build>
+#   -DPROGRAMME=DOSNAME=file,... -DTREIBER=DOSNAME=file,... -P verteilung.cmake
+# (PROGRAMME: every program of the distribution; TREIBER: the driver programs; each
+# file relative to BIN, as dos/FORWARD.COM.)
 string(REPLACE "," ";" programme "${PROGRAMME}")
 string(REPLACE "," ";" treiber "${TREIBER}")
 if(NOT treiber)
@@ -46,8 +48,10 @@ zusammenstellen(${QUELLE}/dist ${ZIEL}/dist TRUE)
 file(WRITE ${ZIEL}/dist/LIESMICH.TXT
   "MERIDA 4.0 - Beispieldistribution mit den gebauten Programmen\r\n\r\n"
   "Die Treiber, ENTLADE.EXE und MR40.EXE/MR40EMS.EXE (ein Stellvertreter des\r\n"
-  "CAD-Programms) sind Programme dieses Rechners; die uebrigen Dateien sind\r\n"
-  "Platzhalter. Die Kennungen DISK#2 bis DISK#8 stehen fuer die sieben Disketten.\r\n")
+  "CAD-Programms) sind DOS-Programme: unter DOSBox sprechen sie ueber COM1 mit\r\n"
+  "den Treibern des Linux-Rechners, unter Linux startet merida an ihrer Stelle\r\n"
+  "das Linux-Programm gleichen Namens. Die uebrigen Dateien sind Platzhalter.\r\n"
+  "Die Kennungen DISK#2 bis DISK#8 stehen fuer die sieben Disketten.\r\n")
 foreach(n 2 3 4 5 6 7 8)
   string(COMPARE EQUAL ${n} 2 treiberdiskette)
   zusammenstellen("${QUELLE}/disketten/DISK#${n}" "${ZIEL}/disketten/DISK#${n}" ${treiberdiskette})

@@ -30,7 +30,9 @@ hyperfine -N -w 3 -r 20 --export-json "$work/h2.json" \
   -n "druckbild -o PBM" "$bin/druckbild $work/LPT1.PRN -o $work/s.pbm" \
   -n "druckbild -o PNG" "$bin/druckbild $work/LPT1.PRN -o $work/s.png"
 
-# An installed MERIDA.BAT: the assembled distribution's programs in C:\MERIDA.
+# An installed MERIDA.BAT: the assembled distribution's programs in C:\MERIDA (DOS
+# programs, for which merida runs the Linux programs of their DOS names; the parts
+# below are those Linux programs).
 c=$work/c/MERIDA
 mkdir -p "$c/ZEICH"
 cp -p "$build"/dist/*.EXE "$c/"
@@ -44,20 +46,20 @@ e="env MERIDA_PC=$work/pc4 MERIDA_DRIVE_C=$work/c MERIDA_LPT1=/dev/null"
 mkdir -p "$c/NURDRUCK"
 sed '27s/.*/119\r/' "$c/MR40.PAR" > "$c/NURDRUCK/MR40.PAR"
 # The stand-in's page as it reaches the printer, for int86.
-MERIDA_PC=$work/pc1 MERIDA_DRIVE_C=$work/c MRD_PARS='C:\MERIDA\NURDRUCK' MERIDA_LPT1=$work/LPT1.PRN "$c/MR40.EXE" >/dev/null || true
+MERIDA_PC=$work/pc1 MERIDA_DRIVE_C=$work/c MRD_PARS='C:\MERIDA\NURDRUCK' MERIDA_LPT1=$work/LPT1.PRN "$bin/mr40" >/dev/null || true
 : > "$work/LPT1.PRN"
-MERIDA_PC=$work/pc1 MERIDA_DRIVE_C=$work/c MRD_PARS='C:\MERIDA\NURDRUCK' "$c/MR40.EXE" >/dev/null || true
+MERIDA_PC=$work/pc1 MERIDA_DRIVE_C=$work/c MRD_PARS='C:\MERIDA\NURDRUCK' "$bin/mr40" >/dev/null || true
 "$bin/druckbild" "$work/LPT1.PRN" -o "$work/muster.pbm"
-unload="sh -c '$e $c/ENTLADE.EXE'"
-printer="sh -c '$e $c/ENTLADE.EXE; $e $c/PCL300.EXE LPT1 79 >/dev/null'"
-both="sh -c '$e $c/ENTLADE.EXE; $e $c/PCL300.EXE LPT1 79 >/dev/null; $e $c/HPGLFILE.EXE DATEI 78 >/dev/null'"
+unload="sh -c '$e $bin/entlade'"
+printer="sh -c '$e $bin/entlade; $e $bin/pcl300 LPT1 79 >/dev/null'"
+both="sh -c '$e $bin/entlade; $e $bin/pcl300 LPT1 79 >/dev/null; $e $bin/hpglfile DATEI 78 >/dev/null'"
 hyperfine -N -i -w 2 -r 20 --export-json "$work/h3.json" \
   --prepare "$unload" -n "merida MERIDA.BAT (load, page, drawing, unload)" "$e $bin/merida $c/MERIDA.BAT" \
-  --prepare "$unload" -n "part: PCL300.EXE LPT1 79" "$e $c/PCL300.EXE LPT1 79" \
-  --prepare "$unload" -n "part: HPGLFILE.EXE DATEI 78" "$e $c/HPGLFILE.EXE DATEI 78" \
-  --prepare "$both" -n "part: MR40.EXE (page and drawing)" "$e $c/MR40.EXE" \
-  --prepare "$both" -n "part: ENTLADE.EXE (two drivers)" "$e $c/ENTLADE.EXE" \
-  --prepare "$printer" -n "MR40.EXE, its page alone" "$e 'MRD_PARS=C:\MERIDA\NURDRUCK' $c/MR40.EXE" \
+  --prepare "$unload" -n "part: PCL300.EXE LPT1 79" "$e $bin/pcl300 LPT1 79" \
+  --prepare "$unload" -n "part: HPGLFILE.EXE DATEI 78" "$e $bin/hpglfile DATEI 78" \
+  --prepare "$both" -n "part: MR40.EXE (page and drawing)" "$e 'MRD_PARS=C:\MERIDA' $bin/mr40" \
+  --prepare "$both" -n "part: ENTLADE.EXE (two drivers)" "$e $bin/entlade" \
+  --prepare "$printer" -n "MR40.EXE, its page alone" "$e 'MRD_PARS=C:\MERIDA\NURDRUCK' $bin/mr40" \
   --prepare "$printer" -n "int86 79 --print of the same page --strict" "$e $bin/int86 79 --print $work/muster.pbm --strict"
 MERIDA_PC=$work/pc4 "$bin/entlade"
 

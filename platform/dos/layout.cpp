@@ -68,6 +68,16 @@ std::string dataFolder() {
     return real;
 }
 
+std::string helperFolder() {
+    std::string folder = programFolder();
+    if (folder.empty() || dataFolder().empty()) return folder;
+    char real[PATH_MAX];
+    std::string helpers = folder + "/" MERIDA_LIBEXEC_FROM_BIN;
+    struct stat st{};
+    if (!::realpath(helpers.c_str(), real) || ::stat(real, &st) != 0 || !S_ISDIR(st.st_mode)) return folder;
+    return real;
+}
+
 std::string meridaCommand() {
     std::string folder = programFolder();
     std::string beside = folder + "/merida";

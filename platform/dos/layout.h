@@ -18,6 +18,12 @@ std::string programFolder();
 // running program is not installed (a build tree has none).
 std::string dataFolder();
 
+// The folder of the programs only other programs start (the drivers, the CAD stand-in,
+// the unloader, the DOSBox bridge): libexec/merida of the installation when the running
+// program is an installed command, else the running program's own folder (a build
+// tree, or a helper that lies there itself).
+std::string helperFolder();
+
 // The command that starts merida (the runner of MERIDA.BAT) from here, as typed into a
 // new shell (UTF-8): "merida" when that name on the PATH is the merida beside this
 // program (an installation whose bin folder is on the PATH), else the full path of the

@@ -1,7 +1,8 @@
 // DOS programs in real DOSBox (headless) through the forwarder, the bridge and the
 // Linux drivers: the sample page and the sample drawing reach the port, the plot file
 // and the serial plotter as the same calls from int86 bring them, the queries answer in DOS what the
-// drivers answer, the forwarder starts and ends as a driver does, and neither a killed
+// drivers answer, the forwarder starts and ends as a driver does, the DOS stand-in of
+// the CAD program says what it did and why not, and neither a killed
 // DOSBox nor a connection sending garbage harms the drivers or the bridge. Every test
 // has its own PC and its own bridge on a port the system chose, so tests run in
 // parallel. Skipped with a message where dosbox or the DOS programs are missing.
@@ -425,6 +426,83 @@ TEST(DosBox, TwoDosBoxesAtOnce) {
 // it loads served by the Linux drivers, ENTLADE for DOS ending them; plain merida
 // runs the same batch's forwarder lines and its ENTLADE with the Linux programs; a
 // batch naming a Linux program is refused before DOSBox starts.
+// The DOS stand-in (MR40.EXE of the distribution) on its own: each case its MR40.PAR in
+// a folder of its own (MRD_PARS, with or without the closing backslash), what it says
+// (CP437) and whether it ends with exit code 1. The page and the drawing through the
+// forwarders are the installation test's (tests/laufzeit).
+TEST(DosBox, TheDosStandInSaysWhatItDidAndWhy) {
+    NEED_DOSBOX();
+    // MR40.PAR of `lines` lines with line 4 (the drawing directory), 26 and 27 (vectors)
+    auto par = [](const std::string& drawings, const std::string& printer, const std::string& plotter,
+                  int lines = 79) {
+        std::string p;
+        for (int n = 1; n <= lines; ++n)
+            p += (n == 4 ? drawings : n == 26 ? printer : n == 27 ? plotter : std::string("C:\\")) + "\r\n";
+        return p;
+    };
+    const std::string head = "MR40 (Stellvertreter des CAD-Programms): Parameter aus ";
+    const std::string longFolder = "C:\\EIN\\LANGES\\VERZEICHNIS\\DER\\ZEICHNUNGEN\\";
+    struct Case {
+        const char* name;
+        const char* folder;  // MRD_PARS
+        std::string par;     // its MR40.PAR, none when empty
+        std::string says;
+        bool failed;
+    } cases[] = {
+        {"the page to LPT1 and the drawing to a plotter on LPT2", "C:\\P1\\", par("C:\\", "121", "120"),
+         head + "C:\\P1\\MR40.PAR\r\nDrucker an Vektor 79h: Musterseite mit 2408 x 3392 Punkten gedruckt.\r\n"
+                "Plotter an Vektor 78h: Musterzeichnung an LPT2 geschickt.\r\n",
+         false},
+        {"nothing loaded at the vectors", "C:\\P2", par("C:\\", "122", "123"),
+         head + "C:\\P2\\MR40.PAR\r\nDrucker: an Vektor 7Ah ist kein Treiber geladen.\r\n"
+                "Plotter: an Vektor 7Bh ist kein Treiber geladen.\r\n",
+         true},
+        {"no vectors in MR40.PAR", "C:\\P3", par("C:\\", "abc", "256"),
+         head + "C:\\P3\\MR40.PAR\r\nDrucker: kein Interrupt-Vektor in MR40.PAR.\r\n"
+                "Plotter: kein Interrupt-Vektor in MR40.PAR.\r\n",
+         true},
+        {"a drawing file name longer than 40", "C:\\P4", par(longFolder, "", "124"),
+         head + "C:\\P4\\MR40.PAR\r\nDrucker: kein Interrupt-Vektor in MR40.PAR.\r\nPlotter: der Name der "
+                "Zeichnungsdatei ist l\x84nger als 40 Zeichen: " + longFolder + "MUSTER.DWG\r\n",
+         true},
+        {"a drawing directory that is not there", "C:\\P5", par("C:\\FEHLT\\", "", "124"),
+         head + "C:\\P5\\MR40.PAR\r\nDrucker: kein Interrupt-Vektor in MR40.PAR.\r\nPlotter: der Treiber "
+                "konnte die Zeichnungsdatei nicht anlegen: C:\\FEHLT\\MUSTER.DWG\r\n",
+         true},
+        {"a drawing file made", "C:\\P6", par("C:\\P6\\", "", "124"),
+         head + "C:\\P6\\MR40.PAR\r\nDrucker: kein Interrupt-Vektor in MR40.PAR.\r\nPlotter an Vektor 7Ch: "
+                "Musterzeichnung geplottet, Dateiname an den Treiber C:\\P6\\MUSTER.DWG (die Endung gibt der "
+                "Treiber).\r\n",
+         true},
+        {"MR40.PAR of 26 lines", "C:\\P7", par("C:\\", "121", "120", 26),
+         "MR40: die Parameterdatei C:\\P7\\MR40.PAR ist unvollst\x84ndig.\r\n", true},
+        {"no MR40.PAR", "C:\\P8", "", "MR40: die Parameterdatei C:\\P8\\MR40.PAR fehlt.\r\n", true},
+    };
+    Pc pc;
+    Bridge bridge(pc);
+    installDosPrograms(pc, {"PCL300.EXE", "HPGLLJ.EXE", "HI80.EXE"});
+    writeFile(pc.c("MR40.EXE"), readFile(kDosPrograms + "/MR40.COM"));
+    std::vector<std::string> commands{"PCL300.EXE LPT1 79", "HPGLLJ.EXE LPT2 78", "HI80.EXE DATEI 7C"};
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        std::string folder = std::string(cases[k].folder).substr(3, 2);
+        std::filesystem::create_directories(pc.c(folder));
+        if (!cases[k].par.empty()) writeFile(pc.c(folder + "/MR40.PAR"), cases[k].par);
+        commands.push_back(std::string("SET MRD_PARS=") + cases[k].folder);
+        commands.push_back("MR40.EXE > " + folder + ".TXT");
+        // (a folder: DOSBox makes the file of a redirection on an IF line that is false)
+        commands.push_back("IF ERRORLEVEL 1 MD " + folder + ".RC");
+    }
+    runDos(pc, bridge, commands);
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(cases[k].name);
+        std::string folder = std::string(cases[k].folder).substr(3, 2);
+        EXPECT_EQ(dosFile(pc, folder + ".TXT"), cases[k].says);
+        EXPECT_EQ(exists(pc.c(folder + ".RC")), cases[k].failed);
+    }
+    EXPECT_TRUE(exists(pc.c("P6/MUSTER.PLT")));
+    ASSERT_EQ(run("entlade", {}, pc.env()).exitCode, 0);
+}
+
 TEST(DosBox, MeridaRunsTheBatchInDosBox) {
     NEED_DOSBOX();
     Pc pc;
@@ -476,6 +554,14 @@ TEST(DosBox, MeridaRunsTheBatchInDosBox) {
     EXPECT_NE(r.err.find("C:\\MERIDA\\LINUX.BAT, Zeile 3: C:\\MERIDA\\PIN9 ist ein Linux-Programm"), std::string::npos)
         << r.err;
     EXPECT_EQ(run("int86", {"79", "AX=5"}, pc.env()).exitCode, 1);  // nothing was loaded
+    // a placeholder of the sample distribution (a text DOS would run as code)
+    writeFile(pc.c("MERIDA/TABMR40.EXE"), readFile(MERIDA_BUILD_DIR "/dist/TABMR40.EXE"));
+    writeFile(pc.c("MERIDA/TABLETT.BAT"), "C:\\MERIDA\\HPGLFILE.EXE DATEI 78\r\nC:\\MERIDA\\TABMR40.exe -p=x\r\n");
+    r = run("merida", {"--dosbox", "C:\\MERIDA\\TABLETT.BAT"}, dosboxEnv(pc), pc.dir.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("TABLETT.BAT, Zeile 2: C:\\MERIDA\\TABMR40.exe ist ein Platzhalter der Beispieldistribution"),
+              std::string::npos) << r.err;
+    EXPECT_EQ(run("int86", {"78", "z"}, pc.env()).exitCode, 1);
 
     std::vector<std::string> noDosBox = dosboxEnv(pc);
     noDosBox.push_back("MERIDA_DOSBOX=" + pc.file("no-dosbox"));

@@ -98,16 +98,16 @@ protected:
         return merida::test::run("/usr/bin/env", args, {}, home);
     }
     // After a first installation onto the default drive C:: the programs there are
-    // copies, not links; merida runs MERIDA.BAT in the home folder, druckbild shows the
-    // page of LPT1.PRN, the stand-in's page dot for dot.
+    // copies of the installed distribution's DOS programs; merida runs MERIDA.BAT in the
+    // home folder (the Linux program of each DOS name, from libexec/merida), druckbild
+    // shows the page of LPT1.PRN, the stand-in's page dot for dot.
     void onDriveC() const {
         const fs::path c = home / ".local/share/merida/drive_c/MERIDA";
         ASSERT_TRUE(fs::is_regular_file(c / "MERIDA.BAT"));
-        for (const auto& [copy, program] : {std::pair{"PCL300.EXE", "libexec/merida/pcl300"},
-                                            {"HPGLFILE.EXE", "libexec/merida/hpglfile"},
-                                            {"MR40.EXE", "libexec/merida/mr40"}, {"ENTLADE.EXE", "bin/merida-entlade"}}) {
+        for (const char* copy : {"PCL300.EXE", "HPGLFILE.EXE", "MR40.EXE", "ENTLADE.EXE"}) {
             EXPECT_FALSE(fs::is_symlink(c / copy)) << copy;
-            EXPECT_TRUE(readFile(c / copy) == readFile(prefix / program)) << copy;
+            EXPECT_TRUE(readFile(c / copy) == readFile(prefix / "share/merida/dist" / copy)) << copy;
+            EXPECT_FALSE(isElf(c / copy)) << copy;
         }
 
         RunResult r = inShell({"merida", "C:\\MERIDA\\MERIDA.BAT"});
@@ -136,9 +136,10 @@ protected:
     }
 };
 
-// bin holds the five commands, each with its page; libexec/merida the drivers and the
-// stand-in; share/merida setup's files and the distribution, whose programs are links
-// to the installed ones, so that no program of this host lies in the data folder; no
+// bin holds the five commands, each with its page; libexec/merida the drivers, the
+// stand-in, the unloader and the DOSBox bridge; share/merida setup's files and the
+// distribution as the build assembled it, whose programs are DOS programs, so that no
+// program of this host lies in the data folder, and the DOS programs for a DOSBox; no
 // installed file names the build or the source tree.
 TEST_F(Installed, TheLayoutOfTheInstallation) {
     std::set<std::string> bin;
@@ -147,7 +148,7 @@ TEST_F(Installed, TheLayoutOfTheInstallation) {
     for (const std::string& c : kCommands)
         EXPECT_TRUE(fs::is_regular_file(prefix / "share/man/man1" / (c + ".1.gz"))) << c;
 
-    std::set<std::string> helpers, expected = {"mr40"};
+    std::set<std::string> helpers, expected = {"mr40", "entlade", "bridge"};
     for (const auto& e : fs::directory_iterator(prefix / "libexec/merida")) helpers.insert(e.path().filename());
     for (const merida::driver::DriverTable& d : merida::driver::kPrograms) expected.insert(std::string(d.name));
     EXPECT_EQ(helpers, expected);
@@ -166,21 +167,15 @@ TEST_F(Installed, TheLayoutOfTheInstallation) {
         for (const auto& e : fs::directory_iterator(data / folder)) {
             const std::string name = e.path().filename();
             installed.insert(name);
-            if (programs.count(name)) {
-                ASSERT_TRUE(e.is_symlink()) << name;
-                EXPECT_TRUE(fs::read_symlink(e.path()).is_relative()) << name;
-                const fs::path target = fs::canonical(e.path());
-                EXPECT_EQ(target.string().rfind(fs::canonical(prefix).string() + "/", 0), 0u) << name << " " << target;
-                EXPECT_EQ(access(target.c_str(), X_OK), 0) << name;
-                if (folder == "dist") inDist.insert(name);
-            } else {
-                EXPECT_FALSE(e.is_symlink() || isElf(e.path())) << name;
-                EXPECT_EQ(readFile(e.path()), readFile(fs::path(MERIDA_BUILD_DIR) / folder / name)) << name;
-            }
+            if (programs.count(name) && folder == "dist") inDist.insert(name);
+            EXPECT_FALSE(e.is_symlink() || isElf(e.path())) << name;
+            EXPECT_EQ(readFile(e.path()), readFile(fs::path(MERIDA_BUILD_DIR) / folder / name)) << name;
         }
         EXPECT_EQ(installed, built) << "the installed folder holds what the build assembled";
     }
     EXPECT_EQ(inDist, programs);
+    for (const char* f : {"FORWARD.COM", "ENTLADE.COM", "MR40.COM", "INT86.COM"})
+        EXPECT_EQ(readFile(data / "dos" / f), readFile(fs::path(MERIDA_BUILD_DIR) / "dos" / f)) << f;
 
     if (MERIDA_PATHS_IN_PROGRAMS) return;
     for (const auto& e : fs::recursive_directory_iterator(prefix)) {
@@ -271,6 +266,20 @@ TEST_F(Installed, FromTheInstalledDistributionToThePage) {
         for (int i = 0; i < 200 && !fs::exists(rc); ++i) usleep(50000);
         ASSERT_EQ(fs::exists(rc) ? readFile(rc) : "", "0\n") << pane.screen();
         onDriveC();
+        // the same installation in DOSBox: merida finds the bridge, the bridge the drivers,
+        // both in libexec/merida
+        if (n == 1 && std::system("command -v dosbox >/dev/null") == 0) {
+            fs::remove(home / "LPT1.PRN");
+            RunResult dos = inShell({"merida", "--dosbox", "C:\\MERIDA\\MERIDA.BAT"});
+            EXPECT_EQ(dos.exitCode, 0) << dos.out << dos.err;
+            // the DOS stand-in's page (what it says stays on DOSBox's screen)
+            std::vector<merida::druckbild::Page> pages;
+            std::string why;
+            ASSERT_TRUE(merida::druckbild::readPages(readFile(home / "LPT1.PRN"), pages, why)) << why << dos.err;
+            ASSERT_EQ(pages.size(), 1u);
+            EXPECT_EQ(pages[0].width, 2408);
+            EXPECT_EQ(pages[0].height, 3392);
+        }
     }
     EXPECT_TRUE(snapshot(prefix) == before) << "the roads wrote into the installation";
 }
@@ -331,8 +340,10 @@ TEST(Package, ContentsDependenciesAndLintian) {
                           "usr/share/merida/setup.cl", "usr/share/merida/disketten/DISK#3/DISK#3",
                           "usr/share/doc/merida/copyright", "usr/share/doc/merida/changelog.gz"})
         EXPECT_TRUE(entries.count(p)) << p;
-    EXPECT_NE(entries["usr/share/merida/disketten/DISK#2/PCL300.EXE"].find(" -> ../../../../libexec/merida/pcl300"),
-              std::string::npos);
+    // the distribution's programs are DOS programs, plain files; the bridge beside the drivers
+    EXPECT_EQ(entries["usr/share/merida/disketten/DISK#2/PCL300.EXE"].find(" -> "), std::string::npos);
+    EXPECT_TRUE(entries.count("usr/libexec/merida/bridge"));
+    EXPECT_TRUE(entries.count("usr/share/merida/dos/INT86.COM"));
     for (const auto& [path, line] : entries) EXPECT_TRUE(path == "usr" || path.starts_with("usr/")) << line;
 
     RunResult depends = merida::test::run("/usr/bin/dpkg-deb", {"-f", deb, "Depends"});

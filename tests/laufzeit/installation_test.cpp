@@ -126,8 +126,9 @@ TEST_F(Installation, MeridaBatPrintsThePageAndPlotsTheDrawing) {
                              std::to_string(w.hoehe) + " Punkten gedruckt."),
                   std::string::npos) << r.out;
         EXPECT_NE(r.out.find("Plotter an Vektor 78h: Musterzeichnung geplottet"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find(w.eigenesParameterVerzeichnis ? "Parameter aus C:\\PARAM\\MR40.PAR"
-                                                           : "Parameter aus /"),
+        // the Linux stand-in in place of the installed MR40.EXE reads MR40.PAR beside that file
+        EXPECT_NE(r.out.find(w.eigenesParameterVerzeichnis ? "Parameter aus C:\\PARAM\\MR40.PAR\n"
+                                                           : "Parameter aus " + host("c/MERIDA/MR40.PAR") + "\n"),
                   std::string::npos) << r.out;
         EXPECT_FALSE(gehakt(0x78) || gehakt(0x79)) << "ENTLADE leaves no vector hooked";
 
@@ -167,6 +168,86 @@ TEST_F(Installation, TheStandInSaysWhichVectorHasNoDriver) {
     EXPECT_NE(r.out.find("*** Drucker-Interrupt auf 7AH installiert ***"), std::string::npos) << r.out;
     EXPECT_FALSE(gehakt(0x7A) || gehakt(0x78));
     EXPECT_FALSE(exists("LPT1.PRN"));
+}
+
+// The page the DOS stand-in (dos/mr40.asm) prints: a frame four dots wide at the page's
+// edge and both diagonals, two dots thick.
+std::vector<std::uint8_t> dosMusterPunkte(int breite, int hoehe) {
+    std::vector<std::uint8_t> d(static_cast<std::size_t>(breite) * hoehe);
+    auto punkt = [&](int x, int y) {
+        if (y >= 0 && y < hoehe) d[static_cast<std::size_t>(y) * breite + x] = 1;
+    };
+    for (int y = 0; y < hoehe; ++y)
+        for (int x = 0; x < breite; ++x)
+            if (y < 4 || y >= hoehe - 4 || x < 4 || x >= breite - 4) punkt(x, y);
+    for (int x = 0; x < breite; ++x) {
+        int y = static_cast<int>(static_cast<long>(x) * (hoehe - 1) / (breite - 1));
+        for (int k = 0; k < 2; ++k) {
+            punkt(x, y + k);
+            punkt(x, hoehe - 1 - y - k);
+        }
+    }
+    return d;
+}
+
+// One installation, both worlds: in DOSBox (merida --dosbox) the installed MERIDA.BAT
+// loads the forwarders, the DOS stand-in prints its page and plots its drawing through
+// them, and ENTLADE in DOS unloads; what the stand-in says is seen from a copy of the
+// batch whose CAD line writes into a file. On this host the same MERIDA.BAT runs the
+// Linux programs of those DOS names and prints the Linux stand-in's page; the drawing
+// is the same commands, so the same file.
+TEST_F(Installation, MeridaBatRunsInDosBoxAndOnThisHost) {
+    if (std::system("command -v dosbox >/dev/null") != 0) GTEST_SKIP() << "dosbox is not installed (scripts/deps)";
+    installieren({"laser and HPGL file", "PCL300.EXE", "LPT1 79", "HPGLFILE.EXE", "DATEI 78", false, false, 1, 2408,
+                  3392, 1000, "c/MERIDA/ZEICH/MUSTER.HP"});
+    std::vector<std::string> env = pc.env();
+    for (const std::string& e : {"MERIDA_DRIVE_C=" + host("c"), "HOME=" + host(""), std::string("SDL_VIDEODRIVER=dummy"),
+                                 std::string("SDL_AUDIODRIVER=dummy")})
+        env.push_back(e);
+    auto seite = [&] {
+        std::vector<druckbild::Page> seiten;
+        std::string warum;
+        EXPECT_TRUE(druckbild::readPages(merida::test::readFile(pc.lpt(1)), seiten, warum)) << warum;
+        std::filesystem::remove(pc.lpt(1));
+        return seiten;
+    };
+
+    RunResult r = merida::test::run("merida", {"--dosbox", "C:\\MERIDA\\MERIDA.BAT"}, env, host("c"));
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    std::vector<druckbild::Page> seiten = seite();
+    ASSERT_EQ(seiten.size(), 1u);
+    EXPECT_EQ(seiten[0].width, 2408);
+    EXPECT_EQ(seiten[0].height, 3392);
+    EXPECT_TRUE(seiten[0].dots == dosMusterPunkte(2408, 3392)) << "the DOS stand-in's frame and diagonals";
+    ASSERT_TRUE(exists("c/MERIDA/ZEICH/MUSTER.HP"));
+    const std::string ausDos = read("c/MERIDA/ZEICH/MUSTER.HP");
+    std::filesystem::remove(host("c/MERIDA/ZEICH/MUSTER.HP"));
+    EXPECT_FALSE(gehakt(0x78) || gehakt(0x79)) << "ENTLADE in DOS had the drivers ended";
+
+    std::string bat = read("c/MERIDA/MERIDA.BAT");
+    std::size_t cad = bat.find("MR40.EXE %1 %2");
+    ASSERT_NE(cad, std::string::npos) << bat;
+    merida::test::writeFile(host("c/MERIDA/SAGT.BAT"), bat.replace(cad, 14, "MR40.EXE > C:\\MERIDA\\SAGT.TXT"));
+    r = merida::test::run("merida", {"--dosbox", "C:\\MERIDA\\SAGT.BAT"}, env, host("c"));
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(read("c/MERIDA/SAGT.TXT"),
+              "MR40 (Stellvertreter des CAD-Programms): Parameter aus C:\\MERIDA\\MR40.PAR\r\n"
+              "Drucker an Vektor 79h: Musterseite mit 2408 x 3392 Punkten gedruckt.\r\n"
+              "Plotter an Vektor 78h: Musterzeichnung geplottet, Dateiname an den Treiber "
+              "C:\\MERIDA\\ZEICH\\MUSTER.DWG (die Endung gibt der Treiber).\r\n");
+    EXPECT_EQ(seite().size(), 1u);
+    EXPECT_TRUE(read("c/MERIDA/ZEICH/MUSTER.HP") == ausDos);
+    std::filesystem::remove(host("c/MERIDA/ZEICH/MUSTER.HP"));
+
+    r = merida("C:\\MERIDA\\MERIDA.BAT");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Drucker an Vektor 79h: Musterseite mit 2408 x 3392 Punkten gedruckt."), std::string::npos)
+        << r.out;
+    seiten = seite();
+    ASSERT_EQ(seiten.size(), 1u);
+    EXPECT_TRUE(seiten[0].dots == musterPunkte(2408, 3392, 1000)) << "the Linux stand-in's page, dot for dot";
+    EXPECT_TRUE(read("c/MERIDA/ZEICH/MUSTER.HP") == ausDos) << "the same drawing from DOS and from Linux";
+    EXPECT_FALSE(gehakt(0x78) || gehakt(0x79));
 }
 
 // The road of a new user: scripts/run-setup (on the programs already built) writes the

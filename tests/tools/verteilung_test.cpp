@@ -1,7 +1,8 @@
 // The distribution the build assembles, in both forms (build/dist and the seven
 // diskettes build/disketten/DISK#2..8): every file of the sample data is there; the
-// program files are the built programs, executable; everything else is the sample
-// data byte for byte.
+// program files are the built DOS programs, executable (the forwarder under the
+// drivers' DOS names, the unloader as ENTLADE.EXE, the stand-in as MR40.EXE and
+// MR40EMS.EXE), each with its Linux program of the same DOS name; everything else is the sample data byte for byte.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include "platform/dos/interrupts.h"
 #include "tests/support/pty.h"
 #include "tests/support/support.h"
+#include "tools/linux_programs.h"
 
 namespace merida::test {
 namespace {
@@ -33,6 +35,14 @@ std::set<std::string> allPrograms() {
     return names;
 }
 
+// The built DOS program (build/dos) a program of the distribution is a copy of.
+std::string builtProgram(const std::string& name) {
+    const fs::path dos = fs::path(MERIDA_BUILD_DIR) / "dos";
+    if (name == "ENTLADE.EXE") return readFile(dos / "ENTLADE.COM");
+    if (drivers().count(name)) return readFile(dos / "FORWARD.COM");
+    return readFile(dos / "MR40.COM");
+}
+
 // Checks one assembled folder against its sample folder (which may lack the
 // placeholder of a driver: the driver is there all the same); returns the programs seen.
 std::set<std::string> compare(const fs::path& data, const fs::path& built, bool withDrivers) {
@@ -51,7 +61,9 @@ std::set<std::string> compare(const fs::path& data, const fs::path& built, bool 
         if (programs.count(name)) {
             seen.insert(name);
             EXPECT_EQ(access(g.c_str(), X_OK), 0);
-            EXPECT_EQ(readFile(g).substr(0, 4), "\x7f" "ELF");
+            EXPECT_TRUE(readFile(g) == builtProgram(name));
+            // and on this host the Linux program of its DOS name runs in its place
+            EXPECT_EQ(access(tools::linuxProgramOf(name).c_str(), X_OK), 0);
         } else if (name != "LIESMICH.TXT") {
             EXPECT_TRUE(readFile(g) == readFile(data / name));
         }
@@ -71,15 +83,16 @@ TEST(Verteilung, BothFormsHoldTheBuiltProgramsUnderTheirDosNames) {
         for (const std::string& p : compare(data / d, built / d, n == 2)) onDiskettes.insert(p);
     }
     EXPECT_EQ(onDiskettes, allPrograms());
-    // The stand-in is the same program under both names, the drivers are the built ones.
-    EXPECT_TRUE(readFile(built / "dist/MR40.EXE") == readFile(built / "dist/MR40EMS.EXE"));
-    EXPECT_TRUE(readFile(built / "dist/PCL300.EXE") == readFile(built / "bin/pcl300"));
-    EXPECT_TRUE(readFile(built / "disketten/DISK#3/MR40.EXE") == readFile(built / "bin/mr40"));
+    // The DOS programs carry the mark by which merida knows them.
+    EXPECT_EQ(readFile(built / "dist/PCL300.EXE").substr(3, 18), "MERIDA-DOS-TREIBER");
+    EXPECT_EQ(readFile(built / "disketten/DISK#2/ENTLADE.EXE").substr(3, 18), "MERIDA-DOS-ENTLADE");
+    EXPECT_EQ(readFile(built / "disketten/DISK#5/MR40EMS.EXE").substr(3, 15), "MERIDA-DOS-MR40");
 }
 
 // Every list the build takes from the table of driver programs holds every row: the
-// programs the build makes, the driver programs of the distribution (each the built
-// program, in build/dist and on DISK#2), setup.cl's entries; and entlade ends each.
+// programs the build makes, the driver programs of the distribution (each the forwarder,
+// in build/dist and on DISK#2, and its Linux program the table's), setup.cl's entries;
+// and entlade ends each.
 TEST(Verteilung, EveryDriverOfTheTableIsBuiltShippedOfferedAndUnloaded) {
     std::vector<std::string> built;
     std::istringstream list(MERIDA_DRIVER_PROGRAMS);
@@ -94,8 +107,10 @@ TEST(Verteilung, EveryDriverOfTheTableIsBuiltShippedOfferedAndUnloaded) {
         SCOPED_TRACE(std::string(d.name));
         const std::string bin = readFile(fs::path(MERIDA_BIN_DIR) / d.name);
         ASSERT_EQ(bin.substr(0, 4), "\x7f" "ELF");
-        EXPECT_TRUE(readFile(fs::path(MERIDA_BUILD_DIR) / "dist" / d.dosName) == bin);
-        EXPECT_TRUE(readFile(fs::path(MERIDA_BUILD_DIR) / "disketten/DISK#2" / d.dosName) == bin);
+        const std::string forwarder = readFile(fs::path(MERIDA_BUILD_DIR) / "dos/FORWARD.COM");
+        EXPECT_TRUE(readFile(fs::path(MERIDA_BUILD_DIR) / "dist" / d.dosName) == forwarder);
+        EXPECT_TRUE(readFile(fs::path(MERIDA_BUILD_DIR) / "disketten/DISK#2" / d.dosName) == forwarder);
+        EXPECT_EQ(tools::linuxProgramOf(d.dosName), std::string(MERIDA_BIN_DIR "/") + std::string(d.name));
         EXPECT_NE(setupCl.find(std::string(d.dosName) + " "), std::string::npos) << "not offered in setup.cl";
         Pc pc;
         std::vector<std::string> env = pc.env();

@@ -10,10 +10,10 @@
 //
 // It listens on 127.0.0.1 port N (0, the default: a free port, which it writes into
 // FILE and names on standard error). The drivers are the programs of DIR (default: the
-// folder of the bridge itself) named as in the table of driver programs. Several
-// connections at once, each with its own connection to each driver it calls; a
-// connection that breaks the protocol or drops ends with a message and harms nothing
-// else. Ends on SIGTERM or SIGINT; the drivers it started stay resident.
+// folder of the Linux programs, tools/linux_programs.h) named as in the table of
+// driver programs. Several connections at once, each with its own connection to each
+// driver it calls; a connection that breaks the protocol or drops ends with a message
+// and harms nothing else. Ends on SIGTERM or SIGINT; the drivers it started stay resident.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -44,6 +44,7 @@
 #include "platform/dos/settings.h"
 #include "platform/text/cp437.h"
 #include "tools/bridge/line.h"
+#include "tools/linux_programs.h"
 
 namespace {
 
@@ -444,12 +445,6 @@ int usage() {
     return 2;
 }
 
-std::string ownFolder() {
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? "." : self.parent_path().string();
-}
-
 void writePortFile(const std::string& path, unsigned port) {
     std::string tmp = path + ".tmp";
     if (FILE* f = std::fopen(tmp.c_str(), "w")) {
@@ -467,7 +462,7 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     unsigned port = 0;
     std::string portFile;
-    gDrivers = ownFolder();
+    gDrivers = merida::tools::linuxProgramsFolder();
     for (int k = 1; k < argc; ++k) {
         std::string a = argv[k];
         if (k + 1 >= argc) return usage();

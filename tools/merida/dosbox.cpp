@@ -18,13 +18,13 @@
 #include <thread>
 #include <vector>
 
-#include "drivers/programs.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/interrupts.h"
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
 #include "tools/bridge/line.h"
 #include "tools/input.h"
+#include "tools/linux_programs.h"
 
 extern char** environ;
 
@@ -34,12 +34,6 @@ namespace {
 int fail(const std::string& utf8) {
     std::fprintf(stderr, "merida: %s\n", utf8.c_str());
     return 1;
-}
-
-std::string ownFolder() {
-    std::error_code ec;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? "." : self.parent_path().string();
 }
 
 // The host file of a batch line's program: as named, else with .COM or .EXE (the
@@ -52,14 +46,24 @@ std::string programFile(const std::string& dosName) {
     return "";
 }
 
-bool isLinuxProgram(const std::string& host) {
+// Why DOS cannot run the host file of a batch line: a Linux program, or a placeholder
+// of the sample distribution (DOS would run its text as code, and DOSBox hang); empty
+// for anything else.
+std::string notForDos(const std::string& host) {
+    constexpr std::string_view placeholder = "MERIDA 4.0 Beispieldistribution";
     std::string head, why;
-    return readInput(host, 4, head, why, true) && head == "\x7f" "ELF";
+    if (!readInput(host, placeholder.size(), head, why, true)) return "";
+    if (head.starts_with("\x7f" "ELF"))
+        return "ist ein Linux-Programm; in DOSBox laufen nur DOS-Programme (die DOS-Treiber sind FORWARD.COM unter "
+               "dem Namen des Treibers)";
+    if (head == placeholder)
+        return "ist ein Platzhalter der Beispieldistribution, kein Programm (DOS führte seinen Text als Code aus)";
+    return "";
 }
 
-// The first line of the batch that names a program DOS cannot run (a Linux program),
-// with its number; 0 when there is none.
-int linuxProgramLine(const std::string& batch, std::string& program) {
+// The first line of the batch that names a program DOS cannot run, with its number and
+// why; 0 when there is none.
+int notForDosLine(const std::string& batch, std::string& program, std::string& why) {
     std::vector<std::string> lines = text::splitLines(batch);
     for (std::size_t k = 0; k < lines.size(); ++k) {
         std::string_view l = lines[k];
@@ -72,7 +76,9 @@ int linuxProgramLine(const std::string& batch, std::string& program) {
             upper == "GOTO" || upper == "IF" || upper == "CALL")
             continue;
         std::string host = programFile(text::fromUtf8(word));
-        if (!host.empty() && isLinuxProgram(host)) {
+        if (host.empty()) continue;
+        why = notForDos(host);
+        if (!why.empty()) {
             program = text::toUtf8(word);
             return static_cast<int>(k + 1);
         }
@@ -104,12 +110,7 @@ std::string linuxProgramFor(const std::string& hostFile, std::string_view dosNam
     if (!readInput(hostFile, end, head, why, true) || head.size() < end ||
         std::string_view(head).substr(bridge::kMarkAt) != bridge::kDosProgramMark)
         return "";
-    std::string name(dosName.substr(dosName.find_last_of("\\:") + 1));
-    for (char& c : name) c = text::asciiUpper(c);
-    if (name == "ENTLADE.EXE") return ownFolder() + "/entlade";
-    for (const driver::DriverTable& d : driver::kPrograms)
-        if (d.dosName == name) return ownFolder() + "/" + std::string(d.name);
-    return "";
+    return linuxProgramOf(dosName);
 }
 
 int runInDosBox(int count, char** args) {
@@ -123,11 +124,10 @@ int runInDosBox(int count, char** args) {
     std::string bytes, why;
     if (!readInput(where.host.c_str(), 1 << 20, bytes, why))
         return fail("die Stapeldatei " + std::string(args[0]) + " kann nicht gelesen werden: " + why);
-    std::string program;
-    if (int line = linuxProgramLine(bytes, program))
-        return fail(std::string(args[0]) + ", Zeile " + std::to_string(line) + ": " + program +
-                    " ist ein Linux-Programm; in DOSBox laufen nur DOS-Programme (die DOS-Treiber sind FORWARD.COM "
-                    "unter dem Namen des Treibers). DOSBox wurde nicht gestartet.");
+    std::string program, notRun;
+    if (int line = notForDosLine(bytes, program, notRun))
+        return fail(std::string(args[0]) + ", Zeile " + std::to_string(line) + ": " + program + " " + notRun +
+                    ". DOSBox wurde nicht gestartet.");
 
     std::string error;
     std::string pc = dos::pcFolder(error);
@@ -136,8 +136,8 @@ int runInDosBox(int count, char** args) {
     if (!mkdtemp(scratch.data())) return fail("kein Platz für DOSBox' Einstellungen in " + pc);
     std::string portFile = scratch + "/bridge.port";
 
-    pid_t bridge = spawn({ownFolder() + "/bridge", "--port-file", portFile}, environ);
-    if (bridge < 0) return fail("die Brücke (" + ownFolder() + "/bridge) lässt sich nicht starten");
+    pid_t bridge = spawn({linuxProgramsFolder() + "/bridge", "--port-file", portFile}, environ);
+    if (bridge < 0) return fail("die Brücke (" + linuxProgramsFolder() + "/bridge) lässt sich nicht starten");
     auto endBridge = [&] {
         kill(bridge, SIGTERM);
         waitpid(bridge, nullptr, 0);

@@ -11,15 +11,16 @@ namespace merida::tools {
 // configuration (the PC's drives mounted, COM1 on the bridge, BATCH called with the
 // arguments, then exit), runs DOSBox until it ends, and ends the bridge; the drivers
 // the DOS programs loaded stay resident. BATCH is a DOS path. A batch line naming a
-// Linux program is refused before DOSBox starts (DOS cannot run it). Returns the exit
+// Linux program or a placeholder of the sample distribution is refused before DOSBox
+// starts (DOS cannot run the one and would hang on the other). Returns the exit
 // code: 0 once DOSBox ran, 1 with a German message when it could not.
 int runInDosBox(int count, char** args);
 
 // For a program line on this host: when the host file is one of our DOS programs
-// (the forwarder, the DOS unloader: they carry the mark of tools/bridge/line.h) under
-// a driver's DOS name or as ENTLADE.EXE, the Linux program of that name beside merida,
-// which then runs in its place (so the same MERIDA.BAT loads the forwarder in DOSBox
-// and the driver here); otherwise empty.
+// (they carry the mark of tools/bridge/line.h) under one of the distribution's DOS
+// names, the Linux program of that name (tools/linux_programs.h), which then runs in
+// its place (so the same MERIDA.BAT loads the forwarder in DOSBox and the driver
+// here); otherwise empty.
 std::string linuxProgramFor(const std::string& hostFile, std::string_view dosName);
 
 }  // namespace merida::tools

@@ -281,9 +281,11 @@ void startProgram(Run& run, int n, const std::vector<std::string>& w) {
         return;
     }
     // A line naming one of our DOS programs (the forwarder under a driver's DOS name,
-    // the DOS unloader) runs the Linux program of that DOS name.
-    if (std::string own = merida::tools::linuxProgramFor(host, dosName); !own.empty()) host = own;
+    // the DOS unloader, the DOS stand-in) runs the Linux program of that DOS name; its
+    // first argument is the file the line named, as DOS tells a program where it was
+    // started from (the stand-in reads MR40.PAR beside it).
     std::vector<std::string> arguments{host};
+    if (std::string own = merida::tools::linuxProgramFor(host, dosName); !own.empty()) host = own;
     for (std::size_t k = 1; k < w.size(); ++k) arguments.push_back(text::toUtf8(w[k]));
     if (const merida::driver::DriverTable* t = driverOf(dosName); t && vectorTaken(run, n, *t, arguments)) return;
     std::vector<char*> argv;

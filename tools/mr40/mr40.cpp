@@ -1,5 +1,6 @@
-// The stand-in for the CAD program (shipped as MR40.EXE and MR40EMS.EXE in the
-// assembled distribution), so that an installed MERIDA.BAT runs end to end. It reads
+// The stand-in for the CAD program on Linux (the distribution ships its DOS build,
+// dos/mr40.asm, as MR40.EXE and MR40EMS.EXE, and merida runs this one in their place),
+// so that an installed MERIDA.BAT runs end to end. It reads
 // MR40.PAR (from the directory in MRD_PARS, else its own), takes the printer and
 // plotter vectors from lines 26 and 27 and, through those vectors only, prints the
 // sample page and plots the sample drawing (into MUSTER.DWG of the drawing directory,
@@ -40,10 +41,12 @@ std::string hex(int v) {
     return t;
 }
 
-// MR40.PAR: the DOS directory of MRD_PARS, else the program's own folder. Only a
-// regular file is read, and of a longer one only its first 1 MiB, as setup reads it.
-// False with `why` (CP437) when it cannot be read or has fewer than 27 lines.
-bool readParameters(std::vector<std::string>& lines, std::string& where, std::string& why) {
+// MR40.PAR: the DOS directory of MRD_PARS, else the program's own folder (that of the
+// file it was started as, argv[0], when that names a path: merida starts us for the
+// DOS stand-in MR40.EXE of an installation so). Only a regular file is read, and of a
+// longer one only its first 1 MiB, as setup reads it. False with `why` (CP437) when it
+// cannot be read or has fewer than 27 lines.
+bool readParameters(const char* self, std::vector<std::string>& lines, std::string& where, std::string& why) {
     std::string host;
     if (const char* e = std::getenv("MRD_PARS"); e && *e) {
         std::string path = merida::text::fromUtf8(e);
@@ -56,10 +59,13 @@ bool readParameters(std::vector<std::string>& lines, std::string& where, std::st
             return false;
         }
     } else {
-        char exe[PATH_MAX];
-        ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n <= 0) return false;
-        std::string folder(exe, static_cast<std::size_t>(n));
+        std::string folder = self;
+        if (folder.find('/') == std::string::npos) {
+            char exe[PATH_MAX];
+            ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+            if (n <= 0) return false;
+            folder.assign(exe, static_cast<std::size_t>(n));
+        }
         host = folder.substr(0, folder.rfind('/') + 1) + "MR40.PAR";
         where = merida::text::fromUtf8(host);
     }
@@ -214,7 +220,7 @@ int main(int argc, char** argv) {
     merida::dos::loadSettings();
     std::vector<std::string> lines;
     std::string where, why;
-    if (!readParameters(lines, where, why)) {
+    if (!readParameters(argc > 0 ? argv[0] : "", lines, where, why)) {
         say("MR40: die Parameterdatei " + where + " " + why + ".");
         return 1;
     }
