@@ -2,9 +2,11 @@
 # Whole-process timing of a full pcl300 page through the vector, beside the same
 # round trips over a bare Unix socket and beside the CUPS raster filters a user would
 # pick instead (the CUPS raster page is made once with Ghostscript's cups device).
-# The anchor of int86's batch modes is a bare client that replays, over one connection
-# to the same driver, the very bytes int86 sent (recorded once through a pass-through
-# socket): a pcl300 page, a pin24a page and a drawing of 100 000 plotter commands.
+# The anchor of int86's batch modes is the plainest client, bare_replay (plain C, one
+# thread), that replays over one connection to the same driver the very bytes int86
+# sent (recorded once through a pass-through socket): a pcl300 page, a pin24a page and
+# a drawing of 100 000 plotter commands. socket_roundtrip's replay (C++, a sending
+# thread) is timed beside it.
 # Also reports the resident memory of a loaded driver beside that of sleep.
 # Usage: bench/printer/whole_process.sh [build-dir]
 set -euo pipefail
@@ -63,7 +65,10 @@ names=("pcl300 page through vector 79h, each call waiting"
        "pcl300 page, bare client replaying int86's bytes"
        "pin24a page, bare client replaying int86's bytes"
        "hpgllj drawing of 100000 commands through vector 78h"
-       "hpgllj drawing, bare client replaying int86's bytes")
+       "hpgllj drawing, bare client replaying int86's bytes"
+       "pcl300 page, bare C client replaying int86's bytes"
+       "pin24a page, bare C client replaying int86's bytes"
+       "hpgllj drawing, bare C client replaying int86's bytes")
 commands=("$bin/int86 79 --print $work/page.pbm --strict"
           "$bin/socket_roundtrip call $work/bare.sock 2408 424"
           "$bin/int86 79 --print $work/page.pbm"
@@ -74,7 +79,10 @@ commands=("$bin/int86 79 --print $work/page.pbm --strict"
           "$bin/socket_roundtrip replay $MERIDA_PC/vectors/79 $work/pcl300.bytes"
           "$bin/socket_roundtrip replay $MERIDA_PC/vectors/7A $work/pin24a.bytes"
           "$bin/int86 78 --plot $work/plot.txt"
-          "$bin/socket_roundtrip replay $MERIDA_PC/vectors/78 $work/plot.bytes")
+          "$bin/socket_roundtrip replay $MERIDA_PC/vectors/78 $work/plot.bytes"
+          "$bin/bare_replay $MERIDA_PC/vectors/79 $work/pcl300.bytes"
+          "$bin/bare_replay $MERIDA_PC/vectors/7A $work/pin24a.bytes"
+          "$bin/bare_replay $MERIDA_PC/vectors/78 $work/plot.bytes")
 pairs=()
 for k in "${!names[@]}"; do pairs+=("${names[k]}" "${commands[k]}"); done
 "$(dirname "$0")/../rounds.py" 6 5 "$work/rounds" "${pairs[@]}" >"$work/medians.json"
@@ -88,7 +96,8 @@ for k in names:
 def ratio(a, b):
     print(f"ratio {med[names[a]] / med[names[b]]:.2f}  {names[a]}  /  {names[b]}")
 ratio(0, 1); ratio(2, 3); ratio(2, 4); ratio(5, 6)
-ratio(2, 7); ratio(5, 8); ratio(9, 10)
+ratio(2, 11); ratio(5, 12); ratio(9, 13)
+ratio(7, 11); ratio(8, 12); ratio(10, 13)
 PY
 
 pid=$(python3 -c "import socket,struct,sys; s=socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]); print(struct.unpack('3i', s.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED, 12))[0])" "$MERIDA_PC/vectors/79")

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         if (!e.is_regular_file()) continue;
         std::string name = e.path().filename().string();
         int r = schritt ? merida::setup::kopierSchritt(name, "DISK#2", nullptr)
-                        : merida::setup::kopiereDatei("B:\\" + name, "A:\\" + name);
+                        : merida::setup::kopiereNeu("B:\\" + name, "A:\\" + name, "");
         if (r != 0) {
             std::fprintf(stderr, "%s: code %d\n", name.c_str(), r);
             ++fehler;

@@ -480,7 +480,7 @@ void unnameOurs(const NamingFolder& n, const struct stat& mine) {
 
 }  // namespace
 
-int finishTemporaryFile(Handle h, const ResolvedPath& to, bool replace) {
+int finishTemporaryFile(Handle h, const ResolvedPath& to) {
     OpenFile* f = fileOf(h);
     if (!f || !f->temporary) return kInvalidHandle;
     int fault = takeFault(FaultOp::Rename, dosOf(*f));
@@ -494,7 +494,7 @@ int finishTemporaryFile(Handle h, const ResolvedPath& to, bool replace) {
         refused = drive != to.drive                                         ? kNotSameDevice
                   : !to.parentExists                                        ? kPathNotFound
                   : to.exists && (S_ISDIR(to.mode) || !writable(to.mode)) ? kAccessDenied
-                  : to.exists && !replace                                   ? kFileExists
+                  : to.exists                                               ? kFileExists
                                                                             : 0;
     }
     if (!refused) refused = namingFolderOf(*f, to, n);
@@ -510,46 +510,35 @@ int finishTemporaryFile(Handle h, const ResolvedPath& to, bool replace) {
     Outcome o;
     if (unnamed) {
         // The finished file gets its name in one step; a link never replaces what has
-        // the name. Replacing goes through the temporary name and a rename.
+        // the name.
         HostPath link;
         procLink(f->fd, link);
         o = guarded(fault, drive, true, [&] {
-            if (!to.exists && ::linkat(AT_FDCWD, link.c_str(), n.fd, name, AT_SYMLINK_FOLLOW) == 0) return 0;
-            if (!to.exists && (errno != EEXIST || !replace)) return (taken = errno == EEXIST) ? 0 : errno;
-            Temporary* t = rememberTemporary(p.host);
-            int e = 0;
-            for (int k = 0; k < 2; ++k) {
-                e = ::linkat(AT_FDCWD, link.c_str(), p.at, p.name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-                if (e != EEXIST || (::unlinkat(p.at, p.name.c_str(), 0) != 0 && errno != ENOENT)) break;
-            }
-            if (e == 0 && ::renameat(p.at, p.name.c_str(), n.fd, name) != 0) e = errno;
-            if (e != 0) ::unlinkat(p.at, p.name.c_str(), 0);
-            if (t) t->used = 0;
-            return e;
+            if (::linkat(AT_FDCWD, link.c_str(), n.fd, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+            return (taken = errno == EEXIST) ? 0 : errno;
         });
     } else {
         // Under its temporary name: closed first, so that a close that fails is a copy
-        // that failed, then renamed; without replace never over a file made meanwhile.
+        // that failed, then renamed, never over a file made meanwhile.
         o.error = closeFile(h);
         if (!o.error) {
             o = guarded(fault, drive, true, [&] {
                 const char* from = p.name.c_str();
-                int r = replace ? ::renameat(p.at, from, n.fd, name)
-                                : ::renameat2(p.at, from, n.fd, name, RENAME_NOREPLACE);
-                if (r != 0 && !replace && errno == EINVAL)  // a file system without it
+                int r = ::renameat2(p.at, from, n.fd, name, RENAME_NOREPLACE);
+                if (r != 0 && errno == EINVAL)  // a file system without it
                     r = ::renameat(p.at, from, n.fd, name);
-                return r == 0 ? 0 : (taken = errno == EEXIST && !replace) ? 0 : errno;
+                return r == 0 ? 0 : (taken = errno == EEXIST) ? 0 : errno;
             });
         }
     }
     int result = taken ? kFileExists : o.ignored ? criticalErrorValue(kGeneralFailure) : o.error;
-    // Named, a new file still gives way to one that another program made meanwhile under
+    // Named, the file still gives way to one that another program made meanwhile under
     // another spelling of the name (which DOS sees as the same name), and no file stays
-    // where the caller's path no longer leads. (A replaced file cannot be given back.)
+    // where the caller's path no longer leads.
     if (result == 0) {
-        bool other = !replace && moreSpellings(n.fd, n.status, n.dosName, 1);
+        bool other = moreSpellings(n.fd, n.status, n.dosName, 1);
         if (other || !pathLeadsTo(to, n)) {
-            if (!replace && (!unnamed || ::fstat(f->fd, &mine) == 0)) unnameOurs(n, mine);
+            if (!unnamed || ::fstat(f->fd, &mine) == 0) unnameOurs(n, mine);
             result = other ? kFileExists : kPathNotFound;
         }
     }

@@ -49,14 +49,13 @@ int createTemporaryFile(std::string_view dosPath, Handle& h);
 // so no other spelling of it can stand there) is also what the fault seam knows it by.
 int createTemporaryFile(Handle directory, std::string_view name, Handle& h);
 // Gives the finished file h of either call above the name `to` (the caller's look-up of
-// it, resolvePath with writing set) and closes h. With replace an existing `to` is
-// replaced in one step (a read-only one is refused, 5); without, a `to` that is there by
-// now in any spelling, made meanwhile by another program, is left as it is: 80, and the
-// copy is given up. The name is given in the folder the lock holds open (a file made by
+// it, resolvePath with writing set) and closes h. It never replaces a file: a `to` that
+// is there by now in any spelling, made meanwhile by another program, is left as it is:
+// 80, and the copy is given up (a folder or a read-only file there: 5). The name is given in the folder the lock holds open (a file made by
 // its path: in the folder its path names then), never by the path; when the path of
 // `to` no longer leads to that folder (moved away, another folder or a link in its
 // place), 3, and a new file is taken out of the folder again.
-int finishTemporaryFile(Handle h, const ResolvedPath& to, bool replace);
+int finishTemporaryFile(Handle h, const ResolvedPath& to);
 // Closes a file of either call above and removes what it left in the directory.
 int dropTemporaryFile(Handle h);
 // Removes the process's temporary files that are still there. Safe in a signal

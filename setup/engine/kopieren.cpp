@@ -114,9 +114,8 @@ void kopierFehlerZeigen(int code) {
 namespace {
 
 // The copy; zielPfad, when given, is the caller's look-up of the target, under whose
-// name the finished copy is put without looking for the name again. ersetzen: the copy
-// replaces a file of that name (a reconfiguration's copy); without, it is a new one.
-int kopieren(std::string_view ziel, std::string_view quelle, const dos::ResolvedPath* zielPfad, bool ersetzen) {
+// name the finished copy is put without looking for the name again.
+int kopieren(std::string_view ziel, std::string_view quelle, const dos::ResolvedPath* zielPfad) {
     std::uint32_t offset = 0;
     abbruch = 0;
     gGrund = Grund{};
@@ -201,27 +200,21 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
     std::uint8_t attribute = stand.attributes & (dos::kReadOnly | dos::kHidden | dos::kSystem | dos::kArchive);
     if (attribute != 0) dos::setFileAttributes(z, attribute);
     dos::closeFile(q);
-    // Only the whole copy gets the target's name. A new file (ersetzen false) never
-    // replaces one that another program made under that name meanwhile, in any
-    // spelling: that one is there, and this copy is given up.
+    // Only the whole copy gets the target's name. It never replaces one that another
+    // program made under that name meanwhile, in any spelling: that one is there, and
+    // this copy is given up.
     dos::ResolvedPath pfad;
     int fertig = 0;
     if (!zielPfad && (fertig = dos::resolvePath(ziel, pfad, true)) == 0) zielPfad = &pfad;
     if (fertig != 0) dos::dropTemporaryFile(z);
-    else fertig = dos::finishTemporaryFile(z, *zielPfad, ersetzen);
-    if (fertig == dos::kFileExists && !ersetzen) return kVorhanden;
+    else fertig = dos::finishTemporaryFile(z, *zielPfad);
+    if (fertig == dos::kFileExists) return kVorhanden;
     if (fertig != 0) {
         kurzFenster("SCHREIBFEHLER");
         return ergebnis(kSchreibfehler);
     }
     return kKopiert;
 }
-
-}  // namespace
-
-int kopiereDatei(std::string_view ziel, std::string_view quelle) { return kopieren(ziel, quelle, nullptr, true); }
-
-namespace {
 
 // The source the last copy step looked for (for the box about a missing file).
 std::string gQuelle;
@@ -285,7 +278,7 @@ int kopiereNeu(std::string_view ziel, std::string_view quelle, std::string_view 
     // Esc at the diskette prompt: the copy is tried all the same (a source folder may
     // hold the files without the markers); when the file is not there either, the user
     // has given up the diskette.
-    int r = kopieren(ziel, quelle, gefunden ? &zielPfad : nullptr, false);
+    int r = kopieren(ziel, quelle, gefunden ? &zielPfad : nullptr);
     return !eingelegt && r == kNichtOeffnbar ? kAbgebrochen : r;
 }
 

@@ -48,15 +48,6 @@ inline constexpr int kBlockVersuche = 3;
 // offset and length: equal blocks at the same place give equal values.
 std::uint32_t blockPruefsumme(std::uint32_t offset, std::size_t laenge);
 
-// Copies quelle to ziel (DOS paths): 0, 2, 4, 5 or 7. Only a disk file is copied (a
-// FIFO, a device or a folder is a missing file, 2); a source that denies access or is
-// too long for a DOS file (4 GiB or more) is a read error (4), a target directory that
-// denies access a write error (5). The copy is written under a temporary name, created
-// new, with the target directory locked against other setups (7 when the user gives up
-// waiting), and takes the target's name only when complete; after a failure no part
-// of it remains.
-int kopiereDatei(std::string_view ziel, std::string_view quelle);
-
 // The box that names why the last copy ended with code: "Datei wurde nicht gefunden!"
 // for 2; access denied by the target directory or the source, or a source too large,
 // with the path; nothing for the other failures (the transient box has said them).
@@ -66,7 +57,14 @@ void kopierFehlerZeigen(int code);
 // false when the user closed the prompt with Esc.
 bool diskettePruefen(std::string_view marker);
 
-// -1 when ziel exists; otherwise asks for the diskette (marker not empty) and copies.
+// -1 when ziel exists; otherwise asks for the diskette (marker not empty) and copies
+// quelle to ziel (DOS paths): 0, 2, 4, 5 or 7, or -1 when another program made ziel
+// meanwhile (a file is never replaced). Only a disk file is copied (a FIFO, a device or
+// a folder is a missing file, 2); a source that denies access or is too long for a DOS
+// file (4 GiB or more) is a read error (4), a target directory that denies access a
+// write error (5). The copy is written under a temporary name, created new, with the
+// target directory locked against other setups (7 when the user gives up waiting), and
+// takes the target's name only when complete; after a failure no part of it remains.
 // 7 when the user closed the diskette prompt with Esc and the file cannot be opened
 // without it either, or gave up in a critical-error prompt while the diskette was
 // looked for and then closed the diskette prompt.

@@ -238,7 +238,7 @@ struct Schreiber {
     bool (*schreiben)();  // true when the file was written
 };
 const Schreiber kSchreiber[] = {
-    {"00000000.$$$", "MR40.EXE", [] { return kopiereDatei("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE") == kKopiert; }},
+    {"00000000.$$$", "MR40.EXE", [] { return kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", "") == kKopiert; }},
     {"MR40.$$$", "MR40.PAR", [] { return parameterSchreiben("C:\\MERIDA\\MR40.PAR"); }},
     {"MERIDA.$$$", "MERIDA.BAT", [] { return startBatchSchreiben() == Geschrieben::Beide; }},
 };
@@ -366,7 +366,7 @@ TEST_F(FremdesVerzeichnis, ASecondSetupWaitsWhileTheDirectoryIsInUse) {
             EXPECT_FALSE(exists(std::string("c/MERIDA/") + w.temp));
             if (std::string(w.datei) == "MR40.EXE") {  // the copy's code
                 keys = {forms::kEsc};
-                EXPECT_EQ(kopiereDatei("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE"), kAbgebrochen);
+                EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", ""), kAbgebrochen);
             }
         }
         shown.clear();
@@ -399,7 +399,7 @@ TEST_F(FremdesVerzeichnis, TwoSetupsCopyingAtOnceNeverMixTheirFiles) {
     auto kopierenAlle = [&](char wer) {
         int fehler = 0;
         for (int i = 0; i < kDateien; ++i)
-            fehler += kopiereDatei("C:\\MERIDA\\" + name(wer, i), "A:\\" + name(wer, i)) != kKopiert;
+            fehler += kopiereNeu("C:\\MERIDA\\" + name(wer, i), "A:\\" + name(wer, i), "") != kKopiert;
         return fehler;
     };
     pid_t kind = ::fork();

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "drivers/programs.h"
 #include "tests/support/support.h"
 #include "tools/mr40/muster.h"
 
@@ -156,13 +157,20 @@ TEST(Mr40Verloren, APageOrADrawingThatWasLostIsSaidSo) {
 // 1.667 times as high as a column is wide, and the circles must still be round, and
 // the frame and the diagonals meet the page's corners.
 TEST(Mr40Muster, TheCirclesAreRoundOnEveryPrinter) {
-    const struct {
-        const char* printer;
-        int width, height, dotHeight, density;  // functions 5 and 4
-    } printers[] = {
-        {"pcl300", 2408, 3392, 1000, 11812}, {"pcl150", 1208, 1648, 1000, 5906}, {"pin24a", 2448, 2040, 1000, 7086},
-        {"pin24b", 1440, 2040, 1000, 7086},  {"pin9wide", 1632, 800, 1667, 4724}, {"pin9", 960, 800, 1667, 4724},
+    // Every printer of the table of driver programs, in the geometry its dispatcher
+    // gives (functions 5 and 4), as the stand-in asks for it.
+    struct Printer {
+        std::string printer;
+        int width, height, dotHeight, density;
     };
+    std::vector<Printer> printers;
+    for (const driver::DriverTable* p : driver::programsOf(driver::DriverKind::Printer)) {
+        driver::RegisterFrame geometry{.ax = 5}, density{.ax = 4};
+        p->dispatch(geometry, driver::CallerBytes(std::string()));
+        p->dispatch(density, driver::CallerBytes(std::string()));
+        printers.push_back({std::string(p->name), geometry.dx + 1, geometry.cx, density.cx, density.dx});
+    }
+    ASSERT_FALSE(printers.empty());
     for (const auto& d : printers) {
         SCOPED_TRACE(d.printer);
         tools::Bitmap b = mr40::samplePage(d.width, d.height, d.dotHeight);

@@ -19,7 +19,9 @@
 #include <thread>
 
 #include "drivers/programs.h"
+#include "platform/bios/printer_port.h"
 #include "platform/dos/interrupts.h"
+#include "platform/text/cp437.h"
 #include "tests/drivers/printer/page_decoder.h"
 #include "tests/support/support.h"
 #include "tools/pbm.h"
@@ -27,6 +29,19 @@
 namespace merida::test {
 namespace {
 
+// Which page decoder reads each printer program's bytes; everything else about its
+// page is the row's own (see programs()).
+const struct {
+    const char* name;
+    Family family;
+} kFamilies[] = {{"pcl300", Family::Pcl},    {"pcl150", Family::Pcl},      {"pin24a", Family::Pin24},
+                 {"pin24b", Family::Pin24},  {"pin9wide", Family::Pin9},   {"pin9", Family::Pin9}};
+
+// A printer of the table of driver programs with what its row says of its page: the
+// banner's third line, the geometry of functions 5 and 4, the bytes function 1 sends.
+// They are asked of the row's dispatcher in-process, once, so the expected pages are
+// made from the one place that holds them; whether those are the right bytes is the
+// dispatcher's test.
 struct Program {
     std::string name;
     std::string description;  // banner line 3, UTF-8
@@ -36,23 +51,46 @@ struct Program {
     int dpiX, dpiY;  // the printer's resolution, as druckbild gives it
 };
 
-const Program kPrograms[] = {
-    {"pcl300", "║ Druckertreiber für HP-Laserjet bzw. HP-Deskjet 300 Dpi    ║", Family::Pcl, 2408, 3392,
-     "\033E\033&l1E\033&l0L\033&l80F\033&a99M\033*c0F\033*t300R\033*rA", 300, 300},
-    {"pcl150", "║ Druckertreiber für HP-Laserjet bzw. HP-Deskjet 150 Dpi    ║", Family::Pcl, 1208, 1648,
-     "\033E\033&l1E\033&l0L\033&l75F\033&a99M\033*c0F\033*t150R\033*rA", 150, 150},
-    {"pin24a", "║ Druckertreiber für 24-Nadel-Drucker  bei 180 Dpi          ║", Family::Pin24, 2448, 2040, "\r\n", 180, 180},
-    {"pin24b", "║ Druckertreiber für 24-Nadel-Drucker  bei 180 Dpi          ║", Family::Pin24, 1440, 2040, "\r\n", 180, 180},
-    {"pin9wide", "║ Druckertreiber für EPSON-komp. 9-Nadel-Drucker (136 Z)    ║", Family::Pin9, 1632, 800, "\r\n", 120, 72},
-    {"pin9", "║ Druckertreiber für EPSON-kompatible 9-Nadel-Drucker       ║", Family::Pin9, 960, 800, "\r\n", 120, 72},
-};
+const std::vector<Program>& programs() {
+    static const std::vector<Program> all = [] {
+        std::vector<Program> v;
+        Pc pc;
+        pc.exportToThisProcess();
+        for (const driver::DriverTable* d : driver::programsOf(driver::DriverKind::Printer)) {
+            Program p{std::string(d->name), text::toUtf8({d->description.data(), d->description.size()}),
+                      Family::Pcl, 0, 0, "", 0, 0};
+            for (const auto& f : kFamilies)
+                if (p.name == f.name) p.family = f.family;
+            driver::RegisterFrame r{.ax = 5};
+            d->dispatch(r, driver::CallerBytes(std::string()));
+            p.height = r.cx;
+            p.width = r.dx + 1;
+            r = {.ax = 4};
+            d->dispatch(r, driver::CallerBytes(std::string()));
+            // dots per metre across; the dot's height in thousandths of its width
+            p.dpiX = static_cast<int>(r.dx * 0.0254 + 0.5);
+            p.dpiY = static_cast<int>(p.dpiX * 1000.0 / r.cx + 0.5);
+            bios::printerReset();
+            const char* params[] = {"LPT3"};
+            driver::useSettings(driver::parseCommandLine(*d, 1, params).settings);
+            r = {.ax = 1};
+            driver::serveCall(*d, r, driver::CallerBytes(std::string()));
+            p.graphicsStart = readFile(pc.lpt(3));
+            std::remove(pc.lpt(3).c_str());
+            bios::printerReset();
+            v.push_back(p);
+        }
+        return v;
+    }();
+    return all;
+}
 
-// The cases above are what each printer of the table of driver programs must print: a
-// printer of the table without its case here is not tested, so it fails here.
+// Every printer of the table of driver programs has its decoder here: one without is
+// not tested, so it fails here.
 TEST(PrinterPrograms, EveryPrinterOfTheTableHasItsCase) {
     std::set<std::string> tabelle, faelle;
     for (const driver::DriverTable* d : driver::programsOf(driver::DriverKind::Printer)) tabelle.insert(std::string(d->name));
-    for (const Program& p : kPrograms) faelle.insert(p.name);
+    for (const auto& f : kFamilies) faelle.insert(f.name);
     EXPECT_EQ(faelle, tabelle);
 }
 
@@ -91,7 +129,7 @@ TEST(PrinterPrograms, StartFromTheCommandLine) {
         {{"DATEI"}, "Dieser Treiber unterstützt keine Datei-Ausgabe!\n", -1},
         {{"lpt1", "7a"}, "2.Parameter kann nicht als Hex-Zahl interpretiert werden!\n", -1},
     };
-    for (const Program& p : kPrograms)
+    for (const Program& p : programs())
         for (const StartCase& c : table) {
             Pc pc;
             RunResult r = run(p.name, c.params, pc.env());
@@ -188,8 +226,8 @@ std::pair<int, int> pngDpi(const std::string& png) {
 TEST(Druckbild, GivesBackEveryDriversPagesDotForDot) {
     // Two random pages of each driver's own size in one port file: druckbild finds the
     // kind and geometry from the bytes and writes each page's raster (--raster), as PBM and as PNG.
-    for (std::size_t k = 0; k < std::size(kPrograms); ++k) {
-        const Program& p = kPrograms[k];
+    for (std::size_t k = 0; k < programs().size(); ++k) {
+        const Program& p = programs()[k];
         SCOPED_TRACE(p.name);
         Pc pc;
         ASSERT_EQ(run(p.name, {}, pc.env()).exitCode, 0);
@@ -258,7 +296,7 @@ TEST(Druckbild, BadInputGetsAMessageNeverACrash) {
 }
 
 TEST(PrinterPrograms, FullPageThroughTheVector) {
-    for (const Program& p : kPrograms) {
+    for (const Program& p : programs()) {
         Pc pc;
         ASSERT_EQ(run(p.name, {"LPT2"}, pc.env()).exitCode, 0);
         Dots page = testPage(p.width, p.height, 7);
@@ -277,7 +315,7 @@ TEST(PrinterPrograms, FullPageThroughTheVector) {
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_TRUE(readFile(pc.lpt(2)) == out) << p.name;
     }
-    EXPECT_EQ(pageSize(kPrograms[0]), 40u + 3392 * 308 + 7);
+    EXPECT_EQ(pageSize(programs()[0]), 40u + 3392 * 308 + 7);  // pcl300
 }
 
 TEST(PrinterPrograms, ImageIsCutOrPaddedToThePage) {

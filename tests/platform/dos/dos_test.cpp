@@ -585,13 +585,13 @@ TEST_F(DosTest, ACopysFileInALockedDirectoryOnlyAppearsFinished) {
         EXPECT_EQ(createTemporaryFile(d, "T.$$$", h), kPathNotFound);  // letters: another spelling may be there
         EXPECT_EQ(createTemporaryFile(d, "1\\0.$$$", h), kPathNotFound);
 
-        // Replacing a file.
+        // A file that is there is never replaced.
         ASSERT_EQ(create(d, h), 0);
         // (What stood at the temporary name went: the name only.)
         const std::set<std::string> ours{"00000000.$$$", "ZIEL.DAT"}, target{"ZIEL.DAT"};
         EXPECT_EQ(folder(), named ? ours : target);
-        ASSERT_EQ(finishTemporaryFile(h, resolved("C:\\SUB\\ziel.dat"), true), 0);
-        EXPECT_EQ(readHost("c/SUB/ZIEL.DAT"), "neu");
+        EXPECT_EQ(finishTemporaryFile(h, resolved("C:\\SUB\\ziel.dat")), kFileExists);
+        EXPECT_EQ(readHost("c/SUB/ZIEL.DAT"), "alt");
         EXPECT_EQ(readHost("c/FREMD.DAT"), "fremd");  // nothing went through the link
         EXPECT_EQ(folder(), target);
 
@@ -607,13 +607,13 @@ TEST_F(DosTest, ACopysFileInALockedDirectoryOnlyAppearsFinished) {
         ASSERT_FALSE(neu.exists);
         ASSERT_EQ(create(d, h), 0);
         writeHost("c/SUB/NEU.DAT", "fremd");
-        EXPECT_EQ(finishTemporaryFile(h, neu, false), kFileExists);
+        EXPECT_EQ(finishTemporaryFile(h, neu), kFileExists);
         EXPECT_EQ(readHost("c/SUB/NEU.DAT"), "fremd");
         fs::remove(root + "/c/SUB/NEU.DAT");
         // ... also under another spelling, which DOS sees as the same name.
         ASSERT_EQ(create(d, h), 0);
         writeHost("c/SUB/Neu.Dat", "fremd");
-        EXPECT_EQ(finishTemporaryFile(h, neu, false), kFileExists);
+        EXPECT_EQ(finishTemporaryFile(h, neu), kFileExists);
         EXPECT_EQ(folder(), (std::set<std::string>{"Neu.Dat", "ZIEL.DAT"}));
         fs::remove(root + "/c/SUB/Neu.Dat");
         // A locked folder moved away and another put at its path: the copy is named in
@@ -622,14 +622,14 @@ TEST_F(DosTest, ACopysFileInALockedDirectoryOnlyAppearsFinished) {
             ASSERT_EQ(create(d, h), 0);
             fs::rename(root + "/c/SUB", root + "/c/SUB.ALT");
             fs::create_directory(root + "/c/SUB");
-            EXPECT_EQ(finishTemporaryFile(h, neu, false), kPathNotFound);
+            EXPECT_EQ(finishTemporaryFile(h, neu), kPathNotFound);
             EXPECT_EQ(folder(), std::set<std::string>{});
             fs::remove(root + "/c/SUB");
             fs::rename(root + "/c/SUB.ALT", root + "/c/SUB");
             EXPECT_EQ(folder(), target);
         }
         ASSERT_EQ(create(d, h), 0);
-        ASSERT_EQ(finishTemporaryFile(h, neu, false), 0);
+        ASSERT_EQ(finishTemporaryFile(h, neu), 0);
         EXPECT_EQ(readHost("c/SUB/NEU.DAT"), "neu");
 
         // A copy given up, and one whose close fails under the temporary name.
@@ -640,7 +640,7 @@ TEST_F(DosTest, ACopysFileInALockedDirectoryOnlyAppearsFinished) {
         if (named) {
             ASSERT_EQ(create(d, h), 0);
             injectFault(FaultOp::Close, 1, EIO, "00000000");
-            EXPECT_NE(finishTemporaryFile(h, resolved("C:\\SUB\\ZU.DAT"), false), 0);
+            EXPECT_NE(finishTemporaryFile(h, resolved("C:\\SUB\\ZU.DAT")), 0);
             EXPECT_EQ(folder(), before);
         }
         EXPECT_EQ(unlockDirectory(d), 0);

@@ -63,7 +63,7 @@ TEST_F(KopierTest, CopiesEverySizeExactly) {
         std::string bytes = zufall(n, static_cast<unsigned>(n));
         write("a/DATEI.BIN", bytes);
         std::filesystem::remove(host("c/MERIDA/DATEI.BIN"));
-        EXPECT_EQ(kopiereDatei("C:\\MERIDA\\DATEI.BIN", "A:\\DATEI.BIN"), kKopiert);
+        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\DATEI.BIN", "A:\\DATEI.BIN", ""), kKopiert);
         EXPECT_EQ(read("c/MERIDA/DATEI.BIN"), bytes);
         EXPECT_TRUE(flashed.empty()) << "no transient box for a good copy";
         EXPECT_FALSE(exists("c/MERIDA/" + std::string(kKopierName)));
@@ -78,7 +78,7 @@ TEST_F(KopierTest, WritesOneBlockPer32768Bytes) {
         write("a/DATEI.BIN", zufall(n));
         std::filesystem::remove(host("c/MERIDA/DATEI.BIN"));
         dos::injectFault(dos::FaultOp::Write, 2, ENOSPC, kKopierName);
-        EXPECT_EQ(kopiereDatei("C:\\MERIDA\\DATEI.BIN", "A:\\DATEI.BIN"), code);
+        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\DATEI.BIN", "A:\\DATEI.BIN", ""), code);
     }
 }
 
@@ -93,7 +93,7 @@ TEST_F(KopierTest, CarriesDateTimeAndAttributesOver) {
         ASSERT_EQ(dos::setFileAttributes("A:\\ALT.DAT", dos::kReadOnly | dos::kHidden | dos::kArchive), 0);
         std::uint8_t quellAttr = 0;  // hidden and archive only where the file system keeps them
         ASSERT_EQ(dos::getFileAttributes("A:\\ALT.DAT", quellAttr), 0);
-        EXPECT_EQ(kopiereDatei("C:\\MERIDA\\ALT.DAT", "A:\\ALT.DAT"), kKopiert);
+        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\ALT.DAT", "A:\\ALT.DAT", ""), kKopiert);
         struct stat st{};
         ASSERT_EQ(stat(host("c/MERIDA/ALT.DAT").c_str(), &st), 0);
         EXPECT_EQ(st.st_mtime, t);
@@ -120,7 +120,7 @@ TEST_F(KopierTest, CarriesTheHostsExecutePermissionOver) {
         write("a/PCL300.EXE", zufall(40000));
         ASSERT_EQ(chmod(host("a/PCL300.EXE").c_str(), f.quelle), 0);
         std::filesystem::remove(host("c/MERIDA/PCL300.EXE"));
-        EXPECT_EQ(kopiereDatei("C:\\MERIDA\\PCL300.EXE", "A:\\PCL300.EXE"), kKopiert);
+        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\PCL300.EXE", "A:\\PCL300.EXE", ""), kKopiert);
         struct stat st{};
         ASSERT_EQ(stat(host("c/MERIDA/PCL300.EXE").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0111, f.ausfuehrbar);
@@ -249,7 +249,7 @@ TEST_F(KopierTest, ReadBackMismatchIsRetriedAndThenBounded) {
         dos::injectFault(dos::FaultOp::Read, 1, 0, kKopierName);  // then the first block reads back right
         if (f.falsch < 0) dos::injectFault(dos::FaultOp::Read, 1, dos::kFaultCorrupt, kKopierName, true);
         for (int k = 0; k < f.falsch; ++k) dos::injectFault(dos::FaultOp::Read, 1, dos::kFaultCorrupt, kKopierName);
-        EXPECT_EQ(kopiereDatei("C:\\MERIDA\\MR40.DAT", "A:\\MR40.DAT"), f.code);
+        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.DAT", "A:\\MR40.DAT", ""), f.code);
         if (f.code == kKopiert) {
             EXPECT_EQ(read("c/MERIDA/MR40.DAT"), bytes);
             EXPECT_TRUE(flashed.empty());
@@ -315,8 +315,7 @@ TEST_F(KopierTest, FailuresGiveTheirCodesAndLeaveNothing) {
 }
 
 // Another program makes the target while the copy is under way (here while a write
-// fault's prompt waits): a new file's copy leaves that one as it is and counts it as
-// there; a reconfiguration's copy replaces it.
+// fault's prompt waits): the copy leaves that one as it is and counts it as there.
 TEST_F(KopierTest, AFileMadeMeanwhileUnderTheTargetsNameIsNotOverwrittenByANewOne) {
     std::string bytes = zufall(2 * kBlockLaenge + 5);
     struct Fall {
@@ -326,8 +325,6 @@ TEST_F(KopierTest, AFileMadeMeanwhileUnderTheTargetsNameIsNotOverwrittenByANewOn
         std::string danach;
     } faelle[] = {
         {"a new file", [] { return kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", ""); }, kVorhanden, "fremd"},
-        {"a reconfiguration's copy", [] { return kopiereDatei("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE"); },
-         kKopiert, bytes},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -436,7 +433,7 @@ TEST_F(KopierTest, WriteProtectionShowsItsPromptAndAbortEndsWithSeven) {
     dos::injectFault(dos::FaultOp::Create, 1, EROFS);
     dos::setCriticalHandler(kritischerFehler);
     keys = {'A'};
-    EXPECT_EQ(kopiereDatei("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE"), kAbgebrochen);
+    EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", ""), kAbgebrochen);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("Laufwerk C:"), std::string::npos);
     EXPECT_NE(shown[0].find(CP437("Diskette schreibgeschützt")), std::string::npos);

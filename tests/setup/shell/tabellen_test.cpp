@@ -32,24 +32,19 @@ using namespace merida::setup;
 
 namespace {
 
-TEST(FunktionsTabelle, ThirtyFiveNamesAndTheEndSortedByByteOrderFoundExactly) {
-    const char* const erwartet[kAnzahlFunktionen] = {
-        "act_ende", "bfmAspekt", "bfmDrucker", "bfmEbenenfarbe", "bfmEingabehilfe", "bfmEinstellung",
-        "bfmGrafik", "bfmLinientypen", "bfmPagesize", "bfmPlotter", "bfmSpeicherverw", "bfmUminstall",
-        "bfmVerzeichnis", "bfmZchgsize", "bfmfinst", "eflDruckerfinst", "eflDruckeruinst",
-        "eflEingabefinst", "eflGrafikfinst", "eflGrafikuinst", "eflPlotterfinst", "eflPlotteruinst",
-        "efmAspekt", "efmDrucker", "efmEbenenfarbe", "efmEingabehilfe", "efmGrafik", "efmInfo",
-        "efmLinientypen", "efmPagesize", "efmPlotter", "efmSpeicherverw", "efmVerzeichnis",
-        "efmZchgsize", "efmfinst"};
+// The runtime looks names up by halving the table: it must be sorted by byte order, and
+// then every name is found exactly and no other spelling is. (Which names it holds is
+// what setup.vvd binds: SetupVvd.BindsEveryNameOfTheTablesAndNoOther.)
+TEST(FunktionsTabelle, SortedByByteOrderEveryNameFoundExactly) {
     int n = 0;
     while (funktionsTabelle[n].name) ++n;
     EXPECT_EQ(n, kAnzahlFunktionen);
     EXPECT_EQ(funktionsTabelle[kAnzahlFunktionen].fn, nullptr);
     for (int i = 0; i < n; ++i) {
-        EXPECT_STREQ(funktionsTabelle[i].name, erwartet[i]);
         if (i > 0) {
             EXPECT_LT(std::strcmp(funktionsTabelle[i - 1].name, funktionsTabelle[i].name), 0) << i;
         }
+        EXPECT_NE(funktionsTabelle[i].fn, nullptr) << funktionsTabelle[i].name;
         EXPECT_EQ(forms::findFunction(funktionsTabelle, funktionsTabelle[i].name), funktionsTabelle[i].fn);
     }
     // the shell's own three are bound; other spellings find nothing
@@ -61,17 +56,13 @@ TEST(FunktionsTabelle, ThirtyFiveNamesAndTheEndSortedByByteOrderFoundExactly) {
     EXPECT_EQ(forms::findFunction(funktionsTabelle, "efmInfo "), nullptr);
 }
 
-TEST(DatenTabelle, ThirteenBuffersInTheirOrder) {
-    const char* const erwartet[kAnzahlDaten] = {
-        "finst", "dfmSpeicherverw", "dfmEingabehilfe", "dfmVerzeichnis", "dfmGrafik", "dfmDrucker", "dfmPlotter",
-        "dfmZchgsize", "dfmPagesize", "dfmAspekt", "dfmEbenenfarbe", "dfm_Info", "dfmLinientypen"};
+TEST(DatenTabelle, EveryBufferBoundToTheFunctionsAndSizedForItsForm) {
     for (int i = 0; i < kAnzahlDaten; ++i) {
-        EXPECT_STREQ(datenTabelle[i].name, erwartet[i]);
-        EXPECT_EQ(datenTabelle[i].functions, funktionsTabelle);
-        EXPECT_NE(datenTabelle[i].buffer, nullptr);
+        EXPECT_EQ(datenTabelle[i].functions, funktionsTabelle) << datenTabelle[i].name;
+        EXPECT_NE(datenTabelle[i].buffer, nullptr) << datenTabelle[i].name;
     }
     EXPECT_EQ(datenTabelle[kAnzahlDaten].name, nullptr);
-    EXPECT_EQ(datenTabelle[0].size, 316u);  // 1 + 41 + 81 + 81 + 41 + 35 + 36
+    EXPECT_EQ(datenTabelle[0].size, 316u);  // finst: 1 + 41 + 81 + 81 + 41 + 35 + 36
     EXPECT_EQ(datenTabelle[10].size, 16u * 19u);
 }
 
@@ -82,6 +73,7 @@ protected:
     std::vector<const forms::Menu*> menues;
     std::map<std::string, const forms::Form*> gefunden;
     std::set<std::string> mitBedingung;
+    std::set<std::string> funktionen, puffer;  // the names the menus and forms use
 
     void SetUp() override {
         bildschirmEinrichten();  // setup's words, as at start-up
@@ -95,9 +87,15 @@ protected:
             menues.push_back(m);
             for (const forms::MenuItem& it : m->items) {
                 if (it.menu) walk(it.menu);
+                if (it.kind == forms::MenuItem::Kind::Action) funktionen.insert(it.target);
                 if (it.form) {
                     gefunden[it.form->name] = it.form;
                     if (it.needs == "konfiguration") mitBedingung.insert(it.form->name);
+                    for (const std::string& n : {it.form->bfmName, it.form->efmName})
+                        if (!n.empty()) funktionen.insert(n);
+                    if (!it.form->bufferName.empty()) puffer.insert(it.form->bufferName);
+                    for (const forms::Field& fd : it.form->fields)
+                        if (!fd.eflName.empty()) funktionen.insert(fd.eflName);
                 }
             }
         };
@@ -105,6 +103,18 @@ protected:
     }
     void TearDown() override { forms::freeMenuTree(root); }
 };
+
+// The tables hold what setup.vvd binds, no name more and none less: a name the file
+// uses that is missing from a table leaves its menu item, form or field without its
+// handler or buffer; one the file does not use is a handler nothing runs.
+TEST_F(SetupVvd, BindsEveryNameOfTheTablesAndNoOther) {
+    std::set<std::string> tabelle;
+    for (const forms::FunctionEntry* x = funktionsTabelle; x->name; ++x) tabelle.insert(x->name);
+    EXPECT_EQ(funktionen, tabelle);
+    std::set<std::string> daten;
+    for (int i = 0; i < kAnzahlDaten; ++i) daten.insert(datenTabelle[i].name);
+    EXPECT_EQ(puffer, daten);
+}
 
 // Every form the menu tree must reach is there with its fields, and every label and
 // field lies inside its window.
