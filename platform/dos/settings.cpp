@@ -16,6 +16,7 @@
 
 #include "platform/dos/drives.h"
 #include "platform/dos/interrupts.h"
+#include "platform/dos/serial_ports.h"
 #include "platform/text/lines.h"
 
 namespace merida::dos {
@@ -39,8 +40,7 @@ struct FixedDefault {
     std::string_view name;
     const char* value;
 };
-constexpr FixedDefault kFixedDefaults[] = {
-    {"LPT_IDLE", "10"}, {"CALLER_HOLD", "10"}, {"COM1", "/dev/ttyS0"}, {"COM2", "/dev/ttyS1"}};
+constexpr FixedDefault kFixedDefaults[] = {{"LPT_IDLE", "10"}, {"CALLER_HOLD", "10"}};
 static_assert(kHoldMs == 10 * 1000, "CALLER_HOLD's default is the hold limit of the rules for callers");
 
 Kind kindOf(std::string_view name) {
@@ -49,7 +49,8 @@ Kind kindOf(std::string_view name) {
         return Kind::Path;
     if (name == "LPT1" || name == "LPT2" || name == "LPT3") return Kind::Sink;
     if (name == "LPT_IDLE" || name == "CALLER_HOLD") return Kind::Seconds;
-    if (name == "COM1" || name == "COM2" || name == "COM1_MONITOR" || name == "COM2_MONITOR") return Kind::Path;
+    for (const SerialPort& p : kSerialPorts)
+        if (name == p.name || name == p.monitor) return Kind::Path;
     return Kind::Unknown;
 }
 
@@ -57,9 +58,9 @@ Kind kindOf(std::string_view name) {
 std::vector<std::string> allNames() {
     std::vector<std::string> names{"PC"};
     for (char l : kDriveLetters) names.push_back(std::string("DRIVE_") + l);
-    for (const char* n : {"LPT1", "LPT2", "LPT3", "LPT_IDLE", "CALLER_HOLD", "COM1", "COM2", "COM1_MONITOR",
-                          "COM2_MONITOR"})
-        names.emplace_back(n);
+    for (const char* n : {"LPT1", "LPT2", "LPT3", "LPT_IDLE", "CALLER_HOLD"}) names.emplace_back(n);
+    for (const SerialPort& p : kSerialPorts) names.emplace_back(p.name);
+    for (const SerialPort& p : kSerialPorts) names.emplace_back(p.monitor);
     return names;
 }
 
@@ -262,6 +263,7 @@ const char* setting(std::string_view name) {
     if (const char* v = settingIn(loadSettings(), name)) return v;
     for (const FixedDefault& d : kFixedDefaults)
         if (d.name == name) return d.value;
+    if (const SerialPort* p = serialPort(name)) return p->defaultTty;
     return nullptr;
 }
 
