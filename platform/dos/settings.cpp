@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -22,12 +23,7 @@
 namespace merida::dos {
 namespace {
 
-// What a setting's value is: a host path, a printer port's sink (a path or "|command"),
-// or seconds.
-enum class Kind { Unknown, Path, Sink, Seconds };
-
 constexpr std::string_view kPrefix = "MERIDA_";
-constexpr std::string_view kDriveLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 // The longest value the programs hold (a port keeps its sink in 4096 bytes).
 constexpr std::size_t kMaxValue = 4000;
 // A configuration file is a few lines; anything this large is not one.
@@ -36,33 +32,37 @@ constexpr int kMaxSeconds = 3599;
 // How many of the file's messages a program writes before it says how many more there are.
 constexpr std::size_t kShownMessages = 5;
 
-struct FixedDefault {
-    std::string_view name;
-    const char* value;
-};
-constexpr FixedDefault kFixedDefaults[] = {{"LPT_IDLE", "10"}, {"CALLER_HOLD", "10"}};
-static_assert(kHoldMs == 10 * 1000, "CALLER_HOLD's default is the hold limit of the rules for callers");
-
-Kind kindOf(std::string_view name) {
-    if (name == "PC") return Kind::Path;
-    if (name.size() == 7 && name.starts_with("DRIVE_") && kDriveLetters.find(name[6]) != std::string_view::npos)
-        return Kind::Path;
-    if (name == "LPT1" || name == "LPT2" || name == "LPT3") return Kind::Sink;
-    if (name == "LPT_IDLE" || name == "CALLER_HOLD") return Kind::Seconds;
-    for (const SerialPort& p : kSerialPorts)
-        if (name == p.name || name == p.monitor) return Kind::Path;
-    return Kind::Unknown;
-}
-
-// Every setting, in the order of the listing.
-std::vector<std::string> allNames() {
-    std::vector<std::string> names{"PC"};
-    for (char l : kDriveLetters) names.push_back(std::string("DRIVE_") + l);
-    for (const char* n : {"LPT1", "LPT2", "LPT3", "LPT_IDLE", "CALLER_HOLD"}) names.emplace_back(n);
-    for (const SerialPort& p : kSerialPorts) names.emplace_back(p.name);
-    for (const SerialPort& p : kSerialPorts) names.emplace_back(p.monitor);
+// The names DRIVE_A ... DRIVE_Z, which the table's rows point into.
+constexpr auto kDriveNames = [] {
+    std::array<std::array<char, 8>, 26> names{};
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        for (std::size_t i = 0; i < 6; ++i) names[k][i] = "DRIVE_"[i];
+        names[k][6] = static_cast<char>('A' + k);
+    }
     return names;
-}
+}();
+
+// The table of every setting, in the order of the listing.
+struct SettingsTable {
+    std::array<PcSetting, 64> rows{};
+    std::size_t size = 0;
+};
+
+constexpr SettingsTable kSettings = [] {
+    SettingsTable t;
+    auto add = [&](std::string_view name, SettingKind kind, const char* fixedDefault) {
+        t.rows[t.size++] = {name, kind, fixedDefault};
+    };
+    add("PC", SettingKind::Path, nullptr);
+    for (const auto& drive : kDriveNames) add({drive.data(), 7}, SettingKind::Path, nullptr);
+    for (std::string_view lpt : {"LPT1", "LPT2", "LPT3"}) add(lpt, SettingKind::Sink, nullptr);
+    add("LPT_IDLE", SettingKind::Seconds, "10");
+    add("CALLER_HOLD", SettingKind::Seconds, "10");
+    for (const SerialPort& p : kSerialPorts) add(p.name, SettingKind::Path, p.defaultTty);
+    for (const SerialPort& p : kSerialPorts) add(p.monitor, SettingKind::Path, nullptr);
+    return t;
+}();
+static_assert(kHoldMs == 10 * 1000, "CALLER_HOLD's default is the hold limit of the rules for callers");
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -90,17 +90,17 @@ std::string printable(std::string_view name) {
 // What is wrong with the line "name=value" (empty when nothing is); value becomes what
 // the programs use.
 std::string checkLine(std::string_view name, std::string& value, std::string_view folder, std::string_view home) {
-    Kind kind = kindOf(name);
-    if (kind == Kind::Unknown) {
-        if (name.starts_with(kPrefix) && kindOf(name.substr(kPrefix.size())) != Kind::Unknown)
+    const PcSetting* row = pcSetting(name);
+    if (!row) {
+        if (name.starts_with(kPrefix) && pcSetting(name.substr(kPrefix.size())))
             return "unbekannte Einstellung " + std::string(name) + " (in der Datei ohne " + std::string(kPrefix) +
                    ": " + std::string(name.substr(kPrefix.size())) + ")";
         return "unbekannte Einstellung " + printable(name);
     }
     if (value.empty()) return std::string(name) + " ohne Wert";
-    if (kind == Kind::Seconds)
+    if (row->kind == SettingKind::Seconds)
         return validSeconds(value) ? "" : std::string(name) + " braucht Sekunden von 1 bis " + std::to_string(kMaxSeconds);
-    if (kind != Kind::Sink || value[0] != '|') {
+    if (row->kind != SettingKind::Sink || value[0] != '|') {
         if (value.starts_with("~/")) value = std::string(home) + value.substr(1);
         else if (value[0] != '/') value = std::string(folder) + "/" + value;
     }
@@ -126,6 +126,14 @@ std::string configurationPath(bool& required) {
 }
 
 }  // namespace
+
+std::span<const PcSetting> pcSettings() { return {kSettings.rows.data(), kSettings.size}; }
+
+const PcSetting* pcSetting(std::string_view name) {
+    for (const PcSetting& s : pcSettings())
+        if (s.name == name) return &s;
+    return nullptr;
+}
 
 std::string defaultSettingsPath() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -261,23 +269,21 @@ std::string settingSource(std::string_view name) {
 
 const char* setting(std::string_view name) {
     if (const char* v = settingIn(loadSettings(), name)) return v;
-    for (const FixedDefault& d : kFixedDefaults)
-        if (d.name == name) return d.value;
-    if (const SerialPort* p = serialPort(name)) return p->defaultTty;
-    return nullptr;
+    const PcSetting* s = pcSetting(name);
+    return s ? s->fixedDefault : nullptr;
 }
 
 int settingSeconds(std::string_view name) {
     if (const char* v = setting(name); v && validSeconds(v)) return std::atoi(v);
-    for (const FixedDefault& d : kFixedDefaults)
-        if (d.name == name) return std::atoi(d.value);
-    return 0;
+    const PcSetting* s = pcSetting(name);
+    return s && s->fixedDefault ? std::atoi(s->fixedDefault) : 0;
 }
 
 std::vector<SettingReport> reportSettings() {
     const SettingsFile& file = loadSettings();
     std::vector<SettingReport> report;
-    for (const std::string& name : allNames()) {
+    for (const PcSetting& row : pcSettings()) {
+        std::string name(row.name);
         const FileSetting* line = nullptr;
         for (const FileSetting& s : file.settings)
             if (s.name == name) line = &s;

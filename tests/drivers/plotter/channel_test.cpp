@@ -183,8 +183,11 @@ TEST_F(PlotterChannel, HpglplotWritesToThePortItsBannerNames) {
             bool mine = &p == &port;
             EXPECT_EQ(ttys[k].readFor(200).substr(0, 3), mine ? kStart : "") << p.name;
             std::string log = readFile(pc.file(std::string(p.monitor) + std::to_string(named) + ".log"));
-            if (mine) EXPECT_NE(log.find("line 9600 7E1\nout 1B\nout 2E\nout 28\n"), std::string::npos) << log;
-            else EXPECT_EQ(log, "") << p.monitor;
+            if (mine) {
+                EXPECT_NE(log.find("line 9600 7E1\nout 1B\nout 2E\nout 28\n"), std::string::npos) << log;
+            } else {
+                EXPECT_EQ(log, "") << p.monitor;
+            }
         }
     }
     for (const dos::SerialPort& p : dos::kSerialPorts) {
