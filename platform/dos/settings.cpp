@@ -15,8 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos/drives.h"
-#include "platform/dos/interrupts.h"
 #include "platform/dos/serial_ports.h"
 #include "platform/text/lines.h"
 
@@ -42,6 +40,31 @@ constexpr auto kDriveNames = [] {
     return names;
 }();
 
+// The worked-out defaults, made anew at each use (a program may change its
+// environment) in room of their own; one too long for a host path is cut to a length
+// no host call takes.
+char gDefaultPc[PATH_MAX + 32];
+char gDefaultDriveC[PATH_MAX + 32];
+
+const char* defaultPcFolder() {
+    if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x)
+        std::snprintf(gDefaultPc, sizeof gDefaultPc, "%s/merida-pc", x);
+    else
+        std::snprintf(gDefaultPc, sizeof gDefaultPc, "/tmp/merida-pc-%u", static_cast<unsigned>(::getuid()));
+    return gDefaultPc;
+}
+
+const char* defaultDriveC() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        std::snprintf(gDefaultDriveC, sizeof gDefaultDriveC, "%s/merida/drive_c", data);
+    else
+        std::snprintf(gDefaultDriveC, sizeof gDefaultDriveC, "%.*s/.local/share/merida/drive_c",
+                      static_cast<int>(homeFolder().size()), homeFolder().data());
+    return gDefaultDriveC;
+}
+
+constexpr std::string_view kDefault = "Vorgabe";
+
 // The table of every setting, in the order of the listing.
 struct SettingsTable {
     std::array<PcSetting, 64> rows{};
@@ -50,19 +73,28 @@ struct SettingsTable {
 
 constexpr SettingsTable kSettings = [] {
     SettingsTable t;
-    auto add = [&](std::string_view name, SettingKind kind, const char* fixedDefault) {
-        t.rows[t.size++] = {name, kind, fixedDefault};
-    };
-    add("PC", SettingKind::Path, nullptr);
-    for (const auto& drive : kDriveNames) add({drive.data(), 7}, SettingKind::Path, nullptr);
-    for (std::string_view lpt : {"LPT1", "LPT2", "LPT3"}) add(lpt, SettingKind::Sink, nullptr);
-    add("LPT_IDLE", SettingKind::Seconds, "10");
-    add("CALLER_HOLD", SettingKind::Seconds, "10");
-    for (const SerialPort& p : kSerialPorts) add(p.name, SettingKind::Path, p.defaultTty);
-    for (const SerialPort& p : kSerialPorts) add(p.monitor, SettingKind::Path, nullptr);
+    auto add = [&](std::string_view name, SettingKind kind, const char* fixed, const char* (*workedOut)(),
+                   std::string_view origin) { t.rows[t.size++] = {name, kind, fixed, workedOut, origin}; };
+    add("PC", SettingKind::Path, nullptr, defaultPcFolder, kDefault);
+    for (const auto& drive : kDriveNames) {
+        std::string_view name(drive.data(), 7);
+        if (name == "DRIVE_C") add(name, SettingKind::Path, nullptr, defaultDriveC, kDefault);
+        else if (name == "DRIVE_Z") add(name, SettingKind::Path, "/", nullptr, kDefault);
+        else add(name, SettingKind::Path, nullptr, nullptr, "Vorgabe (kein Laufwerk)");
+    }
+    constexpr std::string_view kStartFolder = "Vorgabe (im Ordner, in dem der Treiber startet)";
+    add("LPT1", SettingKind::Sink, "LPT1.PRN", nullptr, kStartFolder);
+    add("LPT2", SettingKind::Sink, "LPT2.PRN", nullptr, kStartFolder);
+    add("LPT3", SettingKind::Sink, "LPT3.PRN", nullptr, kStartFolder);
+    add("LPT_IDLE", SettingKind::Seconds, "10", nullptr, kDefault);
+    add("CALLER_HOLD", SettingKind::Seconds, "10", nullptr, kDefault);
+    for (const SerialPort& p : kSerialPorts) add(p.name, SettingKind::Path, p.defaultTty, nullptr, kDefault);
+    for (const SerialPort& p : kSerialPorts) add(p.monitor, SettingKind::Path, nullptr, nullptr, "Vorgabe (keiner)");
     return t;
 }();
-static_assert(kHoldMs == 10 * 1000, "CALLER_HOLD's default is the hold limit of the rules for callers");
+
+// The setting's default, else null.
+const char* defaultOf(const PcSetting& s) { return s.workedOut ? s.workedOut() : s.fixedDefault; }
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -270,8 +302,10 @@ std::string settingSource(std::string_view name) {
 const char* setting(std::string_view name) {
     if (const char* v = settingIn(loadSettings(), name)) return v;
     const PcSetting* s = pcSetting(name);
-    return s ? s->fixedDefault : nullptr;
+    return s ? defaultOf(*s) : nullptr;
 }
+
+bool settingGiven(std::string_view name) { return settingIn(loadSettings(), name) != nullptr; }
 
 int settingSeconds(std::string_view name) {
     if (const char* v = setting(name); v && validSeconds(v)) return std::atoi(v);
@@ -294,18 +328,9 @@ std::vector<SettingReport> reportSettings() {
                                              (line ? "; ersetzt " + where + ")" : ")")});
         } else if (line) {
             report.push_back({name, line->value, where});
-        } else if (name == "PC") {
-            report.push_back({name, defaultPcFolder(), "Vorgabe"});
-        } else if (name.starts_with("DRIVE_")) {
-            std::string_view folder;
-            bool mapped = driveFolder(name[6], folder) == 0;
-            report.push_back({name, mapped ? std::string(folder) : "", mapped ? "Vorgabe" : "Vorgabe (kein Laufwerk)"});
-        } else if (name.starts_with("LPT") && name.size() == 4) {
-            report.push_back({name, name + ".PRN", "Vorgabe (im Ordner, in dem der Treiber startet)"});
-        } else if (const char* fixed = setting(name)) {
-            report.push_back({name, fixed, "Vorgabe"});
         } else {
-            report.push_back({name, "", "Vorgabe (keiner)"});
+            const char* value = defaultOf(row);
+            report.push_back({name, value ? value : "", std::string(row.defaultOrigin)});
         }
     }
     return report;

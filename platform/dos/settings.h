@@ -27,11 +27,15 @@ namespace merida::dos {
 enum class SettingKind { Path, Sink, Seconds };
 
 // A setting of the PC: its name (in pc.conf; MERIDA_ and the name in the environment),
-// what its value is, and its fixed default (null: none, or one its module works out).
+// what its value is, and its default: a fixed text, or one worked out from the
+// environment (the PC's folder, drive C:), or none (both null); and what the listing
+// says of the default ("Vorgabe", "Vorgabe (kein Laufwerk)", ...).
 struct PcSetting {
     std::string_view name;
     SettingKind kind;
     const char* fixedDefault;
+    const char* (*workedOut)();
+    std::string_view defaultOrigin;
 };
 
 // Every setting of the PC, in the order of the listing: PC, the drives DRIVE_A ...
@@ -90,9 +94,14 @@ const char* settingIn(const SettingsFile& file, std::string_view name);
 const SettingsFile& loadSettings();
 
 // The value of a setting of this process: as settingIn over loadSettings(), else the
-// setting's fixed default, else null. Drives and the PC's folder have defaults their
-// own modules work out.
+// setting's default (the PC's folder $XDG_RUNTIME_DIR/merida-pc, else /tmp/merida-pc-<uid>;
+// drive C: ${XDG_DATA_HOME:-~/.local/share}/merida/drive_c; Z: /; a printer port's
+// LPTn.PRN, in the folder where the driver starts), else null. No heap.
 const char* setting(std::string_view name);
+
+// Whether the environment or the configuration file sets the setting (otherwise
+// setting() gives its default).
+bool settingGiven(std::string_view name);
 
 // A setting in seconds: its value, or its fixed default when the value is not a number
 // of seconds from 1 to 3599. No heap.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -153,7 +154,7 @@ TEST(Settings, SecondsOutOfTheirRangeAreTheDefault) {
 }
 
 // The names a cell of the README's table gives: each `NAME`, and for `X1` … `X3` every
-// name between (the same but for the last character).
+// name between (the same but for one character).
 std::vector<std::string> namesIn(const std::string& cell) {
     std::vector<std::string> names;
     bool range = false;
@@ -162,8 +163,10 @@ std::vector<std::string> namesIn(const std::string& cell) {
         if (end == std::string::npos) break;
         std::string name = cell.substr(at + 1, end - at - 1);
         if (range && !names.empty() && names.back().size() == name.size()) {
-            std::string from = names.back();
-            for (char c = static_cast<char>(from.back() + 1); c < name.back(); ++c) names.push_back(from.substr(0, from.size() - 1) + c);
+            std::string between = names.back();
+            std::size_t k = 0;
+            while (k < name.size() && between[k] == name[k]) ++k;
+            for (++between[k]; between[k] < name[k]; ++between[k]) names.push_back(between);
         }
         names.push_back(name);
         std::size_t next = cell.find('`', end + 1);
@@ -174,7 +177,8 @@ std::vector<std::string> namesIn(const std::string& cell) {
 }
 
 // The README's table of pc.conf is the table of settings: every setting in its order,
-// the environment variable of each, and each fixed default in the row's default.
+// the environment variable of each, and each fixed default in the row's default (one
+// of its `names`, or the whole cell).
 TEST(Settings, TheReadmesTableIsTheTableOfSettings) {
     std::istringstream readme(merida::test::readFile(MERIDA_SOURCE_DIR "/README.md"));
     std::string names, variables;  // one name after the other, each with a blank
@@ -185,13 +189,15 @@ TEST(Settings, TheReadmesTableIsTheTableOfSettings) {
         if (!inTable || !line.starts_with("| `")) continue;
         std::vector<std::string> cells;
         for (std::size_t at = 1, bar; (bar = line.find(" |", at)) != std::string::npos; at = bar + 2)
-            cells.push_back(line.substr(at, bar - at));
+            cells.push_back(line.substr(at + 1, bar - at - 1));  // without the blanks around it
         ASSERT_EQ(cells.size(), 4u) << line;
-        std::vector<std::string> row = namesIn(cells[0]);
+        std::vector<std::string> row = namesIn(cells[0]), defaults = namesIn(cells[3]);
         for (const std::string& n : row) {
             const PcSetting* s = pcSetting(n);
             if (s && s->fixedDefault) {
-                EXPECT_NE(cells[3].find(s->fixedDefault), std::string::npos) << n << ": " << line;
+                EXPECT_TRUE(cells[3] == s->fixedDefault || std::find(defaults.begin(), defaults.end(), s->fixedDefault) !=
+                                                               defaults.end())
+                    << n << ": " << line;
             }
         }
         for (const std::string& n : row) names += n + " ";
