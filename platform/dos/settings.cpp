@@ -2,7 +2,6 @@
 // the environment over the file, and the listing of every setting with its origin.
 #include "platform/dos/settings.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/dos/hostfile.h"
 #include "platform/dos/serial_ports.h"
 #include "platform/text/lines.h"
 
@@ -25,7 +25,7 @@ constexpr std::string_view kPrefix = "MERIDA_";
 // The longest value the programs hold (a port keeps its sink in 4096 bytes).
 constexpr std::size_t kMaxValue = 4000;
 // A configuration file is a few lines; anything this large is not one.
-constexpr off_t kMaxFileSize = 1 << 20;
+constexpr std::size_t kMaxFileSize = 1 << 20;
 constexpr int kMaxSeconds = 3599;
 // How many of the file's messages a program writes before it says how many more there are.
 constexpr std::size_t kShownMessages = 5;
@@ -218,34 +218,22 @@ SettingsFile parseSettings(std::string_view text, const std::string& path, std::
 SettingsFile readSettingsFile(const std::string& path, uid_t owner, bool required) {
     SettingsFile none{path, {}, {}, false};
     if (path == "/dev/null") return none;
-    auto ignored = [&](const std::string& why) {
+    std::string text;
+    HostFileStatus seen;
+    HostRead read = readRegularFile(path, kMaxFileSize, text, &seen);
+    std::string why;
+    if (read == HostRead::Missing && !seen.opened && seen.error == ENOENT && !required) return none;
+    if (read == HostRead::Missing && !seen.opened && seen.error)
+        why = std::string("kann nicht geöffnet werden (") + std::strerror(seen.error) + ")";
+    else if (!seen.regular) why = "ist keine gewöhnliche Datei";  // a FIFO or a device is never opened
+    else if (seen.owner != owner) why = "gehört einem anderen Benutzer";
+    else if (seen.mode & (S_IWGRP | S_IWOTH)) why = "ist für Gruppe oder andere beschreibbar";
+    else if (read == HostRead::TooLarge) why = "ist größer als " + std::to_string(kMaxFileSize) + " Bytes";
+    else if (read == HostRead::Missing) why = std::string("kann nicht gelesen werden (") + std::strerror(seen.error) + ")";
+    if (!why.empty()) {
         none.messages.push_back(path + ": " + why + "; die Datei wird nicht gelesen.");
         return none;
-    };
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT && !required) return none;
-        return ignored(std::string("kann nicht geöffnet werden (") + std::strerror(errno) + ")");
     }
-    // a FIFO or a device is never opened: reading it could wait for ever
-    if (!S_ISREG(st.st_mode)) return ignored("ist keine gewöhnliche Datei");
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return ignored(std::string("kann nicht geöffnet werden (") + std::strerror(errno) + ")");
-    std::string why;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = "ist keine gewöhnliche Datei";
-    else if (st.st_uid != owner) why = "gehört einem anderen Benutzer";
-    else if (st.st_mode & (S_IWGRP | S_IWOTH)) why = "ist für Gruppe oder andere beschreibbar";
-    else if (st.st_size > kMaxFileSize) why = "ist größer als " + std::to_string(kMaxFileSize) + " Bytes";
-    std::string text;
-    if (why.empty()) {
-        char buf[8192];
-        ssize_t n;
-        while ((n = ::read(fd, buf, sizeof buf)) > 0 && text.size() <= static_cast<std::size_t>(kMaxFileSize))
-            text.append(buf, static_cast<std::size_t>(n));
-        if (n < 0) why = std::string("kann nicht gelesen werden (") + std::strerror(errno) + ")";
-    }
-    ::close(fd);
-    if (!why.empty()) return ignored(why);
     return parseSettings(text, path, homeFolder());
 }
 

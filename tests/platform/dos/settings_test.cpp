@@ -93,6 +93,8 @@ const Fall kFaelle[] = {
      {"$F: gehört einem anderen Benutzer; die Datei wird nicht gelesen."}, 0600, true},
     {"a FIFO is never opened (it would wait for a writer)", "", {}, {"DRIVE_C="},
      {"$F: ist keine gewöhnliche Datei; die Datei wird nicht gelesen."}, 0600, false, Art::Fifo},
+    {"a file larger than any configuration file is not read", std::string((1 << 20) + 1, '#'), {}, {"DRIVE_C="},
+     {"$F: ist größer als 1048576 Bytes; die Datei wird nicht gelesen."}},
     {"a folder is no configuration file", "", {}, {"DRIVE_C="},
      {"$F: ist keine gewöhnliche Datei; die Datei wird nicht gelesen."}, 0700, false, Art::Ordner},
     {"no file in the configuration folder: nothing to say", "", {}, {"DRIVE_C="}, {}, 0600, false, Art::Fehlt},
