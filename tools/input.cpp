@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/forms/hostfile.h"
+#include "platform/dos/hostfile.h"
 
 namespace merida::tools {
 
@@ -29,13 +29,13 @@ std::string whyNot(const std::string& hostPath) {
 
 template <class Bytes>
 bool readBytes(const std::string& hostPath, std::size_t limit, Bytes& bytes, std::string& why, bool startWillDo) {
-    switch (forms::readRegularFile(hostPath, limit, bytes)) {
-    case forms::HostRead::Ok: return true;
-    case forms::HostRead::TooLarge:
+    switch (dos::readRegularFile(hostPath, limit, bytes)) {
+    case dos::HostRead::Ok: return true;
+    case dos::HostRead::TooLarge:
         if (startWillDo) return true;
         why = "ist größer als " + sizeText(limit);
         return false;
-    case forms::HostRead::Missing: break;
+    case dos::HostRead::Missing: break;
     }
     why = whyNot(hostPath);
     return false;

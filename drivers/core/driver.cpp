@@ -9,6 +9,7 @@
 #include "platform/bios/uart.h"
 #include "platform/dos/files.h"
 #include "platform/dos/resident.h"
+#include "platform/dos/serial_ports.h"
 #include "platform/dos/settings.h"
 #include "platform/text/cp437.h"
 
@@ -55,9 +56,11 @@ bool parseChannel(const DriverTable& driver, std::string param, DriverSettings& 
         return false;
     case ChannelRule::Com:
         if (starts("COM")) {
-            if (p.size() < 4 || (p[3] != '1' && p[3] != '2')) return false;
-            s.portIndex = static_cast<std::uint8_t>(p[3] - '0');
-            setChannel(s, p.substr(0, 4));
+            // COM and the port's digit, anything after it ignored; a port the PC lacks ends silently
+            const dos::SerialPort* port = dos::serialPort(p.substr(0, 4));
+            if (!port) return false;
+            s.portIndex = static_cast<std::uint8_t>(port - dos::kSerialPorts);
+            setChannel(s, port->name);
             return true;
         }
         message = starts("LPT") ? std::string(kNoParallel) : starts("DATEI") ? std::string(kNoFile) : std::string(kFirstBad);
@@ -156,10 +159,12 @@ StartResult parseCommandLine(const DriverTable& driver, int count, const char* c
     bool plotter = driver.kind == DriverKind::Plotter;
     s.vectorNumber = plotter ? 0x78 : 0x79;
     s.vectorText = plotter ? std::array<char, 3>{'7', '8', 0} : std::array<char, 3>{'7', '9', 0};
-    // hpglplot: COM1 is preselected, and it is COM1's index that selects its registers,
-    // so the port the banner names is the port that gets the bytes.
-    s.portIndex = driver.channels == ChannelRule::Com ? 1 : 0;
-    setChannel(s, driver.channels == ChannelRule::Com ? "COM1" : driver.channels == ChannelRule::FileOnly ? "DATEI" : "LPT1");
+    // hpglplot: the first serial port (COM1) is preselected, and its row selects its
+    // registers, so the port the banner names is the port that gets the bytes.
+    s.portIndex = 0;
+    setChannel(s, driver.channels == ChannelRule::Com        ? dos::kSerialPorts[0].name
+                  : driver.channels == ChannelRule::FileOnly ? "DATEI"
+                                                             : "LPT1");
     if (count > 2) {
         r.message = kTooMany;
         return r;
@@ -205,9 +210,14 @@ void serveCall(const DriverTable& driver, RegisterFrame& regs, const CallerBytes
 // "--help": the command line in a few lines (it names no channel, so it takes nothing
 // from the DOS parameters).
 static void usage(const DriverTable& driver) {
+    // "COM1 oder COM2 (ohne Angabe COM1)": the PC's serial ports
+    std::string com;
+    for (const dos::SerialPort& p : dos::kSerialPorts)
+        com.append(com.empty() ? "" : &p == std::end(dos::kSerialPorts) - 1 ? " oder " : ", ").append(p.name);
+    com.append(" (ohne Angabe ").append(dos::kSerialPorts[0].name).append(")");
     const char* channels = driver.channels == ChannelRule::Lpt         ? "LPT1, LPT2 oder LPT3 (ohne Angabe LPT1)"
                            : driver.channels == ChannelRule::LptOrFile ? "LPT1, LPT2, LPT3 oder DATEI (ohne Angabe LPT1)"
-                           : driver.channels == ChannelRule::Com       ? "COM1 oder COM2 (ohne Angabe COM1)"
+                           : driver.channels == ChannelRule::Com       ? com.c_str()
                                                                        : "DATEI (die einzige Ausgabe)";
     std::printf("Aufruf: %.*s [KANAL [VEKTOR]]\n  KANAL   %s\n"
                 "  VEKTOR  der Interrupt-Vektor, zwei Hex-Ziffern 0-9 A-F (ohne Angabe %s)\n"

@@ -53,14 +53,14 @@ enum class DriverKind : std::uint8_t { Printer, Plotter };
 enum class ChannelRule : std::uint8_t {
     Lpt,        // LPT1-LPT3
     LptOrFile,  // LPT1-LPT3 or DATEI (psplot, hi80)
-    Com,        // COM1, COM2 (hpglplot)
+    Com,        // the PC's serial ports, dos::kSerialPorts (hpglplot)
     FileOnly,   // only DATEI (hpglfile)
 };
 
 // A driver's start-up result; filled before the vector is hooked, never changed after.
 struct DriverSettings {
-    std::uint8_t portIndex = 0;          // LPT: 0-2; hpglplot: 1 = COM1, 2 = COM2
-    std::array<char, 6> channelName{};   // "LPT1".."LPT3", "COM1", "COM2", "DATEI", NUL-ended
+    std::uint8_t portIndex = 0;          // LPT: 0-2; hpglplot: the row of dos::kSerialPorts
+    std::array<char, 6> channelName{};   // "LPT1".."LPT3", "COM1", "COM2", ..., "DATEI", NUL-ended
     std::uint8_t vectorNumber = 0;
     std::array<char, 3> vectorText{};    // two characters, NUL-ended
 

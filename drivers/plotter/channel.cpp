@@ -9,6 +9,7 @@
 #include "platform/bios/printer_port.h"
 #include "platform/bios/uart.h"
 #include "platform/dos/files.h"
+#include "platform/dos/serial_ports.h"
 #include "platform/dos/resident.h"
 
 namespace merida::plotter {
@@ -30,7 +31,7 @@ struct ChannelState {
     Resolved sink = Resolved::Printer;
     std::uint8_t port = 0;
     bool printerReady = false;   // hpgllj: decided at 'i'
-    std::uint16_t serialBase = bios::kCom2Base;
+    std::uint16_t serialBase = dos::kSerialPorts[0].base;
     bool stopped = false;        // hpglplot: XOFF received
     OutputFile file;
 };
@@ -127,7 +128,9 @@ void drawingEnds() {
 
 }  // namespace
 
-void serialSelect(std::uint8_t portIndex) { gChannel.serialBase = portIndex == 1 ? bios::kCom1Base : bios::kCom2Base; }
+void serialSelect(std::uint8_t port) {
+    if (port < std::size(dos::kSerialPorts)) gChannel.serialBase = dos::kSerialPorts[port].base;
+}
 
 void serialInitialise() {
     std::uint16_t b = gChannel.serialBase;

@@ -15,10 +15,10 @@ namespace merida::plotter {
 // (bindPlotter). Called once at start-up, before the vector is hooked.
 void bindChannel(const PlotterModel& model, const driver::DriverSettings& settings);
 
-// The serial port of hpglplot: select the register set (port index 1 = COM1, any
-// other COM2) and program 9600 baud, 7 data bits, even parity, 1 stop bit, no UART
+// The serial port of hpglplot: select the register set (port: the row of
+// dos::kSerialPorts, as the start-up's port index holds it) and program 9600 baud, 7 data bits, even parity, 1 stop bit, no UART
 // interrupts, DTR and RTS off.
-void serialSelect(std::uint8_t portIndex);
+void serialSelect(std::uint8_t port);
 void serialInitialise();
 // Polls the receiver for XON/XOFF until the transmitter is empty and no XOFF holds
 // us, then writes the byte. No time-out, as on the PC.

@@ -17,13 +17,6 @@ void check(bool ok) {
     if (!ok) __builtin_trap();
 }
 
-bool knownName(std::string_view n) {
-    if (n == "PC" || n == "LPT1" || n == "LPT2" || n == "LPT3" || n == "LPT_IDLE" || n == "COM1" || n == "COM2" ||
-        n == "COM1_MONITOR" || n == "COM2_MONITOR")
-        return true;
-    return n.size() == 7 && n.starts_with("DRIVE_") && n[6] >= 'A' && n[6] <= 'Z';
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -44,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string again;
     for (std::size_t k = 0; k < file.settings.size(); ++k) {
         const merida::dos::FileSetting& s = file.settings[k];
-        check(knownName(s.name) && !s.value.empty() && s.line > 0);
+        check(merida::dos::pcSetting(s.name) && !s.value.empty() && s.line > 0);
         check(s.value.size() <= 4000 && s.value.find('\0') == std::string::npos);
         for (std::size_t j = 0; j < k; ++j) check(file.settings[j].name != s.name);
         again += s.name + "=" + s.value + "\r\n";

@@ -29,7 +29,7 @@
 #include "platform/dos/interrupts.h"
 #include "platform/dos/resident.h"
 #include "platform/dos/settings.h"
-#include "platform/forms/hostfile.h"
+#include "platform/dos/hostfile.h"
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
 #include "tools/input.h"

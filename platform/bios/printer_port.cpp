@@ -160,11 +160,12 @@ const char* sinkOf(Port& p, int index) {
     if (!p.sink[0]) {
         char name[] = "LPT1";
         name[3] = static_cast<char>('1' + index);
-        if (const char* e = dos::setting(name)) {
+        const char* e = dos::setting(name);
+        if (dos::settingGiven(name)) {
             std::snprintf(p.sink, sizeof p.sink, "%s", e);
-        } else {
+        } else {  // the default is a file in the folder where the driver starts
             char cwd[4000];
-            std::snprintf(p.sink, sizeof p.sink, "%s/LPT%c.PRN", getcwd(cwd, sizeof cwd) ? cwd : ".", '1' + index);
+            std::snprintf(p.sink, sizeof p.sink, "%s/%s", getcwd(cwd, sizeof cwd) ? cwd : ".", e);
         }
     }
     return p.sink;

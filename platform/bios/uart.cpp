@@ -4,7 +4,7 @@
 // tty. A written character keeps the transmitter busy for its time on the line at
 // the programmed speed, so a driver that polls the line status runs no faster than
 // the real port would, and an XOFF from the far end stops it within a character.
-// A port monitor (the settings COM1_MONITOR, COM2_MONITOR: a file) records what the
+// A port monitor (the port's monitor setting, COM1_MONITOR: a file) records what the
 // driver does at the port, in order, one line each: "line 9600 7E1" for line
 // settings, "out 70" for a byte written, "in 13" for a byte taken from the receive
 // buffer.
@@ -17,10 +17,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/dos/serial_ports.h"
 #include "platform/dos/settings.h"
 
 namespace merida::bios {
@@ -28,9 +30,7 @@ namespace merida::bios {
 namespace {
 
 struct Uart {
-    std::uint16_t base;
-    const char* setting;         // the tty
-    const char* monitorSetting;  // the monitor's file
+    const dos::SerialPort* port;  // its row: base, the settings of its tty and monitor
     int fd = -1;
     int monitorFd = -1;
     bool tried = false;
@@ -44,7 +44,16 @@ struct Uart {
     bool haveApplied = false;
 };
 
-Uart gUarts[2] = {{kCom1Base, "COM1", "COM1_MONITOR"}, {kCom2Base, "COM2", "COM2_MONITOR"}};
+constexpr std::size_t kPorts = std::size(dos::kSerialPorts);
+
+// One UART of each port, fresh.
+std::array<Uart, kPorts> freshUarts() {
+    std::array<Uart, kPorts> uarts{};
+    for (std::size_t k = 0; k < kPorts; ++k) uarts[k].port = &dos::kSerialPorts[k];
+    return uarts;
+}
+
+std::array<Uart, kPorts> gUarts = freshUarts();
 
 std::int64_t nowNs() {
     timespec ts{};
@@ -54,18 +63,18 @@ std::int64_t nowNs() {
 
 Uart* portOf(std::uint16_t address) {
     for (Uart& u : gUarts)
-        if (address >= u.base && address < u.base + 8) return &u;
+        if (address >= u.port->base && address < u.port->base + 8) return &u;
     return nullptr;
 }
 
-const char* ttyOf(const Uart& u) { return dos::setting(u.setting); }
+const char* ttyOf(const Uart& u) { return dos::setting(u.port->name); }
 
 bool ensureOpen(Uart& u) {
     if (!u.tried) {
         u.tried = true;
         const char* path = ttyOf(u);  // a default, /dev/ttyS0, is always there
         u.fd = path ? ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
-        if (const char* log = dos::setting(u.monitorSetting))
+        if (const char* log = dos::setting(u.port->monitor))
             u.monitorFd = ::open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     }
     return u.fd >= 0;
@@ -226,7 +235,7 @@ void portOut(std::uint16_t address, std::uint8_t value) {
     Uart* u = portOf(address);
     if (!u) return;
     bool dlab = u->lineControl & kLineControlDlab;
-    switch (address - u->base) {
+    switch (address - u->port->base) {
     case kUartData:
         if (dlab) u->divisorLow = value;
         else transmit(*u, value);
@@ -252,7 +261,7 @@ std::uint8_t portIn(std::uint16_t address) {
     Uart* u = portOf(address);
     if (!u) return 0xFF;
     bool dlab = u->lineControl & kLineControlDlab;
-    switch (address - u->base) {
+    switch (address - u->port->base) {
     case kUartData:
         if (dlab) return u->divisorLow;
         pollReceiver(*u);
@@ -305,15 +314,14 @@ UartLineSettings uartLineSettings(std::uint16_t base) {
     return out;
 }
 
-const char* serialDevice(int com) { return ttyOf(gUarts[com == 1 ? 0 : 1]); }
+const char* serialDevice(std::size_t port) { return port < kPorts ? ttyOf(gUarts[port]) : nullptr; }
 
 void uartReset() {
     for (Uart& u : gUarts) {
         if (u.fd >= 0) ::close(u.fd);
         if (u.monitorFd >= 0) ::close(u.monitorFd);
-        Uart fresh{u.base, u.setting, u.monitorSetting};
-        u = fresh;
     }
+    gUarts = freshUarts();
 }
 
 }  // namespace merida::bios

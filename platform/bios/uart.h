@@ -1,7 +1,7 @@
-// The PC's serial ports COM1 and COM2 as 8250 UART registers. A driver writes and
-// reads the registers at base 3F8h (COM1) or 2F8h (COM2) exactly as on the PC; this
-// model turns them into a host tty (the settings COM1 / COM2 of platform/dos/settings.h,
-// by default /dev/ttyS0 and /dev/ttyS1):
+// The PC's serial ports (the table of platform/dos/serial_ports.h: COM1 at 3F8h, COM2
+// at 2F8h) as 8250 UART registers. A driver writes and reads the registers at a port's
+// base exactly as on the PC; this model turns them into a host tty (the setting named
+// as the port, COM1, else the table's default, /dev/ttyS0):
 //   line control and divisor latch  -> termios speed, data bits, parity, stop bits
 //                                      (raw, no kernel flow control: the driver sees
 //                                      XON and XOFF itself)
@@ -11,18 +11,16 @@
 //   transmit holding register       -> one byte written to the tty
 // The tty is opened at the first access to a port; a tty that cannot be opened
 // behaves like a port with nothing attached (always empty, bytes lost).
-// The settings COM1_MONITOR / COM2_MONITOR name a file that then records, one line
+// The port's monitor setting (COM1_MONITOR) names a file that then records, one line
 // each and in order, what the driver does at the port: "line 9600 7E1" when it
 // programs the line, "out 1B" for each byte it writes, "in 13" for each byte it takes
 // from the receive buffer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace merida::bios {
-
-inline constexpr std::uint16_t kCom1Base = 0x3F8;
-inline constexpr std::uint16_t kCom2Base = 0x2F8;
 
 // Register offsets from the base.
 inline constexpr std::uint16_t kUartData = 0;          // transmit holding / receive buffer; divisor low with DLAB
@@ -65,7 +63,7 @@ inline constexpr std::uint8_t kNoInterruptPending = 0x01;
 inline constexpr std::uint8_t kXoff = 0x13;
 inline constexpr std::uint8_t kXon = 0x11;
 
-// OUT and IN on the I/O addresses of the two UARTs. Other addresses are ignored and
+// OUT and IN on the I/O addresses of the UARTs. Other addresses are ignored and
 // read as FFh, as on a PC with nothing at that address.
 void portOut(std::uint16_t address, std::uint8_t value);
 std::uint8_t portIn(std::uint16_t address);
@@ -81,8 +79,8 @@ struct UartLineSettings {
 };
 UartLineSettings uartLineSettings(std::uint16_t base);
 
-// The tty of COM1 (com 1) or COM2 (com 2): MERIDA_COMn, else its default.
-const char* serialDevice(int com);
+// The tty of the port in row `port` of kSerialPorts: its setting, else its default.
+const char* serialDevice(std::size_t port);
 
 // Closes the ttys and forgets the register state (for tests that start over).
 void uartReset();

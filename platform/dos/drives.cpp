@@ -29,9 +29,6 @@ struct Selected {
     std::string hostCwd;
 } gSelected;
 
-// The default folder of C:, made anew at each use (the environment may change).
-HostPath gDefaultC;
-
 // Appends CP437 text to a host path in UTF-8; false when it does not fit.
 bool appendUtf8(HostPath& path, std::string_view cp437) {
     for (char c : cp437) {
@@ -78,12 +75,6 @@ bool realFolder(std::string_view folder, HostPath& out) {
     HostPath in;
     char buf[kPathRoom];
     return in.assign(folder) && ::realpath(in.c_str(), buf) && out.assign(buf);
-}
-
-bool defaultDriveC(HostPath& out) {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    bool base = data && *data ? out.assign(data) : out.assign(homeFolder()) && out.append("/.local/share");
-    return base && out.append("/merida/drive_c");
 }
 
 void makeFolders(std::string_view path) {
@@ -208,21 +199,14 @@ int driveFolder(char letter, std::string_view& folder, bool create) {
     if (l < 'A' || l > 'Z') return kInvalidDrive;
     char name[] = "DRIVE_?";
     name[sizeof name - 2] = l;
-    if (const char* v = setting(name)) {
-        std::string_view mapped = v;
-        while (mapped.size() > 1 && mapped.back() == '/') mapped.remove_suffix(1);
-        if (mapped.size() >= kPathRoom) return kPathNotFound;
-        folder = mapped;
-        return 0;
-    }
-    if (l == 'Z') {
-        folder = "/";
-        return 0;
-    }
-    if (l != 'C') return kInvalidDrive;
-    if (!defaultDriveC(gDefaultC)) return kPathNotFound;
-    if (create && !isDirectory(gDefaultC.c_str())) makeFolders(gDefaultC.view());
-    folder = gDefaultC.view();
+    const char* v = setting(name);
+    if (!v) return kInvalidDrive;
+    std::string_view mapped = v;
+    while (mapped.size() > 1 && mapped.back() == '/') mapped.remove_suffix(1);
+    if (mapped.size() >= kPathRoom) return kPathNotFound;
+    // a default folder (C:'s) is made at the drive's first use
+    if (create && !settingGiven(name) && !isDirectory(v)) makeFolders(mapped);
+    folder = mapped;
     return 0;
 }
 

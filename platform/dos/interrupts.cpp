@@ -175,14 +175,8 @@ void onTerminate(int) {
 
 }  // namespace
 
-std::string defaultPcFolder() {
-    if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x) return std::string(x) + "/merida-pc";
-    return "/tmp/merida-pc-" + std::to_string(getuid());
-}
-
 std::string pcFolder(std::string& error) {
-    const char* set = setting("PC");
-    std::string dir = set ? set : defaultPcFolder();
+    std::string dir = setting("PC");  // it has a default
     if (!safeFolder(dir, error) || !safeFolder(dir + "/vectors", error)) {
         error.insert(0, settingSource("PC"));
         return {};

@@ -23,14 +23,11 @@ struct RegisterFrame {
 // The most a call can carry at DS:SI (CX is 16 bits).
 inline constexpr std::size_t kMaxCallBytes = 65535;
 
-// The folder of the PC's shared state (the setting PC, else $XDG_RUNTIME_DIR/merida-pc, else
-// /tmp/merida-pc-<uid>), created 0700. Refused (empty result, error set) when another
+// The folder of the PC's shared state (the setting PC, by default $XDG_RUNTIME_DIR/merida-pc,
+// else /tmp/merida-pc-<uid>), created 0700. Refused (empty result, error set) when another
 // user owns it or group or others may write to it; the error then begins with where
 // the setting comes from (settingSource).
 std::string pcFolder(std::string& error);
-
-// The folder of the PC's shared state when the settings name none.
-std::string defaultPcFolder();
 
 // The socket path of a vector inside the PC folder.
 std::string vectorPath(const std::string& pc, std::uint8_t vector);
@@ -82,10 +79,9 @@ struct ServeHooks {
 // - while another caller waits, a connection idle in the middle of a job for the hold
 //   limit is dropped (that caller's job is lost, its next call fails);
 // - replies a caller does not take within the hold limit drop its connection.
-// The hold limit is the setting CALLER_HOLD in seconds, kHoldMs unless it is set.
+// The hold limit is serveVector's holdMs (the drivers give the setting CALLER_HOLD, settings.h).
 inline constexpr int kRequestMs = 2000;
 inline constexpr int kYieldMs = 250;
-inline constexpr int kHoldMs = 10000;
 // How long a caller waits by default to be served before it reports the driver busy.
 inline constexpr int kDefaultWaitMs = 30000;
 

@@ -2,66 +2,99 @@
 // the environment over the file, and the listing of every setting with its origin.
 #include "platform/dos/settings.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dos/drives.h"
-#include "platform/dos/interrupts.h"
+#include "platform/dos/hostfile.h"
+#include "platform/dos/serial_ports.h"
 #include "platform/text/lines.h"
 
 namespace merida::dos {
 namespace {
 
-// What a setting's value is: a host path, a printer port's sink (a path or "|command"),
-// or seconds.
-enum class Kind { Unknown, Path, Sink, Seconds };
-
 constexpr std::string_view kPrefix = "MERIDA_";
-constexpr std::string_view kDriveLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 // The longest value the programs hold (a port keeps its sink in 4096 bytes).
 constexpr std::size_t kMaxValue = 4000;
 // A configuration file is a few lines; anything this large is not one.
-constexpr off_t kMaxFileSize = 1 << 20;
+constexpr std::size_t kMaxFileSize = 1 << 20;
 constexpr int kMaxSeconds = 3599;
 // How many of the file's messages a program writes before it says how many more there are.
 constexpr std::size_t kShownMessages = 5;
 
-struct FixedDefault {
-    std::string_view name;
-    const char* value;
-};
-constexpr FixedDefault kFixedDefaults[] = {
-    {"LPT_IDLE", "10"}, {"CALLER_HOLD", "10"}, {"COM1", "/dev/ttyS0"}, {"COM2", "/dev/ttyS1"}};
-static_assert(kHoldMs == 10 * 1000, "CALLER_HOLD's default is the hold limit of the rules for callers");
-
-Kind kindOf(std::string_view name) {
-    if (name == "PC") return Kind::Path;
-    if (name.size() == 7 && name.starts_with("DRIVE_") && kDriveLetters.find(name[6]) != std::string_view::npos)
-        return Kind::Path;
-    if (name == "LPT1" || name == "LPT2" || name == "LPT3") return Kind::Sink;
-    if (name == "LPT_IDLE" || name == "CALLER_HOLD") return Kind::Seconds;
-    if (name == "COM1" || name == "COM2" || name == "COM1_MONITOR" || name == "COM2_MONITOR") return Kind::Path;
-    return Kind::Unknown;
-}
-
-// Every setting, in the order of the listing.
-std::vector<std::string> allNames() {
-    std::vector<std::string> names{"PC"};
-    for (char l : kDriveLetters) names.push_back(std::string("DRIVE_") + l);
-    for (const char* n : {"LPT1", "LPT2", "LPT3", "LPT_IDLE", "CALLER_HOLD", "COM1", "COM2", "COM1_MONITOR",
-                          "COM2_MONITOR"})
-        names.emplace_back(n);
+// The names DRIVE_A ... DRIVE_Z, which the table's rows point into.
+constexpr auto kDriveNames = [] {
+    std::array<std::array<char, 8>, 26> names{};
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        for (std::size_t i = 0; i < 6; ++i) names[k][i] = "DRIVE_"[i];
+        names[k][6] = static_cast<char>('A' + k);
+    }
     return names;
+}();
+
+// The worked-out defaults, made anew at each use (a program may change its
+// environment) in room of their own; one too long for a host path is cut to a length
+// no host call takes.
+char gDefaultPc[PATH_MAX + 32];
+char gDefaultDriveC[PATH_MAX + 32];
+
+const char* defaultPcFolder() {
+    if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && *x)
+        std::snprintf(gDefaultPc, sizeof gDefaultPc, "%s/merida-pc", x);
+    else
+        std::snprintf(gDefaultPc, sizeof gDefaultPc, "/tmp/merida-pc-%u", static_cast<unsigned>(::getuid()));
+    return gDefaultPc;
 }
+
+const char* defaultDriveC() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        std::snprintf(gDefaultDriveC, sizeof gDefaultDriveC, "%s/merida/drive_c", data);
+    else
+        std::snprintf(gDefaultDriveC, sizeof gDefaultDriveC, "%.*s/.local/share/merida/drive_c",
+                      static_cast<int>(homeFolder().size()), homeFolder().data());
+    return gDefaultDriveC;
+}
+
+constexpr std::string_view kDefault = "Vorgabe";
+
+// The table of every setting, in the order of the listing.
+struct SettingsTable {
+    std::array<PcSetting, 64> rows{};
+    std::size_t size = 0;
+};
+
+constexpr SettingsTable kSettings = [] {
+    SettingsTable t;
+    auto add = [&](std::string_view name, SettingKind kind, const char* fixed, const char* (*workedOut)(),
+                   std::string_view origin) { t.rows[t.size++] = {name, kind, fixed, workedOut, origin}; };
+    add("PC", SettingKind::Path, nullptr, defaultPcFolder, kDefault);
+    for (const auto& drive : kDriveNames) {
+        std::string_view name(drive.data(), 7);
+        if (name == "DRIVE_C") add(name, SettingKind::Path, nullptr, defaultDriveC, kDefault);
+        else if (name == "DRIVE_Z") add(name, SettingKind::Path, "/", nullptr, kDefault);
+        else add(name, SettingKind::Path, nullptr, nullptr, "Vorgabe (kein Laufwerk)");
+    }
+    constexpr std::string_view kStartFolder = "Vorgabe (im Ordner, in dem der Treiber startet)";
+    add("LPT1", SettingKind::Sink, "LPT1.PRN", nullptr, kStartFolder);
+    add("LPT2", SettingKind::Sink, "LPT2.PRN", nullptr, kStartFolder);
+    add("LPT3", SettingKind::Sink, "LPT3.PRN", nullptr, kStartFolder);
+    add("LPT_IDLE", SettingKind::Seconds, "10", nullptr, kDefault);
+    add("CALLER_HOLD", SettingKind::Seconds, "10", nullptr, kDefault);
+    for (const SerialPort& p : kSerialPorts) add(p.name, SettingKind::Path, p.defaultTty, nullptr, kDefault);
+    for (const SerialPort& p : kSerialPorts) add(p.monitor, SettingKind::Path, nullptr, nullptr, "Vorgabe (keiner)");
+    return t;
+}();
+
+// The setting's default, else null.
+const char* defaultOf(const PcSetting& s) { return s.workedOut ? s.workedOut() : s.fixedDefault; }
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -89,17 +122,17 @@ std::string printable(std::string_view name) {
 // What is wrong with the line "name=value" (empty when nothing is); value becomes what
 // the programs use.
 std::string checkLine(std::string_view name, std::string& value, std::string_view folder, std::string_view home) {
-    Kind kind = kindOf(name);
-    if (kind == Kind::Unknown) {
-        if (name.starts_with(kPrefix) && kindOf(name.substr(kPrefix.size())) != Kind::Unknown)
+    const PcSetting* row = pcSetting(name);
+    if (!row) {
+        if (name.starts_with(kPrefix) && pcSetting(name.substr(kPrefix.size())))
             return "unbekannte Einstellung " + std::string(name) + " (in der Datei ohne " + std::string(kPrefix) +
                    ": " + std::string(name.substr(kPrefix.size())) + ")";
         return "unbekannte Einstellung " + printable(name);
     }
     if (value.empty()) return std::string(name) + " ohne Wert";
-    if (kind == Kind::Seconds)
+    if (row->kind == SettingKind::Seconds)
         return validSeconds(value) ? "" : std::string(name) + " braucht Sekunden von 1 bis " + std::to_string(kMaxSeconds);
-    if (kind != Kind::Sink || value[0] != '|') {
+    if (row->kind != SettingKind::Sink || value[0] != '|') {
         if (value.starts_with("~/")) value = std::string(home) + value.substr(1);
         else if (value[0] != '/') value = std::string(folder) + "/" + value;
     }
@@ -125,6 +158,14 @@ std::string configurationPath(bool& required) {
 }
 
 }  // namespace
+
+std::span<const PcSetting> pcSettings() { return {kSettings.rows.data(), kSettings.size}; }
+
+const PcSetting* pcSetting(std::string_view name) {
+    for (const PcSetting& s : pcSettings())
+        if (s.name == name) return &s;
+    return nullptr;
+}
 
 std::string defaultSettingsPath() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -177,34 +218,22 @@ SettingsFile parseSettings(std::string_view text, const std::string& path, std::
 SettingsFile readSettingsFile(const std::string& path, uid_t owner, bool required) {
     SettingsFile none{path, {}, {}, false};
     if (path == "/dev/null") return none;
-    auto ignored = [&](const std::string& why) {
+    std::string text;
+    HostFileStatus seen;
+    HostRead read = readRegularFile(path, kMaxFileSize, text, &seen);
+    std::string why;
+    if (read == HostRead::Missing && !seen.opened && seen.error == ENOENT && !required) return none;
+    if (read == HostRead::Missing && !seen.opened && seen.error)
+        why = std::string("kann nicht geöffnet werden (") + std::strerror(seen.error) + ")";
+    else if (!seen.regular) why = "ist keine gewöhnliche Datei";  // a FIFO or a device is never opened
+    else if (seen.owner != owner) why = "gehört einem anderen Benutzer";
+    else if (seen.mode & (S_IWGRP | S_IWOTH)) why = "ist für Gruppe oder andere beschreibbar";
+    else if (read == HostRead::TooLarge) why = "ist größer als " + std::to_string(kMaxFileSize) + " Bytes";
+    else if (read == HostRead::Missing) why = std::string("kann nicht gelesen werden (") + std::strerror(seen.error) + ")";
+    if (!why.empty()) {
         none.messages.push_back(path + ": " + why + "; die Datei wird nicht gelesen.");
         return none;
-    };
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT && !required) return none;
-        return ignored(std::string("kann nicht geöffnet werden (") + std::strerror(errno) + ")");
     }
-    // a FIFO or a device is never opened: reading it could wait for ever
-    if (!S_ISREG(st.st_mode)) return ignored("ist keine gewöhnliche Datei");
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return ignored(std::string("kann nicht geöffnet werden (") + std::strerror(errno) + ")");
-    std::string why;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) why = "ist keine gewöhnliche Datei";
-    else if (st.st_uid != owner) why = "gehört einem anderen Benutzer";
-    else if (st.st_mode & (S_IWGRP | S_IWOTH)) why = "ist für Gruppe oder andere beschreibbar";
-    else if (st.st_size > kMaxFileSize) why = "ist größer als " + std::to_string(kMaxFileSize) + " Bytes";
-    std::string text;
-    if (why.empty()) {
-        char buf[8192];
-        ssize_t n;
-        while ((n = ::read(fd, buf, sizeof buf)) > 0 && text.size() <= static_cast<std::size_t>(kMaxFileSize))
-            text.append(buf, static_cast<std::size_t>(n));
-        if (n < 0) why = std::string("kann nicht gelesen werden (") + std::strerror(errno) + ")";
-    }
-    ::close(fd);
-    if (!why.empty()) return ignored(why);
     return parseSettings(text, path, homeFolder());
 }
 
@@ -260,22 +289,23 @@ std::string settingSource(std::string_view name) {
 
 const char* setting(std::string_view name) {
     if (const char* v = settingIn(loadSettings(), name)) return v;
-    for (const FixedDefault& d : kFixedDefaults)
-        if (d.name == name) return d.value;
-    return nullptr;
+    const PcSetting* s = pcSetting(name);
+    return s ? defaultOf(*s) : nullptr;
 }
+
+bool settingGiven(std::string_view name) { return settingIn(loadSettings(), name) != nullptr; }
 
 int settingSeconds(std::string_view name) {
     if (const char* v = setting(name); v && validSeconds(v)) return std::atoi(v);
-    for (const FixedDefault& d : kFixedDefaults)
-        if (d.name == name) return std::atoi(d.value);
-    return 0;
+    const PcSetting* s = pcSetting(name);
+    return s && s->fixedDefault ? std::atoi(s->fixedDefault) : 0;
 }
 
 std::vector<SettingReport> reportSettings() {
     const SettingsFile& file = loadSettings();
     std::vector<SettingReport> report;
-    for (const std::string& name : allNames()) {
+    for (const PcSetting& row : pcSettings()) {
+        std::string name(row.name);
         const FileSetting* line = nullptr;
         for (const FileSetting& s : file.settings)
             if (s.name == name) line = &s;
@@ -286,18 +316,9 @@ std::vector<SettingReport> reportSettings() {
                                              (line ? "; ersetzt " + where + ")" : ")")});
         } else if (line) {
             report.push_back({name, line->value, where});
-        } else if (name == "PC") {
-            report.push_back({name, defaultPcFolder(), "Vorgabe"});
-        } else if (name.starts_with("DRIVE_")) {
-            std::string_view folder;
-            bool mapped = driveFolder(name[6], folder) == 0;
-            report.push_back({name, mapped ? std::string(folder) : "", mapped ? "Vorgabe" : "Vorgabe (kein Laufwerk)"});
-        } else if (name.starts_with("LPT") && name.size() == 4) {
-            report.push_back({name, name + ".PRN", "Vorgabe (im Ordner, in dem der Treiber startet)"});
-        } else if (const char* fixed = setting(name)) {
-            report.push_back({name, fixed, "Vorgabe"});
         } else {
-            report.push_back({name, "", "Vorgabe (keiner)"});
+            const char* value = defaultOf(row);
+            report.push_back({name, value ? value : "", std::string(row.defaultOrigin)});
         }
     }
     return report;

@@ -15,11 +15,36 @@
 
 #include <sys/types.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace merida::dos {
+
+// What a setting's value is: a host path, a printer port's sink (a path or "|command"),
+// or seconds.
+enum class SettingKind { Path, Sink, Seconds };
+
+// A setting of the PC: its name (in pc.conf; MERIDA_ and the name in the environment),
+// what its value is, and its default: a fixed text, or one worked out from the
+// environment (the PC's folder, drive C:), or none (both null); and what the listing
+// says of the default ("Vorgabe", "Vorgabe (kein Laufwerk)", ...).
+struct PcSetting {
+    std::string_view name;
+    SettingKind kind;
+    const char* fixedDefault;
+    const char* (*workedOut)();
+    std::string_view defaultOrigin;
+};
+
+// Every setting of the PC, in the order of the listing: PC, the drives DRIVE_A ...
+// DRIVE_Z, the printer ports LPT1 ... LPT3, LPT_IDLE, CALLER_HOLD, then the tty of each
+// serial port of serial_ports.h and each one's monitor.
+std::span<const PcSetting> pcSettings();
+
+// The setting of that name (exactly, upper case), else null.
+const PcSetting* pcSetting(std::string_view name);
 
 // A line of the file that was taken: the name, its value as the programs use it, and
 // the line number.
@@ -69,12 +94,17 @@ const char* settingIn(const SettingsFile& file, std::string_view name);
 const SettingsFile& loadSettings();
 
 // The value of a setting of this process: as settingIn over loadSettings(), else the
-// setting's fixed default (COM1 /dev/ttyS0, LPT_IDLE 10), else null. Drives and the
-// PC's folder have defaults their own modules work out.
+// setting's default (the PC's folder $XDG_RUNTIME_DIR/merida-pc, else /tmp/merida-pc-<uid>;
+// drive C: ${XDG_DATA_HOME:-~/.local/share}/merida/drive_c; Z: /; a printer port's
+// LPTn.PRN, in the folder where the driver starts), else null. No heap.
 const char* setting(std::string_view name);
 
-// A setting in seconds (LPT_IDLE, CALLER_HOLD): its value, or its fixed default when
-// the value is not a number of seconds from 1 to 3599. No heap.
+// Whether the environment or the configuration file sets the setting (otherwise
+// setting() gives its default).
+bool settingGiven(std::string_view name);
+
+// A setting in seconds: its value, or its fixed default when the value is not a number
+// of seconds from 1 to 3599. No heap.
 int settingSeconds(std::string_view name);
 
 // Where a setting of this process comes from, to begin a message about its value:
@@ -90,8 +120,7 @@ struct SettingReport {
     std::string origin;
 };
 
-// Every setting of the PC, in a fixed order (PC, DRIVE_A ... DRIVE_Z, LPT1 ... LPT3,
-// LPT_IDLE, CALLER_HOLD, COM1, COM2, COM1_MONITOR, COM2_MONITOR), with its value and origin.
+// Every setting of the PC, in the order of pcSettings(), with its value and origin.
 std::vector<SettingReport> reportSettings();
 
 }  // namespace merida::dos

@@ -7,10 +7,14 @@
 #include <map>
 #include <memory>
 
-#include "platform/forms/hostfile.h"
+#include "platform/dos/hostfile.h"
 #include "platform/text/cp437.h"
 
 namespace merida::forms {
+
+using dos::HostRead;
+using dos::kMaxFileBytes;
+using dos::readRegularFile;
 
 namespace {
 

@@ -1,9 +1,13 @@
 // Memory files with keyword sections.
 #include "platform/forms/memfile.h"
 
-#include "platform/forms/hostfile.h"
+#include "platform/dos/hostfile.h"
 
 namespace merida::forms {
+
+using dos::HostRead;
+using dos::kMaxFileBytes;
+using dos::readRegularFile;
 
 MemoryFile::MemoryFile(int maxLines, int lineLength) : maxLines_(maxLines), lineLength_(lineLength) {}
 

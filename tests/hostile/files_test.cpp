@@ -20,7 +20,7 @@
 #include "platform/dos/drives.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/headless.h"
-#include "platform/forms/hostfile.h"
+#include "platform/dos/hostfile.h"
 #include "platform/forms/library.h"
 #include "setup/store/auswahl.h"
 #include "setup/store/parameter.h"
@@ -128,7 +128,7 @@ TEST(HostileLibrary, OnlyRegularFilesWithinTheBoundAreRead) {
         EXPECT_NE(forms::libraryError().find("not a regular file"), std::string::npos) << forms::libraryError();
     }
     std::string gross = dir / "gross.vvd";
-    merida::test::writeFile(gross, std::string(forms::kMaxFileBytes, '#') + "\n");
+    merida::test::writeFile(gross, std::string(merida::dos::kMaxFileBytes, '#') + "\n");
     forms::Library* lib = forms::openLibrary(gross);
     ASSERT_NE(lib, nullptr);
     EXPECT_EQ(forms::loadMenu(lib, "mainmenu", nullptr, nullptr), nullptr);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/dos/settings.h"
 #include "tests/support/support.h"
 
 namespace merida::test {
@@ -56,9 +57,15 @@ TEST(PcListe, EverySettingWithItsValueAndOrigin) {
         EXPECT_NE(z.find(" " + e.value + " "), std::string::npos) << z;
         EXPECT_TRUE(z.ends_with(" " + e.origin)) << z;
     }
-    // one line per setting: PC, 26 drives, 3 ports and their idle time, the callers' hold,
-    // 2 serial ports and their monitors
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1 + 1 + 26 + 4 + 1 + 4);
+    // after the file's line, one line per setting of the PC's table, in its order
+    std::istringstream listed(r.out);
+    std::string z;
+    std::getline(listed, z);
+    for (const dos::PcSetting& s : dos::pcSettings()) {
+        ASSERT_TRUE(std::getline(listed, z)) << s.name;
+        EXPECT_TRUE(z.starts_with(std::string(s.name) + " ")) << z;
+    }
+    EXPECT_FALSE(std::getline(listed, z)) << z;
 }
 
 // A configuration file of binary junk: the first few messages, then how many more, and

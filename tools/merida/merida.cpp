@@ -45,7 +45,7 @@
 #include "platform/dos/files.h"
 #include "platform/dos/resident.h"
 #include "platform/dos/settings.h"
-#include "platform/forms/hostfile.h"
+#include "platform/dos/hostfile.h"
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
 #include "tools/input.h"
@@ -117,7 +117,7 @@ bool readBatchFile(const std::string& name, std::string& bytes, std::string& why
         }
         host = std::string(r.host.view());
     }
-    if (merida::tools::readInput(host, merida::forms::kMaxFileBytes, bytes, why)) return true;
+    if (merida::tools::readInput(host, merida::dos::kMaxFileBytes, bytes, why)) return true;
     why = host + " " + why + where;
     return false;
 }

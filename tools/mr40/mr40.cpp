@@ -22,7 +22,7 @@
 #include "platform/dos/files.h"
 #include "platform/dos/settings.h"
 #include "platform/dos/interrupts.h"
-#include "platform/forms/hostfile.h"
+#include "platform/dos/hostfile.h"
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
 #include "tools/input.h"
@@ -70,7 +70,7 @@ bool readParameters(const char* self, std::vector<std::string>& lines, std::stri
         where = merida::text::fromUtf8(host);
     }
     std::string bytes;
-    if (!merida::tools::readInput(host, merida::forms::kMaxFileBytes, bytes, why, true)) {
+    if (!merida::tools::readInput(host, merida::dos::kMaxFileBytes, bytes, why, true)) {
         why = merida::text::fromUtf8(why);
         return false;
     }

@@ -2,11 +2,13 @@
 // driver core's serveCall, writing into a private drive C: and private printer ports.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <thread>
 
 #include "drivers/programs.h"
 #include "platform/bios/printer_port.h"
 #include "platform/bios/uart.h"
+#include "platform/dos/serial_ports.h"
 #include "tests/support/pty.h"
 #include "tests/support/support.h"
 
@@ -146,36 +148,59 @@ TEST_F(PlotterChannel, HpglljSendsNothingBeforeItsFirstI) {
     EXPECT_EQ(readFile(pc.lpt(1)), "\033E\033&l1O\033%0BIN;SC;IP 603,521,10603,7721;SP1;LA1,4,2,4;PW.1;pu 1,2;");
 }
 
-// The port the banner names is the port that gets the bytes; without parameters that
-// is COM1.
+// Every serial port of the PC's table, and no parameter (the table's first port): the
+// port the banner names is the port whose tty gets the drawing, at that port's
+// registers (programmed 9600 7E1), recorded by that port's monitor, and no other
+// port sees a byte.
 TEST_F(PlotterChannel, HpglplotWritesToThePortItsBannerNames) {
-    const struct {
-        std::vector<const char*> params;
-        int com;  // the port that must receive the drawing
-    } faelle[] = {{{}, 1}, {{"COM1"}, 1}, {{"COM2"}, 2}};
-    for (const auto& f : faelle) {
-        SCOPED_TRACE(f.com);
+    const std::string kStart = "\033.(";
+    for (std::size_t named = 0; named <= std::size(dos::kSerialPorts); ++named) {
+        const bool none = named == std::size(dos::kSerialPorts);
+        const dos::SerialPort& port = dos::kSerialPorts[none ? 0 : named];
+        SCOPED_TRACE(none ? "no parameter" : std::string(port.name));
         bios::uartReset();
-        merida::test::Pty com1, com2;
-        setenv("MERIDA_COM1", com1.slaveName.c_str(), 1);
-        setenv("MERIDA_COM2", com2.slaveName.c_str(), 1);
-        start(driver::program("hpglplot"), f.params);
-        auto r = driver::parseCommandLine(driver::program("hpglplot"), static_cast<int>(f.params.size()), f.params.data());
+        std::deque<merida::test::Pty> ttys(std::size(dos::kSerialPorts));
+        for (std::size_t k = 0; k < ttys.size(); ++k) {
+            const dos::SerialPort& p = dos::kSerialPorts[k];
+            setenv(("MERIDA_" + std::string(p.name)).c_str(), ttys[k].slaveName.c_str(), 1);
+            std::string log = pc.file(std::string(p.monitor) + std::to_string(named) + ".log");
+            setenv(("MERIDA_" + std::string(p.monitor)).c_str(), log.c_str(), 1);
+        }
+        std::string name(port.name);
+        std::vector<const char*> params;
+        if (!none) params.push_back(name.c_str());
+        start(driver::program("hpglplot"), params);
+        auto r = driver::parseCommandLine(driver::program("hpglplot"), static_cast<int>(params.size()), params.data());
         EXPECT_EQ(driver::bannerLines(driver::program("hpglplot"), r.settings)[5],
-                  "*** Ausgabe erfolgt auf: COM" + std::to_string(f.com) + " ***");
+                  "*** Ausgabe erfolgt auf: " + name + " ***");
+        bios::UartLineSettings line = bios::uartLineSettings(port.base);
+        EXPECT_EQ(line.baud, 9600u);
+        EXPECT_EQ(line.dataBits, 7);
+        EXPECT_EQ(line.parity, 'E');
         call("i");
-        std::string an1 = com1.readFor(200), an2 = com2.readFor(200);
-        EXPECT_EQ((f.com == 1 ? an1 : an2).substr(0, 3), "\033.(");
-        EXPECT_EQ(f.com == 1 ? an2 : an1, "");
+        for (std::size_t k = 0; k < ttys.size(); ++k) {
+            const dos::SerialPort& p = dos::kSerialPorts[k];
+            bool mine = &p == &port;
+            EXPECT_EQ(ttys[k].readFor(200).substr(0, 3), mine ? kStart : "") << p.name;
+            std::string log = readFile(pc.file(std::string(p.monitor) + std::to_string(named) + ".log"));
+            if (mine) {
+                EXPECT_NE(log.find("line 9600 7E1\nout 1B\nout 2E\nout 28\n"), std::string::npos) << log;
+            } else {
+                EXPECT_EQ(log, "") << p.monitor;
+            }
+        }
     }
-    unsetenv("MERIDA_COM2");
+    for (const dos::SerialPort& p : dos::kSerialPorts) {
+        unsetenv(("MERIDA_" + std::string(p.name)).c_str());
+        unsetenv(("MERIDA_" + std::string(p.monitor)).c_str());
+    }
 }
 
 TEST_F(PlotterChannel, HpglplotProgramsItsPortAndWaitsForXon) {
     merida::test::Pty pty;
     setenv("MERIDA_COM2", pty.slaveName.c_str(), 1);
     start(driver::program("hpglplot"), {"COM2"});
-    bios::UartLineSettings s = bios::uartLineSettings(bios::kCom2Base);
+    bios::UartLineSettings s = bios::uartLineSettings(dos::serialPort("COM2")->base);
     EXPECT_EQ(s.baud, 9600u);
     EXPECT_EQ(s.dataBits, 7);
     EXPECT_EQ(s.parity, 'E');

@@ -29,7 +29,7 @@ struct TextCase {
 
 // Runs the '|'-separated calls of one case on a freshly loaded driver.
 std::string runAll(const PlotterModel& m, std::string_view commands) {
-    load(settingsFor(m.sink == Sink::Serial ? "COM1" : "LPT1", m.sink == Sink::Serial ? 1 : 0));
+    load(settingsFor(m.sink == Sink::Serial ? "COM1" : "LPT1", 0));
     std::string out;
     while (true) {
         std::size_t bar = commands.find('|');
@@ -305,8 +305,8 @@ TEST(PlotterInterface, RepliesOfTheQueries) {
     } cases[] = {
         {&kHpglFileModel, "DATEI", 0, 1, 0, 2500, 40},
         {&kHpglLjModel, "LPT2", 1, 0, 2, 2488, 40},
-        {&kHpglPlotModel, "COM1", 1, 0, 0, 2488, 40},
-        {&kHpglPlotModel, "COM2", 2, 0, 0, 2488, 40},
+        {&kHpglPlotModel, "COM1", 0, 0, 0, 2488, 40},
+        {&kHpglPlotModel, "COM2", 1, 0, 0, 2488, 40},
         {&kHpglHl8Model, "LPT2", 1, 0, 2, 2488, 40},
         {&kPsPlotModel, "DATEI", 0, 1, 0, 8819, 40},
         {&kPsPlotModel, "LPT3", 2, 0, 3, 8819, 40},

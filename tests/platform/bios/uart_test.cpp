@@ -4,6 +4,7 @@
 #include <termios.h>
 
 #include "platform/bios/uart.h"
+#include "platform/dos/serial_ports.h"
 #include "tests/support/pty.h"
 
 namespace merida::bios {
@@ -22,19 +23,26 @@ void programNineSixHundredSevenEvenOne(std::uint16_t base) {
     portOut(base + kUartModemControl, 0x00);
 }
 
-class UartOnPty : public ::testing::TestWithParam<std::uint16_t> {
+// Each serial port of the PC's table on a pseudo-terminal of its own; the parameter
+// is the port's row.
+class UartOnPty : public ::testing::TestWithParam<std::size_t> {
 protected:
     void SetUp() override {
         ASSERT_FALSE(pty.slaveName.empty());
-        setenv(GetParam() == kCom1Base ? "MERIDA_COM1" : "MERIDA_COM2", pty.slaveName.c_str(), 1);
+        setenv(variable().c_str(), pty.slaveName.c_str(), 1);
         uartReset();
     }
-    void TearDown() override { uartReset(); }
+    void TearDown() override {
+        unsetenv(variable().c_str());
+        uartReset();
+    }
+    std::string variable() const { return "MERIDA_" + std::string(dos::kSerialPorts[GetParam()].name); }
+    std::uint16_t base() const { return dos::kSerialPorts[GetParam()].base; }
     Pty pty;
 };
 
 TEST_P(UartOnPty, LineControlAndDivisorSetTheTty) {
-    std::uint16_t base = GetParam();
+    std::uint16_t base = this->base();
     programNineSixHundredSevenEvenOne(base);
     termios t{};
     int fd = ::open(pty.slaveName.c_str(), O_RDWR | O_NOCTTY);
@@ -66,7 +74,7 @@ TEST_P(UartOnPty, LineControlAndDivisorSetTheTty) {
 }
 
 TEST_P(UartOnPty, DataRegisterAndLineStatusTalkToTheFarEnd) {
-    std::uint16_t base = GetParam();
+    std::uint16_t base = this->base();
     programNineSixHundredSevenEvenOne(base);
     EXPECT_EQ(portIn(base + kUartLineStatus) & kLineStatusDataReady, 0);
     for (char c : std::string("pu 1,2;")) {
@@ -90,16 +98,30 @@ TEST_P(UartOnPty, DataRegisterAndLineStatusTalkToTheFarEnd) {
     EXPECT_EQ(portIn(base + kUartLineStatus) & kLineStatusDataReady, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Com1AndCom2, UartOnPty, ::testing::Values(kCom1Base, kCom2Base));
+INSTANTIATE_TEST_SUITE_P(EverySerialPort, UartOnPty, ::testing::Range<std::size_t>(0, std::size(dos::kSerialPorts)),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(dos::kSerialPorts[info.param].name);
+                         });
+
+// Without its setting a port's tty is the table's default.
+TEST(Uart, EachPortsTtyByDefault) {
+    for (std::size_t k = 0; k < std::size(dos::kSerialPorts); ++k) {
+        unsetenv(("MERIDA_" + std::string(dos::kSerialPorts[k].name)).c_str());
+        EXPECT_STREQ(serialDevice(k), dos::kSerialPorts[k].defaultTty) << dos::kSerialPorts[k].name;
+    }
+}
 
 TEST(Uart, OtherAddressesAndAMissingTty) {
     EXPECT_EQ(portIn(0x378), 0xFF);
-    setenv("MERIDA_COM2", "/nonexistent/tty", 1);
+    const dos::SerialPort& last = dos::kSerialPorts[std::size(dos::kSerialPorts) - 1];
+    const std::string variable = "MERIDA_" + std::string(last.name);
+    setenv(variable.c_str(), "/nonexistent/tty", 1);
     uartReset();
     // Nothing attached: always ready to send, never data, bytes lost, no hang.
-    programNineSixHundredSevenEvenOne(kCom2Base);
-    EXPECT_EQ(portIn(kCom2Base + kUartLineStatus), 0x60);
-    portOut(kCom2Base + kUartData, 'x');
+    programNineSixHundredSevenEvenOne(last.base);
+    EXPECT_EQ(portIn(last.base + kUartLineStatus), 0x60);
+    portOut(last.base + kUartData, 'x');
+    unsetenv(variable.c_str());
     uartReset();
 }
 

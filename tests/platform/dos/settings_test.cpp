@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,8 @@ const Fall kFaelle[] = {
      {"$F: gehört einem anderen Benutzer; die Datei wird nicht gelesen."}, 0600, true},
     {"a FIFO is never opened (it would wait for a writer)", "", {}, {"DRIVE_C="},
      {"$F: ist keine gewöhnliche Datei; die Datei wird nicht gelesen."}, 0600, false, Art::Fifo},
+    {"a file larger than any configuration file is not read", std::string((1 << 20) + 1, '#'), {}, {"DRIVE_C="},
+     {"$F: ist größer als 1048576 Bytes; die Datei wird nicht gelesen."}},
     {"a folder is no configuration file", "", {}, {"DRIVE_C="},
      {"$F: ist keine gewöhnliche Datei; die Datei wird nicht gelesen."}, 0700, false, Art::Ordner},
     {"no file in the configuration folder: nothing to say", "", {}, {"DRIVE_C="}, {}, 0600, false, Art::Fehlt},
@@ -149,6 +153,65 @@ TEST(Settings, SecondsOutOfTheirRangeAreTheDefault) {
         EXPECT_EQ(settingSeconds("LPT_IDLE"), 10) << "a setting of its own";
     }
     unsetenv("MERIDA_CALLER_HOLD");
+}
+
+// The names a cell of the README's table gives: each `NAME`, and for `X1` … `X3` every
+// name between (the same but for one character).
+std::vector<std::string> namesIn(const std::string& cell) {
+    std::vector<std::string> names;
+    bool range = false;
+    for (std::size_t at = 0; (at = cell.find('`', at)) != std::string::npos;) {
+        std::size_t end = cell.find('`', at + 1);
+        if (end == std::string::npos) break;
+        std::string name = cell.substr(at + 1, end - at - 1);
+        if (range && !names.empty() && names.back().size() == name.size()) {
+            std::string between = names.back();
+            std::size_t k = 0;
+            while (k < name.size() && between[k] == name[k]) ++k;
+            for (++between[k]; between[k] < name[k]; ++between[k]) names.push_back(between);
+        }
+        names.push_back(name);
+        std::size_t next = cell.find('`', end + 1);
+        range = next != std::string::npos && cell.substr(end + 1, next - end - 1).find("…") != std::string::npos;
+        at = end + 1;
+    }
+    return names;
+}
+
+// The README's table of pc.conf is the table of settings: every setting in its order,
+// the environment variable of each, and each fixed default in the row's default (one
+// of its `names`, or the whole cell).
+TEST(Settings, TheReadmesTableIsTheTableOfSettings) {
+    std::istringstream readme(merida::test::readFile(MERIDA_SOURCE_DIR "/README.md"));
+    std::string names, variables;  // one name after the other, each with a blank
+    bool inTable = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line.starts_with("| in `pc.conf` |")) inTable = true;
+        else if (inTable && !line.starts_with("|")) break;
+        if (!inTable || !line.starts_with("| `")) continue;
+        std::vector<std::string> cells;
+        for (std::size_t at = 1, bar; (bar = line.find(" |", at)) != std::string::npos; at = bar + 2)
+            cells.push_back(line.substr(at + 1, bar - at - 1));  // without the blanks around it
+        ASSERT_EQ(cells.size(), 4u) << line;
+        std::vector<std::string> row = namesIn(cells[0]), defaults = namesIn(cells[3]);
+        for (const std::string& n : row) {
+            const PcSetting* s = pcSetting(n);
+            if (s && s->fixedDefault) {
+                EXPECT_TRUE(cells[3] == s->fixedDefault || std::find(defaults.begin(), defaults.end(), s->fixedDefault) !=
+                                                               defaults.end())
+                    << n << ": " << line;
+            }
+        }
+        for (const std::string& n : row) names += n + " ";
+        for (const std::string& v : namesIn(cells[1])) variables += v + " ";
+    }
+    std::string table, environment;
+    for (const PcSetting& s : pcSettings()) {
+        table += std::string(s.name) + " ";
+        environment += "MERIDA_" + std::string(s.name) + " ";
+    }
+    EXPECT_EQ(names, table);
+    EXPECT_EQ(variables, environment);
 }
 
 // The same rule with a real other owner, which only root can give a file.
