@@ -2,11 +2,21 @@
 # folders from the lowest to the top, LISTED every file the build takes from them (both
 # comma-separated). A file's folder is its layer; main.cpp, beside the folders, belongs to
 # the top one. A file may include headers of its own folder and of the folders below.
+#
+# An include is judged by the file it reaches, not by how it is spelt: a quoted name is
+# looked up beside the including file first and then under the tree's root (the build's
+# one include directory), a name in angle brackets under the root; the path is
+# normalised, so "../handlers/x.h", <setup/handlers/x.h> and "setup/store/../handlers/x.h"
+# are all the same header. The directive may be spelt "#", "# include" or "%:include",
+# across a backslash line break too; an include through a macro cannot be followed and
+# is refused.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" layers "${LAYERS}")
 string(REPLACE "," ";" listed "${LISTED}")
 list(LENGTH layers top)
 math(EXPR top "${top} - 1")
+set(root ${SOURCE_DIR})
+set(setup_root ${SOURCE_DIR}/setup)
 
 set(faults "")
 set(index 0)
@@ -29,7 +39,27 @@ function(layer_of path out)
   endif()
 endfunction()
 
-file(GLOB_RECURSE present RELATIVE ${SOURCE_DIR}/setup ${SOURCE_DIR}/setup/*.h ${SOURCE_DIR}/setup/*.cpp)
+# The file an include of the file at `from` (absolute) reaches: `name` as written between
+# the quotes or brackets, `quoted` true for "...". Empty when it is found nowhere (the
+# compiler says so then).
+function(reached from name quoted out)
+  set(candidates "")
+  if(quoted)
+    cmake_path(GET from PARENT_PATH dir)
+    list(APPEND candidates "${dir}/${name}")
+  endif()
+  list(APPEND candidates "${root}/${name}")
+  foreach(c ${candidates})
+    cmake_path(SET c NORMALIZE "${c}")
+    if(EXISTS "${c}" AND NOT IS_DIRECTORY "${c}")
+      set(${out} "${c}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE present RELATIVE ${setup_root} ${setup_root}/*.h ${setup_root}/*.cpp)
 foreach(f ${present})
   layer_of(${f} level)
   if(level STREQUAL "")
@@ -39,15 +69,34 @@ foreach(f ${present})
   if(NOT f STREQUAL "main.cpp" AND NOT f IN_LIST listed)
     string(APPEND faults "setup/${f}: not in its folder's list in setup/CMakeLists.txt\n")
   endif()
-  file(STRINGS ${SOURCE_DIR}/setup/${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"setup/")
-  foreach(inc ${includes})
-    string(REGEX MATCH "\"setup/([^\"]+)\"" _ "${inc}")
-    set(header ${CMAKE_MATCH_1})
+  file(READ ${setup_root}/${f} text)
+  string(REPLACE "\\\n" "" text "${text}")
+  string(REGEX MATCHALL "(^|\n)[ \t]*(#|%:)[ \t]*include[^\n]*" directives "${text}")
+  foreach(d ${directives})
+    string(STRIP "${d}" d)
+    if(d MATCHES "include[ \t]*\"([^\"]+)\"")
+      set(quoted TRUE)
+    elseif(d MATCHES "include[ \t]*<([^>]+)>")
+      set(quoted FALSE)
+    else()
+      string(APPEND faults "setup/${f}: \"${d}\" names no header this check can follow\n")
+      continue()
+    endif()
+    set(name ${CMAKE_MATCH_1})
+    reached(${setup_root}/${f} "${name}" ${quoted} header)
+    if(header STREQUAL "")
+      continue()
+    endif()
+    cmake_path(IS_PREFIX setup_root "${header}" inside)
+    if(NOT inside)
+      continue()
+    endif()
+    cmake_path(RELATIVE_PATH header BASE_DIRECTORY ${setup_root} OUTPUT_VARIABLE header)
     layer_of(${header} below)
     if(below STREQUAL "")
       string(APPEND faults "setup/${f}: includes setup/${header}, which lies in no layer folder\n")
     elseif(below GREATER level)
-      string(APPEND faults "setup/${f} (layer ${level}) includes setup/${header} of layer ${below} above it\n")
+      string(APPEND faults "setup/${f} (layer ${level}) includes setup/${header} of layer ${below} above it (\"${d}\")\n")
     endif()
   endforeach()
 endforeach()
