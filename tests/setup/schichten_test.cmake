@@ -1,37 +1,47 @@
-# The layer check of setup held against includes planted in a copy of setup/: each row
-# adds one line to one file and says whether the check must refuse it. CHECK is the
-# check's script, SOURCE_DIR the tree, WORK a scratch folder; LAYERS and LISTED as for
-# the check itself.
+# The layer check of setup held against faults planted in a copy of setup/ and
+# tests/setup/: each row adds one line to a file ("plant") or moves a file or folder
+# ("move") and says whether the check must refuse the result. CHECK is the check's
+# script, SOURCE_DIR the tree, WORK a scratch folder; LAYERS and LISTED as for the check
+# itself.
 cmake_minimum_required(VERSION 3.25)
 
-# name | file the line goes into | the line | refused or passed
+# name | plant or move | the file (under WORK) | the line, or where it moves to | refused or passed
 set(rows
-  "nothing planted|store/parameter.cpp||passed"
-  "from the root, quoted|store/parameter.cpp|#include \"setup/handlers/finst.h\"|refused"
-  "from the root, in angle brackets|store/parameter.cpp|#include <setup/handlers/finst.h>|refused"
-  "relative to the file|store/parameter.cpp|#include \"../handlers/finst.h\"|refused"
-  "relative, through the root|store/parameter.cpp|#include \"../../setup/handlers/finst.h\"|refused"
-  "through a folder below|store/parameter.cpp|#include \"setup/messages/../handlers/finst.h\"|refused"
-  "blanks around the directive|store/parameter.cpp|  #  include   <setup/shell/start.h>|refused"
-  "digraph|store/parameter.cpp|%:include \"../engine/pfad.h\"|refused"
-  "across a line break|store/parameter.cpp|#include \\\n  \"../handlers/finst.h\"|refused"
-  "through a macro|store/parameter.cpp|#include FINST_H|refused"
-  "into no layer folder|store/parameter.cpp|#include \"../main.cpp\"|refused"
-  "relative, a layer below|engine/kopieren.cpp|#include \"../store/auswahl.h\"|passed"
-  "in angle brackets, a layer below|handlers/finst.cpp|#include <setup/engine/pfad.h>|passed"
-  "beside the file|handlers/finst.cpp|#include \"finst.h\"|passed")
+  "nothing planted|plant|setup/store/parameter.cpp||passed"
+  "from the root, quoted|plant|setup/store/parameter.cpp|#include \"setup/handlers/finst.h\"|refused"
+  "from the root, in angle brackets|plant|setup/store/parameter.cpp|#include <setup/handlers/finst.h>|refused"
+  "relative to the file|plant|setup/store/parameter.cpp|#include \"../handlers/finst.h\"|refused"
+  "relative, through the root|plant|setup/store/parameter.cpp|#include \"../../setup/handlers/finst.h\"|refused"
+  "through a folder below|plant|setup/store/parameter.cpp|#include \"setup/messages/../handlers/finst.h\"|refused"
+  "blanks around the directive|plant|setup/store/parameter.cpp|  #  include   <setup/shell/start.h>|refused"
+  "digraph|plant|setup/store/parameter.cpp|%:include \"../engine/pfad.h\"|refused"
+  "across a line break|plant|setup/store/parameter.cpp|#include \\\n  \"../handlers/finst.h\"|refused"
+  "through a macro|plant|setup/store/parameter.cpp|#include FINST_H|refused"
+  "into no layer folder|plant|setup/store/parameter.cpp|#include \"../main.cpp\"|refused"
+  "relative, a layer below|plant|setup/engine/kopieren.cpp|#include \"../store/auswahl.h\"|passed"
+  "in angle brackets, a layer below|plant|setup/handlers/finst.cpp|#include <setup/engine/pfad.h>|passed"
+  "beside the file|plant|setup/handlers/finst.cpp|#include \"finst.h\"|passed"
+  "a test of messages/ among shell's|move|tests/setup/messages/fehler_test.cpp|tests/setup/shell/fehler_test.cpp|refused"
+  "a test of store/ among handlers'|move|tests/setup/store/vorgabe_test.cpp|tests/setup/handlers/vorgabe_test.cpp|refused"
+  "a test folder of its own|move|tests/setup/engine|tests/setup/install|refused")
 
 set(failed "")
 foreach(row ${rows})
   string(REPLACE "|" ";" cells "${row}")
   list(GET cells 0 name)
-  list(GET cells 1 file)
-  list(GET cells 2 line)
-  list(GET cells 3 expected)
+  list(GET cells 1 action)
+  list(GET cells 2 file)
+  list(GET cells 3 line)
+  list(GET cells 4 expected)
   file(REMOVE_RECURSE ${WORK})
-  file(MAKE_DIRECTORY ${WORK})
+  file(MAKE_DIRECTORY ${WORK}/tests)
   file(COPY ${SOURCE_DIR}/setup DESTINATION ${WORK})
-  file(APPEND ${WORK}/setup/${file} "\n${line}\n")
+  file(COPY ${SOURCE_DIR}/tests/setup DESTINATION ${WORK}/tests)
+  if(action STREQUAL "plant")
+    file(APPEND ${WORK}/${file} "\n${line}\n")
+  else()
+    file(RENAME ${WORK}/${file} ${WORK}/${line})
+  endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${WORK} -DLAYERS=${LAYERS}
                           -DLISTED=${LISTED} -P ${CHECK}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -46,7 +56,7 @@ foreach(row ${rows})
 endforeach()
 file(REMOVE_RECURSE ${WORK})
 if(failed)
-  message(FATAL_ERROR "the layer check judged planted includes wrongly:\n${failed}")
+  message(FATAL_ERROR "the layer check judged planted faults wrongly:\n${failed}")
 endif()
 list(LENGTH rows n)
-message(STATUS "the layer check judged ${n} planted includes rightly")
+message(STATUS "the layer check judged ${n} planted faults rightly")
