@@ -20,12 +20,12 @@ namespace forms = merida::forms;
 
 std::string parameterDatei() { return std::string(parameterPfad.view()) + "MR40.PAR"; }
 
-int dateiKopieren(std::string_view datei, std::string_view diskette, Fenster protokoll) {
+KopierErgebnis dateiKopieren(std::string_view datei, std::string_view diskette, Fenster protokoll) {
     return kopierSchritt(datei, diskette, protokoll);
 }
 
-void kopierFehler(int code, Fenster& protokoll) {
-    kopierFehlerZeigen(code);
+void kopierFehler(const KopierErgebnis& ergebnis, Fenster& protokoll) {
+    kopierFehlerZeigen(ergebnis);
     protokollText(protokoll, "\n\nInstallation wurde abgebrochen!");
     protokollSchliessen(protokoll);
 }

@@ -15,10 +15,6 @@ namespace merida::setup {
 namespace dos = merida::dos;
 namespace forms = merida::forms;
 
-std::int16_t abbruch = 0;
-
-void fehlerZuruecksetzen() { abbruch = 0; }
-
 namespace {
 
 // A _cp literal kept in static storage, as a NUL-terminated CP437 text.
@@ -104,7 +100,6 @@ char kritischerFehler(std::uint16_t ax, std::uint16_t di) {
     fensterText(box, 2, -1, geraeteFehlerText(di & 0xFF));
     fensterText(box, 4, -1, "Wiederholen oder Abbrechen? (W/A)");
     char antwort = forms::waitForLetter('W', 'A');
-    if (antwort == 'A') abbruch = 1;
     fensterSchliessen(box);
     return antwort == 'A' ? 'C' : 'R';
 }
@@ -117,7 +112,10 @@ VerzeichnisSperre::VerzeichnisSperre(std::string_view datei, const dos::Resolved
         dos::Handle h = -1;
         int e = pfad ? dos::lockDirectoryOf(*pfad, h) : dos::lockDirectory(verzeichnis, h);
         if (e == 0) handle_ = h;
-        if (e != dos::kLockViolation) return;
+        if (e != dos::kLockViolation) {
+            fehler_ = e;
+            return;
+        }
         Fenster box = nullptr;
         warnungsFenster(box, 4, 56);
         fensterText(box, 1, -1, "Ein anderes Setup benutzt das Verzeichnis");

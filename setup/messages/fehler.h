@@ -10,17 +10,12 @@
 
 namespace merida::setup {
 
-// Set to 1 when the user gives up in the critical-error dialogue; the copy engine
-// clears it when it starts a file and reads it after a failure.
-extern std::int16_t abbruch;
-
-// abbruch as at program start.
-void fehlerZuruecksetzen();
-
 // The text of a critical-error code (low byte of DI): 0..12, above that "Unbek. Fehler".
 const char* geraeteFehlerText(int code);
 
-// The critical-error handler: box, German question, 'R' (retry) or 'C' (fail).
+// The critical-error handler: box, German question, 'R' (retry) or 'C' (fail). A
+// failed operation returns the error value of a failed critical error
+// (dos::isCriticalErrorValue): that is how its caller learns that the user gave up.
 char kritischerFehler(std::uint16_t ax, std::uint16_t di);
 
 // The lock on the directory of the DOS file path datei for one copy or save, held
@@ -39,9 +34,12 @@ public:
     bool aufgegeben() const { return aufgegeben_; }
     // The lock's handle (dos::lockDirectory), -1 when the directory could not be locked.
     int handle() const { return handle_; }
+    // Why it could not be locked (the DOS error of the look-up), 0 when it was.
+    int fehler() const { return fehler_; }
 
 private:
     int handle_ = -1;
+    int fehler_ = 0;
     bool aufgegeben_ = false;
 };
 

@@ -306,19 +306,19 @@ int programm(int argc, char** argv) {
     Fenster ladeBox = startBild(zeilen);
     // 13. the forms library
     std::string vvd = hostDatei("SETUP.VVD", "setup.vvd");
-    forms::Library* bibliothek = vvd.empty() ? nullptr : forms::openLibrary(vvd);
+    forms::Library* bibliothek = vvd.empty() ? nullptr : forms::openLibrary(vvd).library;
     if (!bibliothek) return ohneBibliothek();
     eigeneVerteilung(vvd);
     // 14. form windows get the drop shadow of the boxes
     forms::setFormShadow(forms::kShadowAttr, 2, 1);
     // 15. the menu tree with its callbacks and buffers
-    forms::Menu* menue = forms::loadMenu(bibliothek, "mainmenu", funktionsTabelle, datenTabelle);
-    std::string ladeFehler = forms::libraryError();
+    forms::LoadedMenu geladen = forms::loadMenu(bibliothek, "mainmenu", funktionsTabelle, datenTabelle);
+    forms::Menu* menue = geladen.menu;
     // 16.
     forms::closeLibrary(bibliothek);
     fensterSchliessen(ladeBox);
     // 17.
-    if (!menue) return ohneMenue(ladeFehler);
+    if (!menue) return ohneMenue(geladen.error);
     // 18. the transfer buffer of the copy engine: static storage, which cannot fail to
     // be there, so the "Zuwenig Speicher" end of this step cannot happen; it starts zeroed
     kopierPuffer.fill(0);

@@ -60,7 +60,7 @@ TEST(HostileLibrary, NumbersOutOfRangeEmptyMenusAndHugeWindowsAreLoadErrors) {
     struct Fall {
         const char* name;
         std::string text;
-        const char* error;  // part of libraryError(); null: loads
+        const char* error;  // part of the load's error; null: loads
     } faelle[] = {
         {"ten-digit width", library("window 0 0 5 99999999999 28\n"), "line 5: window"},
         {"digits beyond an int", library("window 0 0 5 99999999999999999999 28\n"), "line 5: window"},
@@ -84,13 +84,13 @@ TEST(HostileLibrary, NumbersOutOfRangeEmptyMenusAndHugeWindowsAreLoadErrors) {
         SCOPED_TRACE(f.name);
         forms::Library* lib = forms::openLibraryText(f.text);
         ASSERT_NE(lib, nullptr);
-        forms::Menu* m = forms::loadMenu(lib, "mainmenu", nullptr, nullptr);
+        forms::LoadedMenu m = forms::loadMenu(lib, "mainmenu", nullptr, nullptr);
         if (f.error) {
-            EXPECT_EQ(m, nullptr);
-            EXPECT_NE(forms::libraryError().find(f.error), std::string::npos) << forms::libraryError();
+            EXPECT_EQ(m.menu, nullptr);
+            EXPECT_NE(m.error.find(f.error), std::string::npos) << m.error;
         } else {
-            EXPECT_NE(m, nullptr) << forms::libraryError();
-            forms::freeMenuTree(m);
+            EXPECT_NE(m.menu, nullptr) << m.error;
+            forms::freeMenuTree(m.menu);
         }
         forms::closeLibrary(lib);
     }
@@ -123,22 +123,24 @@ TEST(HostileLibrary, OnlyRegularFilesWithinTheBoundAreRead) {
         std::string p = dir / ("vvd-" + std::to_string(&f - kFremde));
         f.make(p);
         auto t0 = std::chrono::steady_clock::now();
-        EXPECT_EQ(forms::openLibrary(p), nullptr);
+        forms::OpenedLibrary lib = forms::openLibrary(p);
+        EXPECT_EQ(lib.library, nullptr);
         EXPECT_LT(seconds(t0), 5.0);
-        EXPECT_NE(forms::libraryError().find("not a regular file"), std::string::npos) << forms::libraryError();
+        EXPECT_NE(lib.error.find("not a regular file"), std::string::npos) << lib.error;
     }
     std::string gross = dir / "gross.vvd";
     merida::test::writeFile(gross, std::string(forms::kMaxFileBytes, '#') + "\n");
-    forms::Library* lib = forms::openLibrary(gross);
-    ASSERT_NE(lib, nullptr);
-    EXPECT_EQ(forms::loadMenu(lib, "mainmenu", nullptr, nullptr), nullptr);
-    EXPECT_NE(forms::libraryError().find("larger than 1048576 bytes"), std::string::npos) << forms::libraryError();
-    forms::closeLibrary(lib);
+    forms::OpenedLibrary lib = forms::openLibrary(gross);
+    ASSERT_NE(lib.library, nullptr);
+    forms::LoadedMenu m = forms::loadMenu(lib.library, "mainmenu", nullptr, nullptr);
+    EXPECT_EQ(m.menu, nullptr);
+    EXPECT_NE(m.error.find("larger than 1048576 bytes"), std::string::npos) << m.error;
+    forms::closeLibrary(lib.library);
     // the bundled library is far inside the bound
     lib = forms::openLibrary(MERIDA_SOURCE_DIR "/data/setup.vvd");
-    ASSERT_NE(lib, nullptr);
-    EXPECT_TRUE(forms::libraryError().empty()) << forms::libraryError();
-    forms::closeLibrary(lib);
+    ASSERT_NE(lib.library, nullptr);
+    EXPECT_TRUE(lib.error.empty()) << lib.error;
+    forms::closeLibrary(lib.library);
 }
 
 TEST(HostileChoiceLists, OnlyRegularFilesAreReadAndOnlyTheirStart) {

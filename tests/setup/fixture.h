@@ -90,7 +90,6 @@ protected:
         dos::setCriticalHandler(nullptr);
         vorgabeZuruecksetzen();
         variablenZuruecksetzen();
-        fehlerZuruecksetzen();
         auswahlZuruecksetzen();
     }
 
