@@ -1,7 +1,9 @@
 # The layer check of setup (run by ctest as SetupLayers). LAYERS names setup's layer
 # folders from the lowest to the top, LISTED every file the build takes from them (both
 # comma-separated). A file's folder is its layer; main.cpp, beside the folders, belongs to
-# the top one. A file may include headers of its own folder and of the folders below.
+# the top one. A file may include headers of its own folder and of the folders below;
+# a file of a layer named in SCREENLESS none of the lowest layer (the screen's words and
+# boxes).
 #
 # An include is judged by the file it reaches, not by how it is spelt: a quoted name is
 # looked up beside the including file first and then under the tree's root (the build's
@@ -18,6 +20,7 @@
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" layers "${LAYERS}")
 string(REPLACE "," ";" listed "${LISTED}")
+string(REPLACE "," ";" screenless "${SCREENLESS}")
 list(LENGTH layers top)
 math(EXPR top "${top} - 1")
 set(root ${SOURCE_DIR})
@@ -115,6 +118,11 @@ foreach(f ${present})
       string(APPEND faults "setup/${f}: includes setup/${header}, which lies in no layer folder\n")
     elseif(below GREATER level)
       string(APPEND faults "setup/${f} (layer ${level}) includes setup/${header} of layer ${below} above it\n")
+    elseif(below EQUAL 0 AND NOT level EQUAL 0)
+      list(GET layers ${level} own)
+      if(own IN_LIST screenless)
+        string(APPEND faults "setup/${f} includes setup/${header}, but ${own}/ shows nothing: it returns what happened\n")
+      endif()
     endif()
   endforeach()
 endforeach()

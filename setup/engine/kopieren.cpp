@@ -14,9 +14,9 @@
 #include "platform/forms/screen.h"
 #include "platform/text/cp437.h"
 #include "setup/store/parameter.h"
+#include "setup/store/sperre.h"
 #include "setup/store/variablen.h"
 #include "setup/engine/protokoll.h"
-#include "setup/messages/fehler.h"
 
 namespace merida::setup {
 

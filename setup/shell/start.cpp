@@ -23,6 +23,7 @@
 #include "platform/forms/terminal.h"
 #include "platform/text/cp437.h"
 #include "setup/store/auswahl.h"
+#include "setup/store/sperre.h"
 #include "setup/store/variablen.h"
 #include "setup/engine/batch.h"
 #include "setup/engine/kopieren.h"
@@ -296,6 +297,8 @@ int programm(int argc, char** argv) {
     // 5. clear the screen (the first paint)
     forms::initScreen(zeilen, 80);
     forms::refresh();
+    // (from here a directory another setup holds is asked about in a box)
+    belegtFrageSetzen(verzeichnisBelegt);
     // 6. the choice lists; their result is not looked at
     auswahlDatei.clear();
     auswahlLesen(hostDatei("SETUP.CL", "setup.cl"));

@@ -198,18 +198,19 @@ TEST_F(HostileParameters, FifosDevicesAndHugeFilesNeverHangTheReader) {
         boxes = 0;
         shown.clear();
         auto t0 = std::chrono::steady_clock::now();
-        parameterLesen("C:\\MR40.PAR");
+        int fehler = parameterLesen("C:\\MR40.PAR");
         EXPECT_LT(seconds(t0), 5.0);
-        EXPECT_EQ(boxes, 1);
+        EXPECT_NE(fehler, 0);
+        EXPECT_EQ(boxes, 0);  // the caller shows the box
         EXPECT_EQ(arbeitsSatz, kParameterSaetze[0]);
         if (std::string(f.name) != "folder") {
-            EXPECT_NE(shown.find("Datei nicht gefunden"), std::string::npos) << shown;
+            EXPECT_EQ(fehler, kEnoent);
         }
     }
     fs::remove_all(dir / "c/MR40.PAR");
     merida::test::writeFile(dir / "c/MR40.PAR", std::string(3 << 20, 'y'));
     boxes = 0;
-    parameterLesen("C:\\MR40.PAR");
+    EXPECT_EQ(parameterLesen("C:\\MR40.PAR"), 0);
     EXPECT_EQ(boxes, 0);
     EXPECT_EQ(zeile(arbeitsSatz, 1), std::string(kZeilenLaenge, 'y'));
     EXPECT_EQ(zeile(arbeitsSatz, 2), zeile(kParameterSaetze[0], 2));
@@ -241,7 +242,7 @@ struct Schreiber {
 };
 const Schreiber kSchreiber[] = {
     {"00000000.$$$", "MR40.EXE", [] { return kopiereDatei("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE") == kKopiert; }},
-    {"MR40.$$$", "MR40.PAR", [] { return parameterSchreiben("C:\\MERIDA\\MR40.PAR"); }},
+    {"MR40.$$$", "MR40.PAR", [] { return parameterSchreiben("C:\\MERIDA\\MR40.PAR") == 0; }},
     {"MERIDA.$$$", "MERIDA.BAT", [] { return startBatchSchreiben() == Geschrieben::Beide; }},
 };
 

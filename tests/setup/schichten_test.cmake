@@ -1,8 +1,8 @@
 # The layer check of setup held against faults planted in a copy of setup/ and
 # tests/setup/: each row adds one line to a file ("plant") or moves a file or folder
 # ("move") and says whether the check must refuse the result. CHECK is the check's
-# script, SOURCE_DIR the tree, WORK a scratch folder; LAYERS and LISTED as for the check
-# itself.
+# script, SOURCE_DIR the tree, WORK a scratch folder; LAYERS, LISTED and SCREENLESS as
+# for the check itself.
 cmake_minimum_required(VERSION 3.25)
 
 # name | plant or move | the file (under WORK) | the line, or where it moves to | refused or passed
@@ -21,6 +21,9 @@ set(rows
   "relative, a layer below|plant|setup/engine/kopieren.cpp|#include \"../store/auswahl.h\"|passed"
   "in angle brackets, a layer below|plant|setup/handlers/finst.cpp|#include <setup/engine/pfad.h>|passed"
   "beside the file|plant|setup/handlers/finst.cpp|#include \"finst.h\"|passed"
+  "the boxes into store/|plant|setup/store/parameter.cpp|#include \"setup/messages/meldung.h\"|refused"
+  "the boxes into store/, relative|plant|setup/store/vorgabe.cpp|#include \"../messages/fehler.h\"|refused"
+  "the boxes above store/|plant|setup/handlers/finst.cpp|#include <setup/messages/meldung.h>|passed"
   "a test of messages/ among shell's|move|tests/setup/messages/fehler_test.cpp|tests/setup/shell/fehler_test.cpp|refused"
   "a test of store/ among handlers'|move|tests/setup/store/vorgabe_test.cpp|tests/setup/handlers/vorgabe_test.cpp|refused"
   "a test folder of its own|move|tests/setup/engine|tests/setup/install|refused")
@@ -43,7 +46,7 @@ foreach(row ${rows})
     file(RENAME ${WORK}/${file} ${WORK}/${line})
   endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${WORK} -DLAYERS=${LAYERS}
-                          -DLISTED=${LISTED} -P ${CHECK}
+                          -DLISTED=${LISTED} -DSCREENLESS=${SCREENLESS} -P ${CHECK}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(rc EQUAL 0)
     set(got passed)
