@@ -1,12 +1,30 @@
 # The layer check of setup (run by ctest as SetupLayers). LAYERS names setup's layer
 # folders from the lowest to the top, LISTED every file the build takes from them (both
 # comma-separated). A file's folder is its layer; main.cpp, beside the folders, belongs to
-# the top one. A file may include headers of its own folder and of the folders below.
+# the top one. A file may include headers of its own folder and of the folders below;
+# a file of a layer named in SCREENLESS none of the lowest layer (the screen's words and
+# boxes).
+#
+# An include is judged by the file it reaches, not by how it is spelt: a quoted name is
+# looked up beside the including file first and then under the tree's root (the build's
+# one include directory), a name in angle brackets under the root; the path is
+# normalised, so "../handlers/x.h", <setup/handlers/x.h> and "setup/store/../handlers/x.h"
+# are all the same header. The directive may be spelt "#", "# include" or "%:include",
+# across a backslash line break too; an include through a macro cannot be followed and
+# is refused.
+#
+# The tests mirror the layers: tests/setup/ holds one folder for each layer and no other,
+# and each test in a layer's folder reaches a header of that layer (directly or through
+# the shared headers of tests/setup/); a test of the top layer may run the program
+# setup instead.
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" layers "${LAYERS}")
 string(REPLACE "," ";" listed "${LISTED}")
+string(REPLACE "," ";" screenless "${SCREENLESS}")
 list(LENGTH layers top)
 math(EXPR top "${top} - 1")
+set(root ${SOURCE_DIR})
+set(setup_root ${SOURCE_DIR}/setup)
 
 set(faults "")
 set(index 0)
@@ -29,7 +47,52 @@ function(layer_of path out)
   endif()
 endfunction()
 
-file(GLOB_RECURSE present RELATIVE ${SOURCE_DIR}/setup ${SOURCE_DIR}/setup/*.h ${SOURCE_DIR}/setup/*.cpp)
+# The file an include of the file at `from` (absolute) reaches: `name` as written between
+# the quotes or brackets, `quoted` true for "...". Empty when it is found nowhere (the
+# compiler says so then).
+function(reached from name quoted out)
+  set(candidates "")
+  if(quoted)
+    cmake_path(GET from PARENT_PATH dir)
+    list(APPEND candidates "${dir}/${name}")
+  endif()
+  list(APPEND candidates "${root}/${name}")
+  foreach(c ${candidates})
+    cmake_path(SET c NORMALIZE "${c}")
+    if(EXISTS "${c}" AND NOT IS_DIRECTORY "${c}")
+      set(${out} "${c}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# The files the include directives of `file` reach, absolute; a directive that names no
+# header literally comes as "?" and the directive.
+function(includes_of file out)
+  set(result "")
+  file(READ ${file} text)
+  string(REPLACE "\\\n" "" text "${text}")
+  string(REGEX MATCHALL "(^|\n)[ \t]*(#|%:)[ \t]*include[^\n]*" directives "${text}")
+  foreach(d ${directives})
+    string(STRIP "${d}" d)
+    if(d MATCHES "include[ \t]*\"([^\"]+)\"")
+      set(quoted TRUE)
+    elseif(d MATCHES "include[ \t]*<([^>]+)>")
+      set(quoted FALSE)
+    else()
+      list(APPEND result "?${d}")
+      continue()
+    endif()
+    reached(${file} "${CMAKE_MATCH_1}" ${quoted} header)
+    if(NOT header STREQUAL "")
+      list(APPEND result "${header}")
+    endif()
+  endforeach()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE present RELATIVE ${setup_root} ${setup_root}/*.h ${setup_root}/*.cpp)
 foreach(f ${present})
   layer_of(${f} level)
   if(level STREQUAL "")
@@ -39,16 +102,83 @@ foreach(f ${present})
   if(NOT f STREQUAL "main.cpp" AND NOT f IN_LIST listed)
     string(APPEND faults "setup/${f}: not in its folder's list in setup/CMakeLists.txt\n")
   endif()
-  file(STRINGS ${SOURCE_DIR}/setup/${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"setup/")
-  foreach(inc ${includes})
-    string(REGEX MATCH "\"setup/([^\"]+)\"" _ "${inc}")
-    set(header ${CMAKE_MATCH_1})
+  includes_of(${setup_root}/${f} headers)
+  foreach(header ${headers})
+    if(header MATCHES "^\\?(.*)")
+      string(APPEND faults "setup/${f}: \"${CMAKE_MATCH_1}\" names no header this check can follow\n")
+      continue()
+    endif()
+    cmake_path(IS_PREFIX setup_root "${header}" inside)
+    if(NOT inside)
+      continue()
+    endif()
+    cmake_path(RELATIVE_PATH header BASE_DIRECTORY ${setup_root} OUTPUT_VARIABLE header)
     layer_of(${header} below)
     if(below STREQUAL "")
       string(APPEND faults "setup/${f}: includes setup/${header}, which lies in no layer folder\n")
     elseif(below GREATER level)
       string(APPEND faults "setup/${f} (layer ${level}) includes setup/${header} of layer ${below} above it\n")
+    elseif(below EQUAL 0 AND NOT level EQUAL 0)
+      list(GET layers ${level} own)
+      if(own IN_LIST screenless)
+        string(APPEND faults "setup/${f} includes setup/${header}, but ${own}/ shows nothing: it returns what happened\n")
+      endif()
     endif()
+  endforeach()
+endforeach()
+
+# The layers of setup whose headers `file` reaches, directly or through the headers of
+# tests/setup/ (each read once).
+set(tests_root ${SOURCE_DIR}/tests/setup)
+function(layers_reached file out)
+  set(result "")
+  set(todo ${file})
+  set(seen "")
+  while(todo)
+    list(POP_FRONT todo current)
+    list(APPEND seen ${current})
+    includes_of(${current} headers)
+    foreach(header ${headers})
+      cmake_path(IS_PREFIX setup_root "${header}" in_setup)
+      cmake_path(IS_PREFIX tests_root "${header}" in_tests)
+      if(in_setup)
+        cmake_path(RELATIVE_PATH header BASE_DIRECTORY ${setup_root} OUTPUT_VARIABLE rel)
+        layer_of(${rel} level)
+        list(APPEND result ${level})
+      elseif(in_tests AND NOT header IN_LIST seen AND NOT header IN_LIST todo)
+        list(APPEND todo ${header})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB entries LIST_DIRECTORIES true RELATIVE ${tests_root} ${tests_root}/*)
+foreach(e ${entries})
+  if(IS_DIRECTORY ${tests_root}/${e} AND NOT e IN_LIST layers)
+    string(APPEND faults "tests/setup/${e}: a folder of no layer of setup (${LAYERS})\n")
+  endif()
+endforeach()
+list(GET layers ${top} top_layer)
+foreach(layer ${layers})
+  if(NOT IS_DIRECTORY ${tests_root}/${layer})
+    string(APPEND faults "tests/setup/${layer}: missing, the tests of setup/${layer}/ have no folder\n")
+    continue()
+  endif()
+  file(GLOB tests ${tests_root}/${layer}/*.cpp)
+  foreach(t ${tests})
+    layers_reached(${t} reached_levels)
+    if(level_of_${layer} IN_LIST reached_levels)
+      continue()
+    endif()
+    if(layer STREQUAL top_layer)
+      file(STRINGS ${t} runs REGEX "MERIDA_BIN_DIR.*/setup['\"]")
+      if(runs)
+        continue()
+      endif()
+    endif()
+    cmake_path(RELATIVE_PATH t BASE_DIRECTORY ${SOURCE_DIR} OUTPUT_VARIABLE shown)
+    string(APPEND faults "${shown}: reaches no header of setup/${layer}/, so it tests another layer's work\n")
   endforeach()
 endforeach()
 

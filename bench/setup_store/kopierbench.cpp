@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     for (const auto& e : std::filesystem::directory_iterator(quelle)) {
         if (!e.is_regular_file()) continue;
         std::string name = e.path().filename().string();
-        int r = schritt ? merida::setup::kopierSchritt(name, "DISK#2", nullptr)
-                        : merida::setup::kopiereNeu("B:\\" + name, "A:\\" + name, "");
+        int r = schritt ? merida::setup::kopierSchritt(name, "DISK#2", nullptr).code
+                        : merida::setup::kopiereNeu("B:\\" + name, "A:\\" + name, "").code;
         if (r != 0) {
             std::fprintf(stderr, "%s: code %d\n", name.c_str(), r);
             ++fehler;

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     merida::fuzz::typeKeys(keys, keyCount);
     forms::Library* lib = forms::openLibraryText(std::string_view(reinterpret_cast<const char*>(data), textSize));
     // First pass without buffers: which buffers do the forms name, and of what size?
-    forms::Menu* probe = forms::loadMenu(lib, "mainmenu", kFunctions, nullptr);
+    forms::Menu* probe = forms::loadMenu(lib, "mainmenu", kFunctions, nullptr).menu;
     std::map<std::string, std::size_t> sizes;
     if (probe) {
         std::set<forms::Menu*> seen;
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         table.push_back({name.c_str(), buffers.back().data(), n, nullptr, &choices});
     }
     table.push_back({nullptr, nullptr, 0, nullptr, nullptr});
-    forms::Menu* root = forms::loadMenu(lib, "mainmenu", kFunctions, table.data());
+    forms::Menu* root = forms::loadMenu(lib, "mainmenu", kFunctions, table.data()).menu;
     if (offByOne && !sizes.empty() && root) __builtin_trap();  // a wrong buffer size must not load
     if (root) {
         forms::runMenu(root);

@@ -36,8 +36,6 @@ struct FormDef {
     Form form;  // a template; loadMenu copies it
 };
 
-std::string gLastError;
-
 bool tokenize(const std::string& line, std::vector<Token>& out, std::string& err) {
     out.clear();
     std::size_t i = 0;
@@ -317,39 +315,33 @@ Callback findFunction(const FunctionEntry* table, std::string_view name) {
 }
 
 Library* openLibraryText(std::string_view utf8) {
-    gLastError.clear();
     auto* lib = new Library;
-    if (!parse(*lib, utf8)) gLastError = lib->parseError;
+    parse(*lib, utf8);
     return lib;
 }
 
-Library* openLibrary(const std::string& hostPath) {
+OpenedLibrary openLibrary(const std::string& hostPath) {
     std::string bytes;
     switch (readRegularFile(hostPath, kMaxFileBytes, bytes)) {
-    case HostRead::Missing:
-        gLastError = "cannot open " + hostPath + " (missing, or not a regular file)";
-        return nullptr;
+    case HostRead::Missing: return {nullptr, "cannot open " + hostPath + " (missing, or not a regular file)"};
     case HostRead::TooLarge: {
-        gLastError.clear();
         auto* lib = new Library;
         lib->parseError = "forms library " + hostPath + ": larger than " + std::to_string(kMaxFileBytes) + " bytes";
-        gLastError = lib->parseError;
-        return lib;
+        return {lib, lib->parseError};
     }
     case HostRead::Ok: break;
     }
-    return openLibraryText(bytes);
+    Library* lib = openLibraryText(bytes);
+    return {lib, lib->parseError};
 }
 
 void closeLibrary(Library* lib) { delete lib; }
 
-const std::string& libraryError() { return gLastError; }
-
 namespace {
 
 // One loadMenu: the library, the tables to bind by name, what has been made so far (a
-// form or menu reached twice is made once), and whether all went well (libraryError
-// holds the last reason when not).
+// form or menu reached twice is made once), and why it went wrong (empty while all
+// goes well).
 struct Builder {
     const Library& lib;
     const FunctionEntry* functions;
@@ -358,9 +350,10 @@ struct Builder {
     std::map<std::string, Menu*> madeMenus{};
     std::map<std::string, Form*> madeForms{};
     bool ok = true;
+    std::string error{};
 
     void fail(std::string why) {
-        gLastError = std::move(why);
+        error = std::move(why);
         ok = false;
     }
 };
@@ -442,22 +435,17 @@ Menu* makeMenu(Builder& b, const std::string& name, int depth) {
 
 }  // namespace
 
-Menu* loadMenu(Library* lib, std::string_view name, const FunctionEntry* functions, const DataEntry* data) {
-    if (!lib) return nullptr;
-    if (!lib->parseError.empty()) {
-        gLastError = lib->parseError;
-        return nullptr;
-    }
-    gLastError.clear();
+LoadedMenu loadMenu(Library* lib, std::string_view name, const FunctionEntry* functions, const DataEntry* data) {
+    if (!lib) return {nullptr, "no library"};
+    if (!lib->parseError.empty()) return {nullptr, lib->parseError};
     Builder b{*lib, functions, data};
     Menu* root = makeMenu(b, std::string(name), 0);
     if (!b.ok || !root) {
         for (Form* f : b.tree->forms) freeForm(f);
-        if (gLastError.empty()) gLastError = "menu cannot be loaded";
-        return nullptr;
+        return {nullptr, b.error.empty() ? "menu cannot be loaded" : b.error};
     }
     trees()[root] = std::move(b.tree);
-    return root;
+    return {root, ""};
 }
 
 void freeMenuTree(Menu* root) {

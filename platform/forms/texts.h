@@ -3,7 +3,7 @@
 // for a program that sets none, and the runtime has no other words of its own.
 //
 // Diagnostics follow one rule: what a user reads comes from these texts, in the
-// program's language; what a developer reads (libraryError, the reasons written to
+// program's language; what a developer reads (the errors of a library's open and load, the reasons written to
 // stderr) is English and is never shown on the screen by the runtime.
 //
 // Screen texts are CP437; the console texts are UTF-8 (they are written to the

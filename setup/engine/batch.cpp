@@ -12,6 +12,7 @@
 #include "platform/dos/settings.h"
 #include "platform/text/cp437.h"
 #include "setup/store/parameter.h"
+#include "setup/store/sperre.h"
 #include "setup/store/variablen.h"
 #include "setup/store/vorgabe.h"
 #include "setup/messages/fehler.h"
@@ -93,8 +94,9 @@ Geschrieben startBatchSchreiben() {
         return Geschrieben::Nichts;
     }
     einstellungenUebernehmen(0);
-    bool par = parameterSchreiben(std::string(parameterPfad.view()) + "MR40.PAR");
-    return par ? Geschrieben::Beide : Geschrieben::NurBatch;
+    int par = parameterSchreiben(std::string(parameterPfad.view()) + "MR40.PAR");
+    if (par != 0 && par != kNichtGewartet) parameterFehler(par);
+    return par == 0 ? Geschrieben::Beide : Geschrieben::NurBatch;
 }
 
 namespace {

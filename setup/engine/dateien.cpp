@@ -56,13 +56,13 @@ std::vector<Kopie> kopierListe(KopierForm form) {
     return liste;
 }
 
-int dateienKopieren(Fenster protokoll) {
+KopierErgebnis dateienKopieren(Fenster protokoll) {
     for (const Kopie& k : kopierListe()) {
-        int r = k.ziel == ZielVerzeichnis::Programm ? kopierSchritt(k.datei, k.diskette, protokoll)
-                                                    : kopierSchrittZeichnung(k.datei, k.diskette, protokoll);
-        if (r != 0) return r;
+        KopierErgebnis r = k.ziel == ZielVerzeichnis::Programm ? kopierSchritt(k.datei, k.diskette, protokoll)
+                                                               : kopierSchrittZeichnung(k.datei, k.diskette, protokoll);
+        if (r.code != 0) return r;
     }
-    return 0;
+    return {};
 }
 
 }  // namespace merida::setup

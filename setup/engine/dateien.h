@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "setup/engine/kopieren.h"
 #include "setup/messages/meldung.h"
 
 namespace merida::setup {
@@ -83,8 +84,8 @@ std::vector<Kopie> kopierListe();
 // derived from an empty choice stays empty, a file the copy cannot find.
 std::vector<Kopie> kopierListe(KopierForm form);
 
-// Copies them with the installation copy step, the log lines into protokoll. 0 when
-// every step gave 0, else the first failure's code (2, 4, 5, 7), which ends the list.
-int dateienKopieren(Fenster protokoll);
+// Copies them with the installation copy step, the log lines into protokoll. Code 0
+// when every step gave 0, else the first failure (2, 4, 5, 7), which ends the list.
+KopierErgebnis dateienKopieren(Fenster protokoll);
 
 }  // namespace merida::setup

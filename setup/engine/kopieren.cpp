@@ -7,15 +7,16 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dos/critical.h"
 #include "platform/dos/files.h"
 #include "platform/dos/drives.h"
 #include "platform/forms/keys.h"
 #include "platform/forms/screen.h"
 #include "platform/text/cp437.h"
 #include "setup/store/parameter.h"
+#include "setup/store/sperre.h"
 #include "setup/store/variablen.h"
 #include "setup/engine/protokoll.h"
-#include "setup/messages/fehler.h"
 
 namespace merida::setup {
 
@@ -49,41 +50,47 @@ std::uint32_t blockPruefsumme(std::uint32_t offset, std::size_t laenge) {
 
 namespace {
 
-// Reads n bytes at offset into the buffer; false on any failure or a short read. (The
-// buffer is not cleared first: a block that is read short is an error, and nothing
-// past n bytes is looked at.)
-bool blockLesen(dos::Handle h, std::uint32_t offset, std::size_t n) {
+// A block moved short of its length, where a DOS error would stand.
+constexpr int kZuKurz = -1;
+
+// Reads n bytes at offset into the buffer; 0, the DOS error, or kZuKurz for a short
+// read. (The buffer is not cleared first: a block that is read short is an error, and
+// nothing past n bytes is looked at.)
+int blockLesen(dos::Handle h, std::uint32_t offset, std::size_t n) {
     std::uint32_t pos = 0;
-    if (dos::seekFile(h, offset, 0, pos) != 0 || pos != offset) return false;
+    if (int e = dos::seekFile(h, offset, 0, pos)) return e;
+    if (pos != offset) return kZuKurz;
     std::size_t gelesen = 0;
-    return dos::readFile(h, kopierPuffer.data(), n, gelesen) == 0 && gelesen == n;
+    if (int e = dos::readFile(h, kopierPuffer.data(), n, gelesen)) return e;
+    return gelesen == n ? 0 : kZuKurz;
 }
 
-bool blockSchreiben(dos::Handle h, std::uint32_t offset, std::size_t n) {
+int blockSchreiben(dos::Handle h, std::uint32_t offset, std::size_t n) {
     std::uint32_t pos = 0;
-    if (dos::seekFile(h, offset, 0, pos) != 0 || pos != offset) return false;
+    if (int e = dos::seekFile(h, offset, 0, pos)) return e;
+    if (pos != offset) return kZuKurz;
     std::size_t geschrieben = 0;
-    return dos::writeFile(h, kopierPuffer.data(), n, geschrieben) == 0 && geschrieben == n;
+    if (int e = dos::writeFile(h, kopierPuffer.data(), n, geschrieben)) return e;
+    return geschrieben == n ? 0 : kZuKurz;
 }
 
-// A failure's code: 7 when the user gave up in the critical-error prompt.
-int ergebnis(int code) { return abbruch ? kAbgebrochen : code; }
-
-// What the last failed copy knows beyond its code, for kopierFehlerZeigen: the DOS error
-// that named the cause and the path it concerns.
-struct Grund {
-    int code = 0;
-    int dosFehler = 0;
-    std::string pfad;
+// One copy's account of the DOS calls it made: whether the user gave up in a
+// critical-error prompt on any of them, which turns every failure after it into 7. The
+// call then failed with the error value of a failed critical error while a handler was
+// there to ask him; without one, DOS fails the call at once and nobody gave up.
+struct Lauf {
+    bool aufgegeben = false;
+    // e, noted.
+    int operator()(int e) {
+        if (dos::isCriticalErrorValue(e) && dos::criticalHandler()) aufgegeben = true;
+        return e;
+    }
+    KopierErgebnis ende(int code) const { return {aufgegeben ? kAbgebrochen : code, 0, {}}; }
+    // A failure with a named cause.
+    KopierErgebnis ende(int code, int dosFehler, std::string_view pfad) const {
+        return {aufgegeben ? kAbgebrochen : code, dosFehler, std::string(pfad)};
+    }
 };
-Grund gGrund;
-
-// The code of a failure with a named cause.
-int mitGrund(int code, int dosFehler, std::string_view pfad) {
-    code = ergebnis(code);
-    gGrund = Grund{code, dosFehler, std::string(pfad)};
-    return code;
-}
 
 // The directory part of a DOS file path, with its backslash.
 std::string_view verzeichnisVon(std::string_view pfad) {
@@ -93,21 +100,21 @@ std::string_view verzeichnisVon(std::string_view pfad) {
 
 }  // namespace
 
-void kopierFehlerZeigen(int code) {
+void kopierFehlerZeigen(const KopierErgebnis& ergebnis) {
     std::string_view zeile1;
-    if (code == gGrund.code && gGrund.dosFehler == dos::kAccessDenied)
-        zeile1 = gGrund.code == kSchreibfehler ? "Zugriff auf das Verzeichnis wurde verweigert:"
-                                               : "Zugriff auf die Datei wurde verweigert:";
+    if (ergebnis.dosFehler == dos::kAccessDenied)
+        zeile1 = ergebnis.code == kSchreibfehler ? "Zugriff auf das Verzeichnis wurde verweigert:"
+                                                 : "Zugriff auf die Datei wurde verweigert:";
     static constexpr auto kZuGross = "Die Datei ist zu groß für DOS (4 GB oder mehr):"_cp;
-    if (code == gGrund.code && gGrund.dosFehler == dos::kFileTooLarge) zeile1 = kZuGross;
+    if (ergebnis.dosFehler == dos::kFileTooLarge) zeile1 = kZuGross;
     if (zeile1.empty()) {
-        if (code == kNichtOeffnbar) nichtGefundenMelden();
+        if (ergebnis.code == kNichtOeffnbar) nichtGefundenMelden(ergebnis.pfad);
         return;
     }
     Fenster box = nullptr;
     warnungsFenster(box, 4, 60);
     fensterText(box, 1, -1, zeile1);
-    fensterText(box, 2, -1, gGrund.pfad);
+    fensterText(box, 2, -1, ergebnis.pfad);
     weiterTaste(box);
 }
 
@@ -115,44 +122,45 @@ namespace {
 
 // The copy; zielPfad, when given, is the caller's look-up of the target, under whose
 // name the finished copy is put without looking for the name again.
-int kopieren(std::string_view ziel, std::string_view quelle, const dos::ResolvedPath* zielPfad) {
+KopierErgebnis kopieren(std::string_view ziel, std::string_view quelle, const dos::ResolvedPath* zielPfad) {
     std::uint32_t offset = 0;
-    abbruch = 0;
-    gGrund = Grund{};
+    Lauf lauf;
     // The source is only read: opening it for writing would fail on a write-protected
     // diskette or a read-only medium for no gain. Only a disk file is copied: a FIFO, a
     // device or a folder is as missing as no file at all.
     dos::Handle q;
-    if (int e = dos::openFile(quelle, dos::kRead, q)) {
+    if (int e = lauf(dos::openFile(quelle, dos::kRead, q))) {
         kurzFenster("Open failed");
         // (DOS denies the open of a folder, too.)
         std::uint8_t attribute = 0;
-        if (e == dos::kAccessDenied && dos::getFileAttributes(quelle, attribute) == 0 && !(attribute & dos::kDirectory))
-            return mitGrund(kLesefehler, e, quelle);
-        return ergebnis(kNichtOeffnbar);
+        if (e == dos::kAccessDenied && lauf(dos::getFileAttributes(quelle, attribute)) == 0 &&
+            !(attribute & dos::kDirectory))
+            return lauf.ende(kLesefehler, e, quelle);
+        return lauf.ende(kNichtOeffnbar);
     }
     // One look at the open source: a disk file or not, its length, date, time,
     // attributes and execute bits. A DOS file ends before 4 GiB; a longer one is refused
     // whole, never copied short.
     dos::FileStatus stand;
-    int e = dos::fileStatus(q, stand);
+    int e = lauf(dos::fileStatus(q, stand));
     if (e == 0 && stand.device) {
         dos::closeFile(q);
         kurzFenster("Open failed");
-        return ergebnis(kNichtOeffnbar);
+        return lauf.ende(kNichtOeffnbar);
     }
     if (e != 0) {
         dos::closeFile(q);
         kurzFenster("LESEFEHLER");
-        return mitGrund(kLesefehler, e, quelle);
+        return lauf.ende(kLesefehler, e, quelle);
     }
     std::uint32_t laenge = stand.size;
     // No other setup writes into the directory while the copy is under way: they would
     // share the temporary file.
     VerzeichnisSperre sperre(ziel, zielPfad);
+    lauf(sperre.fehler());
     if (sperre.aufgegeben()) {
         dos::closeFile(q);
-        return kAbgebrochen;
+        return {kAbgebrochen, 0, {}};
     }
     // The temporary file goes into the directory the lock holds open, without a look-up
     // of its name (it has no letters); a directory that could not be locked is left to
@@ -160,30 +168,31 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
     std::string temp = std::string(verzeichnisVon(ziel)) + std::string(kKopierName);
     dos::Handle z;
     int gesperrt = sperre.handle();
-    if (int e = gesperrt >= 0 ? dos::createTemporaryFile(gesperrt, kKopierName, z) : dos::createTemporaryFile(temp, z)) {
+    if (int e = lauf(gesperrt >= 0 ? dos::createTemporaryFile(gesperrt, kKopierName, z)
+                                   : dos::createTemporaryFile(temp, z))) {
         dos::closeFile(q);
         if (e == dos::kAccessDenied || e == dos::kFileExists || e == dos::kDiskFull) {
             kurzFenster("SCHREIBFEHLER");
-            return mitGrund(kSchreibfehler, e, verzeichnisVon(ziel));
+            return lauf.ende(kSchreibfehler, e, verzeichnisVon(ziel));
         }
         kurzFenster("Open failed");
-        return ergebnis(kNichtOeffnbar);
+        return lauf.ende(kNichtOeffnbar);
     }
     // A copy given up leaves nothing in the directory.
     auto abbrechen = [&](std::string_view meldung, int code) {
         kurzFenster(meldung);
         dos::closeFile(q);
         dos::dropTemporaryFile(z);
-        return ergebnis(code);
+        return lauf.ende(code);
     };
 
     int versuche = 0;
     while (offset < laenge) {
         std::size_t n = laenge - offset >= kBlockLaenge ? kBlockLaenge : laenge - offset;
-        if (!blockLesen(q, offset, n)) return abbrechen("LESEFEHLER", kLesefehler);
+        if (lauf(blockLesen(q, offset, n))) return abbrechen("LESEFEHLER", kLesefehler);
         std::uint32_t c1 = blockPruefsumme(offset, n);
-        if (!blockSchreiben(z, offset, n)) return abbrechen("SCHREIBFEHLER", kSchreibfehler);
-        if (!blockLesen(z, offset, n)) return abbrechen("LESEFEHLER", kLesefehler);
+        if (lauf(blockSchreiben(z, offset, n))) return abbrechen("SCHREIBFEHLER", kSchreibfehler);
+        if (lauf(blockLesen(z, offset, n))) return abbrechen("LESEFEHLER", kLesefehler);
         std::uint32_t c2 = blockPruefsumme(offset, n);
         if (c1 == c2) {
             offset += static_cast<std::uint32_t>(n);
@@ -193,31 +202,29 @@ int kopieren(std::string_view ziel, std::string_view quelle, const dos::Resolved
         }
     }
 
-    dos::setFileDateTime(z, stand.date, stand.time);
-    dos::setExecuteBits(z, stand.executeBits);  // a driver program stays startable on the host
+    lauf(dos::setFileDateTime(z, stand.date, stand.time));
+    lauf(dos::setExecuteBits(z, stand.executeBits));  // a driver program stays startable on the host
     // The copy was created afresh and has no attributes of its own yet; it gets them
     // before its name, on the file itself.
     std::uint8_t attribute = stand.attributes & (dos::kReadOnly | dos::kHidden | dos::kSystem | dos::kArchive);
-    if (attribute != 0) dos::setFileAttributes(z, attribute);
+    if (attribute != 0) lauf(dos::setFileAttributes(z, attribute));
     dos::closeFile(q);
     // Only the whole copy gets the target's name. It never replaces one that another
     // program made under that name meanwhile, in any spelling: that one is there, and
     // this copy is given up.
     dos::ResolvedPath pfad;
     int fertig = 0;
-    if (!zielPfad && (fertig = dos::resolvePath(ziel, pfad, true)) == 0) zielPfad = &pfad;
+    if (!zielPfad && (fertig = lauf(dos::resolvePath(ziel, pfad, true))) == 0) zielPfad = &pfad;
     if (fertig != 0) dos::dropTemporaryFile(z);
-    else fertig = dos::finishTemporaryFile(z, *zielPfad);
-    if (fertig == dos::kFileExists) return kVorhanden;
+    else fertig = lauf(dos::finishTemporaryFile(z, *zielPfad));
+    if (fertig == dos::kFileExists) return {kVorhanden, 0, {}};
     if (fertig != 0) {
         kurzFenster("SCHREIBFEHLER");
-        return ergebnis(kSchreibfehler);
+        return lauf.ende(kSchreibfehler);
     }
-    return kKopiert;
+    return {kKopiert, 0, {}};
 }
 
-// The source the last copy step looked for (for the box about a missing file).
-std::string gQuelle;
 
 // What the diskette prompt says below its first line: the host folder that is the
 // diskette's drive (or that none is), and what Esc does. The folder is cut at its
@@ -238,11 +245,12 @@ LaufwerkZeilen laufwerkZeilen(std::string_view marker, std::size_t raum) {
 
 }  // namespace
 
-bool diskettePruefen(std::string_view marker) {
+Diskette diskettePruefen(std::string_view marker) {
+    Lauf lauf;
     for (;;) {
         // Only whether it is there: the look-up tells, without its attributes.
         dos::ResolvedPath m;
-        if (dos::resolvePath(marker, m) == 0 && m.exists) return true;
+        if (lauf(dos::resolvePath(marker, m)) == 0 && m.exists) return Diskette::Da;
         std::string text = std::string(kDisketteEinlegen) + std::string(marker) + "  ein.";
         // 50 columns, wider for a long folder name, at most the screen less the shadow
         constexpr int kBreit = 76;
@@ -259,12 +267,11 @@ bool diskettePruefen(std::string_view marker) {
         if (box) fensterText(box, box->height - 1, forms::kCentred, "Weiter mit beliebiger Taste ..."_cp);
         int taste = forms::readKey();
         fensterSchliessen(box);
-        if (taste == forms::kEsc) return false;
+        if (taste == forms::kEsc) return lauf.aufgegeben ? Diskette::Abgebrochen : Diskette::Esc;
     }
 }
 
-int kopiereNeu(std::string_view ziel, std::string_view quelle, std::string_view marker) {
-    abbruch = 0;
+KopierErgebnis kopiereNeu(std::string_view ziel, std::string_view quelle, std::string_view marker) {
     // One look at the target: it tells whether the file is there already and, when it
     // is not, goes on to the copy, which then needs no second look (for a name with
     // letters, each look reads the whole directory).
@@ -272,47 +279,52 @@ int kopiereNeu(std::string_view ziel, std::string_view quelle, std::string_view 
     bool gefunden = dos::resolvePath(ziel, zielPfad) == 0;
     // (A directory of that name is no copy of the file: an empty file name, which names
     // the target directory itself, must fail as a file that cannot be opened.)
-    if (gefunden && zielPfad.exists && !S_ISDIR(zielPfad.mode)) return kVorhanden;
-    bool eingelegt = marker.empty() || diskettePruefen(marker);
-    if (!eingelegt && abbruch) return kAbgebrochen;
+    if (gefunden && zielPfad.exists && !S_ISDIR(zielPfad.mode)) return {kVorhanden, 0, {}};
+    Diskette diskette = marker.empty() ? Diskette::Da : diskettePruefen(marker);
+    if (diskette == Diskette::Abgebrochen) return {kAbgebrochen, 0, {}};
     // Esc at the diskette prompt: the copy is tried all the same (a source folder may
     // hold the files without the markers); when the file is not there either, the user
     // has given up the diskette.
-    int r = kopieren(ziel, quelle, gefunden ? &zielPfad : nullptr);
-    return !eingelegt && r == kNichtOeffnbar ? kAbgebrochen : r;
+    KopierErgebnis r = kopieren(ziel, quelle, gefunden ? &zielPfad : nullptr);
+    if (diskette == Diskette::Esc && r.code == kNichtOeffnbar) r.code = kAbgebrochen;
+    return r;
 }
 
 namespace {
 
-int schritt(std::string_view verzeichnis, std::string_view datei, std::string_view diskette, Fenster protokoll) {
+KopierErgebnis schritt(std::string_view verzeichnis, std::string_view datei, std::string_view diskette,
+                       Fenster protokoll) {
     std::string ziel = std::string(verzeichnis) + std::string(datei);
     std::string quelle = std::string(quellPfad.view()) + std::string(datei);
-    gQuelle = datei.empty() ? std::string() : quelle;
     protokollText(protokoll, "\n MERIDA   :" + ziel);
     if (datei.empty()) {
         kurzFenster("Open failed");
-        return kNichtOeffnbar;
+        return {kNichtOeffnbar, 0, {}};
     }
     std::string marker = std::string(quellPfad.view()) + std::string(diskette);
-    int r = kopiereNeu(ziel, quelle, marker);
-    if (r > 0) return r;
-    if (r == 0) protokollText(protokoll, kKopiertZeile);
+    KopierErgebnis r = kopiereNeu(ziel, quelle, marker);
+    if (r.code > 0) {
+        // A file not found is named by the source looked for.
+        if (r.dosFehler == 0) r.pfad = quelle;
+        return r;
+    }
+    if (r.code == 0) protokollText(protokoll, kKopiertZeile);
     if (protokoll) forms::refresh();
-    return 0;
+    return {kKopiert, 0, {}};
 }
 
 }  // namespace
 
-int kopierSchritt(std::string_view datei, std::string_view diskette, Fenster protokoll) {
+KopierErgebnis kopierSchritt(std::string_view datei, std::string_view diskette, Fenster protokoll) {
     return schritt(programmPfad, datei, diskette, protokoll);
 }
 
-int kopierSchrittZeichnung(std::string_view datei, std::string_view diskette, Fenster protokoll) {
+KopierErgebnis kopierSchrittZeichnung(std::string_view datei, std::string_view diskette, Fenster protokoll) {
     return schritt(zeichnungPfad, datei, diskette, protokoll);
 }
 
-void nichtGefundenMelden() {
-    std::string datei = gQuelle.empty() ? "(kein Dateiname)" : gQuelle;
+void nichtGefundenMelden(std::string_view quelle) {
+    std::string datei = quelle.empty() ? "(kein Dateiname)" : std::string(quelle);
     Fenster box = nullptr;
     warnungsFenster(box, 4, std::clamp(static_cast<int>(datei.size()) + 4, 50, 76));
     fensterText(box, 1, -1, kNichtGefunden);

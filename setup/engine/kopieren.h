@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "setup/messages/meldung.h"
@@ -26,6 +27,15 @@ inline constexpr int kNichtOeffnbar = 2;    // source or target cannot be opened
 inline constexpr int kLesefehler = 4;       // reading the source or the written block back
 inline constexpr int kSchreibfehler = 5;
 inline constexpr int kAbgebrochen = 7;      // the user answered "A" in the critical-error prompt
+
+// How a copy ended: its code and, for a failure whose cause the box after it names, the
+// DOS error that named it (access denied, too large) and the path it concerns; for a
+// copy step, the source it looked for (empty for an empty name).
+struct KopierErgebnis {
+    int code = kKopiert;
+    int dosFehler = 0;
+    std::string pfad;
+};
 
 // The name a copy is written under in the target's directory until it is complete. It
 // has no letters, so the DOS layer sees with one look that it is free (a name with
@@ -48,14 +58,16 @@ inline constexpr int kBlockVersuche = 3;
 // offset and length: equal blocks at the same place give equal values.
 std::uint32_t blockPruefsumme(std::uint32_t offset, std::size_t laenge);
 
-// The box that names why the last copy ended with code: "Datei wurde nicht gefunden!"
-// for 2; access denied by the target directory or the source, or a source too large,
-// with the path; nothing for the other failures (the transient box has said them).
-void kopierFehlerZeigen(int code);
+// The box that names why a copy ended as it did: "Datei wurde nicht gefunden!" with the
+// source for 2; access denied by the target directory or the source, or a source too
+// large, with the path; nothing for the other failures (the transient box has said them).
+void kopierFehlerZeigen(const KopierErgebnis& ergebnis);
 
-// Waits until the marker file exists, asking for the diskette; true when it was found,
-// false when the user closed the prompt with Esc.
-bool diskettePruefen(std::string_view marker);
+// Waits until the marker file exists, asking for the diskette: Da when it was found,
+// Esc when the user closed the prompt with Esc, Abgebrochen when he did so after giving
+// up in a critical-error prompt while the marker was looked for.
+enum class Diskette { Da, Esc, Abgebrochen };
+Diskette diskettePruefen(std::string_view marker);
 
 // -1 when ziel exists; otherwise asks for the diskette (marker not empty) and copies
 // quelle to ziel (DOS paths): 0, 2, 4, 5 or 7, or -1 when another program made ziel
@@ -68,18 +80,19 @@ bool diskettePruefen(std::string_view marker);
 // 7 when the user closed the diskette prompt with Esc and the file cannot be opened
 // without it either, or gave up in a critical-error prompt while the diskette was
 // looked for and then closed the diskette prompt.
-int kopiereNeu(std::string_view ziel, std::string_view quelle, std::string_view marker);
+KopierErgebnis kopiereNeu(std::string_view ziel, std::string_view quelle, std::string_view marker);
 
 // The installation copy step: datei from quellPfad into programmPfad (kopierSchritt) or
 // zeichnungPfad (kopierSchrittZeichnung), asking for diskette; the log line goes into
 // protokoll (may be null; engine/protokoll). 0 for copied or already there, else 2,
 // 4, 5 or 7. An empty name is a file that cannot be found (2): the directory itself
 // would count as a file that is already there.
-int kopierSchritt(std::string_view datei, std::string_view diskette, Fenster protokoll);
-int kopierSchrittZeichnung(std::string_view datei, std::string_view diskette, Fenster protokoll);
+KopierErgebnis kopierSchritt(std::string_view datei, std::string_view diskette, Fenster protokoll);
+KopierErgebnis kopierSchrittZeichnung(std::string_view datei, std::string_view diskette, Fenster protokoll);
 
 // The warning box after a step that ended with 2: "Datei wurde nicht gefunden!" and,
-// on the next row, the source the last copy step looked for; then a key.
-void nichtGefundenMelden();
+// on the next row, the source the step looked for ("(kein Dateiname)" when empty);
+// then a key.
+void nichtGefundenMelden(std::string_view quelle);
 
 }  // namespace merida::setup

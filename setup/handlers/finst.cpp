@@ -287,14 +287,15 @@ int efmfinst(forms::Form*) {
     Fenster log = nullptr;
     protokollOeffnen(log, 13, 58, "Erstinstallation");
     forms::hideCursor();
-    int code = verzeichnissePruefen(log) ? dateienKopieren(log) : kVerzeichnisFehlt;
+    KopierErgebnis kopie = verzeichnissePruefen(log) ? dateienKopieren(log) : KopierErgebnis{kVerzeichnisFehlt, 0, {}};
+    int code = kopie.code;
     Geschrieben geschrieben = Geschrieben::Nichts;
     if (code == 0) {
         protokollText(log, "\n Batch    :" + std::string(parameterPfad.view()) + "MERIDA.BAT");
         forms::refresh();
         geschrieben = startBatchSchreiben();
     }
-    kopierFehlerZeigen(code);
+    kopierFehlerZeigen(kopie);
     if (code != 0) {
         protokollText(log, "\n\nInstallation wurde abgebrochen!");
         protokollText(log, std::string(kStatus) + std::to_string(code) + "\n");

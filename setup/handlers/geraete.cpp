@@ -22,12 +22,12 @@ SpeicherverwPuffer dfmSpeicherverw{};
 
 namespace {
 
-// Copies the form's files into programmPfad, the log lines into the box; 0 or the
-// code of the first failure, which ends the copying.
-int kopieren(KopierForm form, Fenster protokoll) {
+// Copies the form's files into programmPfad, the log lines into the box; code 0 or
+// the first failure, which ends the copying.
+KopierErgebnis kopieren(KopierForm form, Fenster protokoll) {
     for (const Kopie& k : kopierListe(form))
-        if (int code = dateiKopieren(k.datei, k.diskette, protokoll)) return code;
-    return 0;
+        if (KopierErgebnis r = dateiKopieren(k.datei, k.diskette, protokoll); r.code != 0) return r;
+    return {};
 }
 
 // The end of a form with a copy log (its name for the log file): the files, then the
@@ -35,8 +35,8 @@ int kopieren(KopierForm form, Fenster protokoll) {
 void kopierenUndSpeichern(KopierForm form, std::string_view name, int zeilen, int flag) {
     Fenster protokoll = nullptr;
     protokollOeffnen(protokoll, zeilen, 58, name);
-    if (int code = kopieren(form, protokoll)) {
-        kopierFehler(code, protokoll);
+    if (KopierErgebnis r = kopieren(form, protokoll); r.code != 0) {
+        kopierFehler(r, protokoll);
         return;
     }
     konfigurationSpeichern(protokoll, flag, true);

@@ -13,6 +13,7 @@
 #include "setup/engine/kopieren.h"
 #include "setup/engine/pfad.h"
 #include "setup/engine/protokoll.h"
+#include "setup/messages/fehler.h"
 
 namespace merida::setup {
 
@@ -20,12 +21,12 @@ namespace forms = merida::forms;
 
 std::string parameterDatei() { return std::string(parameterPfad.view()) + "MR40.PAR"; }
 
-int dateiKopieren(std::string_view datei, std::string_view diskette, Fenster protokoll) {
+KopierErgebnis dateiKopieren(std::string_view datei, std::string_view diskette, Fenster protokoll) {
     return kopierSchritt(datei, diskette, protokoll);
 }
 
-void kopierFehler(int code, Fenster& protokoll) {
-    kopierFehlerZeigen(code);
+void kopierFehler(const KopierErgebnis& ergebnis, Fenster& protokoll) {
+    kopierFehlerZeigen(ergebnis);
     protokollText(protokoll, "\n\nInstallation wurde abgebrochen!");
     protokollSchliessen(protokoll);
 }
@@ -34,7 +35,9 @@ void konfigurationSpeichern(Fenster& protokoll, int flag, bool batch) {
     if (protokoll) protokollSchliessen(protokoll);
     einstellungenUebernehmen(flag);
     if (!batch) {
-        if (parameterSchreiben(parameterDatei())) forms::statusNote(kParGespeichert);
+        int fehler = parameterSchreiben(parameterDatei());
+        if (fehler == 0) forms::statusNote(kParGespeichert);
+        else if (fehler != kNichtGewartet) parameterFehler(fehler);
         return;
     }
     // MERIDA.BAT first: when it cannot be written, MR40.PAR stays as well, and the

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "setup/engine/kopieren.h"
 #include "setup/messages/meldung.h"
 
 namespace merida::setup {
@@ -23,15 +24,15 @@ inline constexpr std::string_view kNurBatch = "MERIDA.BAT ist neu geschrieben, M
 std::string parameterDatei();
 
 // Copies datei from its diskette into programmPfad with the installation copy step
-// (log line into protokoll, a log of engine/protokoll): 0 for copied or already
-// there, else the failure code (2 for an empty name).
-int dateiKopieren(std::string_view datei, std::string_view diskette, Fenster protokoll);
+// (log line into protokoll, a log of engine/protokoll): code 0 for copied or already
+// there, else the failure (2 for an empty name).
+KopierErgebnis dateiKopieren(std::string_view datei, std::string_view diskette, Fenster protokoll);
 
 // The end of a failed copy: the box that names its cause (kopierFehlerZeigen: "Datei
 // wurde nicht gefunden!" with the file for code 2, access denied, a file too large),
 // then "Installation wurde abgebrochen!" into the log, which ends with a key on it.
 // Nothing is saved.
-void kopierFehler(int code, Fenster& protokoll);
+void kopierFehler(const KopierErgebnis& ergebnis, Fenster& protokoll);
 
 // The save: the copy log ended with a key when there is one, the working set rebuilt
 // (einstellungenUebernehmen with flag), then MR40.PAR. With batch, MERIDA.BAT is

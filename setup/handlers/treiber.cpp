@@ -102,8 +102,8 @@ int ende(forms::Form* form, const TreiberArt& a) {
     while (!name.empty() && name.back() == ' ') name.pop_back();
     a.treiber = name;
     for (const Kopie& k : kopierListe(a.form)) {
-        if (int code = dateiKopieren(k.datei, k.diskette, protokoll)) {
-            kopierFehler(code, protokoll);
+        if (KopierErgebnis r = dateiKopieren(k.datei, k.diskette, protokoll); r.code != 0) {
+            kopierFehler(r, protokoll);
             return 1;
         }
     }

@@ -14,6 +14,7 @@
 #include "setup/store/variablen.h"
 #include "setup/engine/pfad.h"
 #include "setup/handlers/pfadform.h"
+#include "setup/messages/fehler.h"
 #include "setup/messages/meldung.h"
 
 namespace merida::setup {
@@ -94,7 +95,7 @@ void konfigurationOeffnen(forms::Form* form, bool mitAnzeige) {
         fensterText(box, 3, 1, datei);
         weiterTaste(box);
     }
-    parameterLesen(datei);
+    if (int fehler = parameterLesen(datei)) parameterFehler(fehler);
     einstellungenLaden();
 }
 

@@ -5,19 +5,14 @@
 #include <iterator>
 #include <string>
 
-#include "platform/dos/files.h"
+#include "platform/forms/attributes.h"
 #include "platform/forms/keys.h"
 #include "platform/text/cp437.h"
 #include "setup/messages/meldung.h"
 
 namespace merida::setup {
 
-namespace dos = merida::dos;
 namespace forms = merida::forms;
-
-std::int16_t abbruch = 0;
-
-void fehlerZuruecksetzen() { abbruch = 0; }
 
 namespace {
 
@@ -104,36 +99,26 @@ char kritischerFehler(std::uint16_t ax, std::uint16_t di) {
     fensterText(box, 2, -1, geraeteFehlerText(di & 0xFF));
     fensterText(box, 4, -1, "Wiederholen oder Abbrechen? (W/A)");
     char antwort = forms::waitForLetter('W', 'A');
-    if (antwort == 'A') abbruch = 1;
     fensterSchliessen(box);
     return antwort == 'A' ? 'C' : 'R';
 }
 
-VerzeichnisSperre::VerzeichnisSperre(std::string_view datei, const dos::ResolvedPath* pfad) {
-    // The directory part with its backslash; a bare name lies in the current directory.
-    std::size_t ende = datei.find_last_of("\\:");
-    std::string_view verzeichnis = ende == std::string_view::npos ? std::string_view(".") : datei.substr(0, ende + 1);
-    for (;;) {
-        dos::Handle h = -1;
-        int e = pfad ? dos::lockDirectoryOf(*pfad, h) : dos::lockDirectory(verzeichnis, h);
-        if (e == 0) handle_ = h;
-        if (e != dos::kLockViolation) return;
-        Fenster box = nullptr;
-        warnungsFenster(box, 4, 56);
-        fensterText(box, 1, -1, "Ein anderes Setup benutzt das Verzeichnis");
-        fensterText(box, 2, -1, verzeichnis);
-        fensterText(box, 4, -1, "Nochmal mit beliebiger Taste, Abbruch mit Esc");
-        int taste = forms::readKey();
-        fensterSchliessen(box);
-        if (taste == forms::kEsc) {
-            aufgegeben_ = true;
-            return;
-        }
-    }
+bool verzeichnisBelegt(std::string_view verzeichnis) {
+    Fenster box = nullptr;
+    warnungsFenster(box, 4, 56);
+    fensterText(box, 1, -1, "Ein anderes Setup benutzt das Verzeichnis");
+    fensterText(box, 2, -1, verzeichnis);
+    fensterText(box, 4, -1, "Nochmal mit beliebiger Taste, Abbruch mit Esc");
+    int taste = forms::readKey();
+    fensterSchliessen(box);
+    return taste != forms::kEsc;
 }
 
-VerzeichnisSperre::~VerzeichnisSperre() {
-    if (handle_ >= 0) dos::unlockDirectory(handle_);
+void parameterFehler(int nummer) {
+    Fenster box = nullptr;
+    titelFenster(box, 4, 50, " Fehler "_cp, forms::kWarningAttr);
+    fensterText(box, 1, -1, fehlerText(nummer));
+    weiterTaste(box);
 }
 
 }  // namespace merida::setup

@@ -1,48 +1,29 @@
 // German texts of DOS and device errors, the critical-error dialogue that asks
-// "Wiederholen oder Abbrechen?" while the main menu runs, and the lock of a directory
-// that another setup may be writing into.
+// "Wiederholen oder Abbrechen?" while the main menu runs, the question of a directory
+// that another setup is writing into, and the error box of the parameter file.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "platform/dos/drives.h"
 
 namespace merida::setup {
-
-// Set to 1 when the user gives up in the critical-error dialogue; the copy engine
-// clears it when it starts a file and reads it after a failure.
-extern std::int16_t abbruch;
-
-// abbruch as at program start.
-void fehlerZuruecksetzen();
 
 // The text of a critical-error code (low byte of DI): 0..12, above that "Unbek. Fehler".
 const char* geraeteFehlerText(int code);
 
-// The critical-error handler: box, German question, 'R' (retry) or 'C' (fail).
+// The critical-error handler: box, German question, 'R' (retry) or 'C' (fail). A
+// failed operation returns the error value of a failed critical error
+// (dos::isCriticalErrorValue): that is how its caller learns that the user gave up.
 char kritischerFehler(std::uint16_t ax, std::uint16_t di);
 
-// The lock on the directory of the DOS file path datei for one copy or save, held
-// while the object lives, so two setups never write the same temporary file. While
-// another setup holds it, a box says so and waits for a key: Esc gives up
-// (aufgegeben()), any other key tries again. A directory that cannot be locked for
-// another reason (it is not there) is left to the copy or save, which then fails as it
-// would have.
-class VerzeichnisSperre {
-public:
-    // pfad, when given, is the caller's look-up of datei (its folder is not looked up again).
-    explicit VerzeichnisSperre(std::string_view datei, const dos::ResolvedPath* pfad = nullptr);
-    ~VerzeichnisSperre();
-    VerzeichnisSperre(const VerzeichnisSperre&) = delete;
-    VerzeichnisSperre& operator=(const VerzeichnisSperre&) = delete;
-    bool aufgegeben() const { return aufgegeben_; }
-    // The lock's handle (dos::lockDirectory), -1 when the directory could not be locked.
-    int handle() const { return handle_; }
+// The question of the directory lock (store/sperre) while another setup holds
+// verzeichnis: a box says so and waits for a key; false for Esc (give up), true for any
+// other key (try again).
+bool verzeichnisBelegt(std::string_view verzeichnis);
 
-private:
-    int handle_ = -1;
-    bool aufgegeben_ = false;
-};
+// The error box of the parameter file: " Fehler ", attribute 25, 4 x 50, the text of
+// a POSIX error number, then a key.
+void parameterFehler(int posixFehler);
 
 }  // namespace merida::setup

@@ -23,6 +23,7 @@
 #include "platform/forms/terminal.h"
 #include "platform/text/cp437.h"
 #include "setup/store/auswahl.h"
+#include "setup/store/sperre.h"
 #include "setup/store/variablen.h"
 #include "setup/engine/batch.h"
 #include "setup/engine/kopieren.h"
@@ -296,6 +297,8 @@ int programm(int argc, char** argv) {
     // 5. clear the screen (the first paint)
     forms::initScreen(zeilen, 80);
     forms::refresh();
+    // (from here a directory another setup holds is asked about in a box)
+    belegtFrageSetzen(verzeichnisBelegt);
     // 6. the choice lists; their result is not looked at
     auswahlDatei.clear();
     auswahlLesen(hostDatei("SETUP.CL", "setup.cl"));
@@ -306,19 +309,19 @@ int programm(int argc, char** argv) {
     Fenster ladeBox = startBild(zeilen);
     // 13. the forms library
     std::string vvd = hostDatei("SETUP.VVD", "setup.vvd");
-    forms::Library* bibliothek = vvd.empty() ? nullptr : forms::openLibrary(vvd);
+    forms::Library* bibliothek = vvd.empty() ? nullptr : forms::openLibrary(vvd).library;
     if (!bibliothek) return ohneBibliothek();
     eigeneVerteilung(vvd);
     // 14. form windows get the drop shadow of the boxes
     forms::setFormShadow(forms::kShadowAttr, 2, 1);
     // 15. the menu tree with its callbacks and buffers
-    forms::Menu* menue = forms::loadMenu(bibliothek, "mainmenu", funktionsTabelle, datenTabelle);
-    std::string ladeFehler = forms::libraryError();
+    forms::LoadedMenu geladen = forms::loadMenu(bibliothek, "mainmenu", funktionsTabelle, datenTabelle);
+    forms::Menu* menue = geladen.menu;
     // 16.
     forms::closeLibrary(bibliothek);
     fensterSchliessen(ladeBox);
     // 17.
-    if (!menue) return ohneMenue(ladeFehler);
+    if (!menue) return ohneMenue(geladen.error);
     // 18. the transfer buffer of the copy engine: static storage, which cannot fail to
     // be there, so the "Zuwenig Speicher" end of this step cannot happen; it starts zeroed
     kopierPuffer.fill(0);

@@ -3,12 +3,10 @@
 #include "setup/store/parameter.h"
 
 #include "platform/dos/files.h"
-#include "platform/forms/attributes.h"
 #include "platform/text/cp437.h"
 #include "setup/store/auswahl.h"
 #include "setup/store/variablen.h"
-#include "setup/messages/fehler.h"
-#include "setup/messages/meldung.h"
+#include "setup/store/sperre.h"
 
 namespace merida::setup {
 
@@ -41,13 +39,6 @@ int posixFehler(int dosFehler) {
     }
 }
 
-void parameterFehler(int nummer) {
-    Fenster box = nullptr;
-    titelFenster(box, 4, 50, " Fehler "_cp, forms::kWarningAttr);
-    fensterText(box, 1, -1, fehlerText(nummer));
-    weiterTaste(box);
-}
-
 std::string temporaererName(std::string_view pfad) {
     std::size_t name = pfad.find_last_of("\\:");
     name = name == std::string_view::npos ? 0 : name + 1;
@@ -62,22 +53,18 @@ unsigned gGelesen = 0;
 
 unsigned parameterGelesen() { return gGelesen; }
 
-void parameterLesen(std::string_view pfad) {
+int parameterLesen(std::string_view pfad) {
     ++gGelesen;
     // The file must be writable, as it is opened for reading and writing.
     dos::Handle h;
     int fehler = dos::openFile(pfad, dos::kReadWrite, h);
-    if (fehler) {
-        parameterFehler(posixFehler(fehler));
-        return;
-    }
+    if (fehler) return posixFehler(fehler);
     // Only a disk file is a parameter file: a FIFO or a device (which would never end,
     // or never answer) is refused as a missing file is.
     std::uint16_t geraet = 0;
     if (dos::deviceInformation(h, geraet) != 0 || (geraet & dos::kIsDevice)) {
         dos::closeFile(h);
-        parameterFehler(posixFehler(dos::kFileNotFound));
-        return;
+        return posixFehler(dos::kFileNotFound);
     }
     std::size_t gelesenGesamt = 0;  // no real parameter file comes near kMaxParameterBytes
     int n = 1;
@@ -105,7 +92,7 @@ void parameterLesen(std::string_view pfad) {
     }
     if (angefangen && n <= kZeilen) zeileSetzen(arbeitsSatz, n, std::string_view(neu.data(), spalte));
     dos::closeFile(h);
-    if (fehler) parameterFehler(posixFehler(fehler));
+    return posixFehler(fehler);
 }
 
 namespace {
@@ -126,22 +113,17 @@ int zeilenSchreiben(dos::Handle h) {
 
 }  // namespace
 
-bool parameterSchreiben(std::string_view pfad) {
+int parameterSchreiben(std::string_view pfad) {
     // A read-only parameter file stays protected: refused as creating it would be.
     std::uint8_t attribute = 0;
-    if (dos::getFileAttributes(pfad, attribute) == 0 && (attribute & (dos::kReadOnly | dos::kDirectory))) {
-        parameterFehler(kEacces);
-        return false;
-    }
+    if (dos::getFileAttributes(pfad, attribute) == 0 && (attribute & (dos::kReadOnly | dos::kDirectory)))
+        return kEacces;
     // No other setup writes the temporary file meanwhile; given up, nothing is saved.
     VerzeichnisSperre sperre(pfad);
-    if (sperre.aufgegeben()) return false;
+    if (sperre.aufgegeben()) return kNichtGewartet;
     std::string temp = temporaererName(pfad);
     dos::Handle h;
-    if (int e = dos::createTemporaryFile(temp, h)) {
-        parameterFehler(posixFehler(e));
-        return false;
-    }
+    if (int e = dos::createTemporaryFile(temp, h)) return posixFehler(e);
     int fehler = zeilenSchreiben(h);
     if (!fehler) fehler = posixFehler(dos::commitFile(h));
     int schliessen = posixFehler(dos::closeFile(h));
@@ -150,11 +132,10 @@ bool parameterSchreiben(std::string_view pfad) {
     if (!fehler) fehler = posixFehler(dos::replaceFile(temp, pfad));
     if (fehler) {
         dos::deleteFile(temp);
-        parameterFehler(fehler);
-        return false;
+        return fehler;
     }
     ++gGeschrieben;
-    return true;
+    return 0;
 }
 
 unsigned parameterGeschrieben() { return gGeschrieben; }

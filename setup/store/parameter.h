@@ -59,15 +59,16 @@ inline constexpr std::size_t kMaxParameterBytes = 1 << 20;
 
 // Reads the file (a DOS path) into the working set; lines the file does not have keep
 // their contents. A FIFO or a device is refused as a missing file is; reading stops
-// after kMaxParameterBytes. Failures are shown in an error box and not returned.
-void parameterLesen(std::string_view pfad);
+// after kMaxParameterBytes. 0, or the POSIX error number of the failure (for the box
+// parameterFehler of messages/fehler).
+int parameterLesen(std::string_view pfad);
 // Writes the working set to the file: 79 lines, each ending in CR LF. The file is
 // written under a temporary name (created new, the directory locked against other
 // setups) and replaces the old one only when every line is written; a read-only file
-// is refused. Failures are shown; true when the file was replaced (callers that write
-// MERIDA.BAT with it need to know). False without a box when the user gave up waiting
-// for another setup.
-bool parameterSchreiben(std::string_view pfad);
+// is refused. 0 when the file was replaced, kNichtGewartet when the user gave up
+// waiting for another setup (nothing to show), else the POSIX error number of the
+// failure (for parameterFehler).
+int parameterSchreiben(std::string_view pfad);
 // How many times parameterSchreiben replaced a file in this run: a form that ends with
 // the same count as it began with has saved nothing.
 unsigned parameterGeschrieben();
@@ -78,9 +79,6 @@ unsigned parameterGelesen();
 // and file names through the choice lists.
 void einstellungenLaden();
 
-// The error box of the parameter file: " Fehler ", attribute 25, 4 x 50, the text of
-// a POSIX error number, then a key.
-void parameterFehler(int posixFehler);
 // The C library's error numbers that posixFehler gives, by name.
 inline constexpr int kEnoent = 2;    // no such file or directory
 inline constexpr int kEbadf = 9;     // bad handle
@@ -91,7 +89,7 @@ inline constexpr int kEinval = 22;   // invalid argument
 inline constexpr int kEmfile = 24;   // too many open files
 inline constexpr int kEnospc = 28;   // the disk is full
 inline constexpr int kAufgegeben = -1;  // the user gave up in the critical-error prompt
-
+inline constexpr int kNichtGewartet = -2;  // the user gave up waiting for another setup
 // The POSIX error number of a failed DOS file operation, as the C library of the PC
 // reported it (kAufgegeben when the user gave up in the critical-error prompt).
 int posixFehler(int dosFehler);

@@ -60,7 +60,7 @@ TEST(HostileLibrary, NumbersOutOfRangeEmptyMenusAndHugeWindowsAreLoadErrors) {
     struct Fall {
         const char* name;
         std::string text;
-        const char* error;  // part of libraryError(); null: loads
+        const char* error;  // part of the load's error; null: loads
     } faelle[] = {
         {"ten-digit width", library("window 0 0 5 99999999999 28\n"), "line 5: window"},
         {"digits beyond an int", library("window 0 0 5 99999999999999999999 28\n"), "line 5: window"},
@@ -84,13 +84,13 @@ TEST(HostileLibrary, NumbersOutOfRangeEmptyMenusAndHugeWindowsAreLoadErrors) {
         SCOPED_TRACE(f.name);
         forms::Library* lib = forms::openLibraryText(f.text);
         ASSERT_NE(lib, nullptr);
-        forms::Menu* m = forms::loadMenu(lib, "mainmenu", nullptr, nullptr);
+        forms::LoadedMenu m = forms::loadMenu(lib, "mainmenu", nullptr, nullptr);
         if (f.error) {
-            EXPECT_EQ(m, nullptr);
-            EXPECT_NE(forms::libraryError().find(f.error), std::string::npos) << forms::libraryError();
+            EXPECT_EQ(m.menu, nullptr);
+            EXPECT_NE(m.error.find(f.error), std::string::npos) << m.error;
         } else {
-            EXPECT_NE(m, nullptr) << forms::libraryError();
-            forms::freeMenuTree(m);
+            EXPECT_NE(m.menu, nullptr) << m.error;
+            forms::freeMenuTree(m.menu);
         }
         forms::closeLibrary(lib);
     }
@@ -123,22 +123,24 @@ TEST(HostileLibrary, OnlyRegularFilesWithinTheBoundAreRead) {
         std::string p = dir / ("vvd-" + std::to_string(&f - kFremde));
         f.make(p);
         auto t0 = std::chrono::steady_clock::now();
-        EXPECT_EQ(forms::openLibrary(p), nullptr);
+        forms::OpenedLibrary lib = forms::openLibrary(p);
+        EXPECT_EQ(lib.library, nullptr);
         EXPECT_LT(seconds(t0), 5.0);
-        EXPECT_NE(forms::libraryError().find("not a regular file"), std::string::npos) << forms::libraryError();
+        EXPECT_NE(lib.error.find("not a regular file"), std::string::npos) << lib.error;
     }
     std::string gross = dir / "gross.vvd";
     merida::test::writeFile(gross, std::string(merida::dos::kMaxFileBytes, '#') + "\n");
-    forms::Library* lib = forms::openLibrary(gross);
-    ASSERT_NE(lib, nullptr);
-    EXPECT_EQ(forms::loadMenu(lib, "mainmenu", nullptr, nullptr), nullptr);
-    EXPECT_NE(forms::libraryError().find("larger than 1048576 bytes"), std::string::npos) << forms::libraryError();
-    forms::closeLibrary(lib);
+    forms::OpenedLibrary lib = forms::openLibrary(gross);
+    ASSERT_NE(lib.library, nullptr);
+    forms::LoadedMenu m = forms::loadMenu(lib.library, "mainmenu", nullptr, nullptr);
+    EXPECT_EQ(m.menu, nullptr);
+    EXPECT_NE(m.error.find("larger than 1048576 bytes"), std::string::npos) << m.error;
+    forms::closeLibrary(lib.library);
     // the bundled library is far inside the bound
     lib = forms::openLibrary(MERIDA_SOURCE_DIR "/data/setup.vvd");
-    ASSERT_NE(lib, nullptr);
-    EXPECT_TRUE(forms::libraryError().empty()) << forms::libraryError();
-    forms::closeLibrary(lib);
+    ASSERT_NE(lib.library, nullptr);
+    EXPECT_TRUE(lib.error.empty()) << lib.error;
+    forms::closeLibrary(lib.library);
 }
 
 TEST(HostileChoiceLists, OnlyRegularFilesAreReadAndOnlyTheirStart) {
@@ -196,18 +198,19 @@ TEST_F(HostileParameters, FifosDevicesAndHugeFilesNeverHangTheReader) {
         boxes = 0;
         shown.clear();
         auto t0 = std::chrono::steady_clock::now();
-        parameterLesen("C:\\MR40.PAR");
+        int fehler = parameterLesen("C:\\MR40.PAR");
         EXPECT_LT(seconds(t0), 5.0);
-        EXPECT_EQ(boxes, 1);
+        EXPECT_NE(fehler, 0);
+        EXPECT_EQ(boxes, 0);  // the caller shows the box
         EXPECT_EQ(arbeitsSatz, kParameterSaetze[0]);
         if (std::string(f.name) != "folder") {
-            EXPECT_NE(shown.find("Datei nicht gefunden"), std::string::npos) << shown;
+            EXPECT_EQ(fehler, kEnoent);
         }
     }
     fs::remove_all(dir / "c/MR40.PAR");
     merida::test::writeFile(dir / "c/MR40.PAR", std::string(3 << 20, 'y'));
     boxes = 0;
-    parameterLesen("C:\\MR40.PAR");
+    EXPECT_EQ(parameterLesen("C:\\MR40.PAR"), 0);
     EXPECT_EQ(boxes, 0);
     EXPECT_EQ(zeile(arbeitsSatz, 1), std::string(kZeilenLaenge, 'y'));
     EXPECT_EQ(zeile(arbeitsSatz, 2), zeile(kParameterSaetze[0], 2));
@@ -238,8 +241,8 @@ struct Schreiber {
     bool (*schreiben)();  // true when the file was written
 };
 const Schreiber kSchreiber[] = {
-    {"00000000.$$$", "MR40.EXE", [] { return kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", "") == kKopiert; }},
-    {"MR40.$$$", "MR40.PAR", [] { return parameterSchreiben("C:\\MERIDA\\MR40.PAR"); }},
+    {"00000000.$$$", "MR40.EXE", [] { return kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", "").code == kKopiert; }},
+    {"MR40.$$$", "MR40.PAR", [] { return parameterSchreiben("C:\\MERIDA\\MR40.PAR") == 0; }},
     {"MERIDA.$$$", "MERIDA.BAT", [] { return startBatchSchreiben() == Geschrieben::Beide; }},
 };
 
@@ -366,7 +369,7 @@ TEST_F(FremdesVerzeichnis, ASecondSetupWaitsWhileTheDirectoryIsInUse) {
             EXPECT_FALSE(exists(std::string("c/MERIDA/") + w.temp));
             if (std::string(w.datei) == "MR40.EXE") {  // the copy's code
                 keys = {forms::kEsc};
-                EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", ""), kAbgebrochen);
+                EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", "").code, kAbgebrochen);
             }
         }
         shown.clear();
@@ -399,7 +402,7 @@ TEST_F(FremdesVerzeichnis, TwoSetupsCopyingAtOnceNeverMixTheirFiles) {
     auto kopierenAlle = [&](char wer) {
         int fehler = 0;
         for (int i = 0; i < kDateien; ++i)
-            fehler += kopiereNeu("C:\\MERIDA\\" + name(wer, i), "A:\\" + name(wer, i), "") != kKopiert;
+            fehler += kopiereNeu("C:\\MERIDA\\" + name(wer, i), "A:\\" + name(wer, i), "").code != kKopiert;
         return fehler;
     };
     pid_t kind = ::fork();

@@ -68,17 +68,17 @@ protected:
         const std::string treiber[] = {druckerTreiber.view().data(), plotterTreiber.view().data(), "EGAVGA.BGI"};
         for (const char* f : {"MR40.MNU", "MR40.MLD", "MR40.HLP", "MR40.IDX", "MR40.DAT", "GREK.CHR", "NORM.CHR",
                               "SANS.CHR", "TRIP.CHR", "SCRI.CHR", "LITT.CHR", "USE1.CHR", "USE2.CHR", "ENTLADE.EXE"})
-            ASSERT_EQ(kopierSchritt(f, "DISK#2", nullptr), 0) << f;
-        for (const std::string& f : treiber) ASSERT_EQ(kopierSchritt(f, "DISK#2", nullptr), 0) << f;
+            ASSERT_EQ(kopierSchritt(f, "DISK#2", nullptr).code, 0) << f;
+        for (const std::string& f : treiber) ASSERT_EQ(kopierSchritt(f, "DISK#2", nullptr).code, 0) << f;
         if (w.ems) {
-            ASSERT_EQ(kopierSchritt("MR40EMS.EXE", "DISK#5", nullptr), 0);
-            ASSERT_EQ(kopierSchritt("MR40EMS.OVR", "DISK#6", nullptr), 0);
+            ASSERT_EQ(kopierSchritt("MR40EMS.EXE", "DISK#5", nullptr).code, 0);
+            ASSERT_EQ(kopierSchritt("MR40EMS.OVR", "DISK#6", nullptr).code, 0);
         } else {
-            ASSERT_EQ(kopierSchritt("MR40.EXE", "DISK#3", nullptr), 0);
-            ASSERT_EQ(kopierSchritt("MR40.OVR", "DISK#4", nullptr), 0);
+            ASSERT_EQ(kopierSchritt("MR40.EXE", "DISK#3", nullptr).code, 0);
+            ASSERT_EQ(kopierSchritt("MR40.OVR", "DISK#4", nullptr).code, 0);
         }
-        for (const char* f : {"WANDLER.EXE", "MUSTER.EXE"}) ASSERT_EQ(kopierSchrittZeichnung(f, "DISK#7", nullptr), 0);
-        ASSERT_EQ(kopierSchrittZeichnung("DXFAUS.EXE", "DISK#8", nullptr), 0);
+        for (const char* f : {"WANDLER.EXE", "MUSTER.EXE"}) ASSERT_EQ(kopierSchrittZeichnung(f, "DISK#7", nullptr).code, 0);
+        ASSERT_EQ(kopierSchrittZeichnung("DXFAUS.EXE", "DISK#8", nullptr).code, 0);
         startBatchSchreiben();
         ASSERT_TRUE(shown.empty()) << "no box while installing: " << shown.front();
     }

@@ -23,6 +23,7 @@
 #include "platform/text/cp437.h"
 #include "setup/store/auswahl.h"
 #include "setup/store/parameter.h"
+#include "setup/store/sperre.h"
 #include "setup/store/variablen.h"
 #include "setup/store/vorgabe.h"
 #include "setup/messages/bildschirm.h"
@@ -88,9 +89,9 @@ protected:
         hl::onPresent([this] { flashed.push_back(screenNow()); });
         dos::clearFaults();
         dos::setCriticalHandler(nullptr);
+        belegtFrageSetzen(verzeichnisBelegt);  // as setup asks, once its screen is up
         vorgabeZuruecksetzen();
         variablenZuruecksetzen();
-        fehlerZuruecksetzen();
         auswahlZuruecksetzen();
     }
 

@@ -135,8 +135,9 @@ protected:
         std::strcpy(buffer.number, "12");
         lib = forms::openLibraryText(kLibrary);
         ASSERT_NE(lib, nullptr);
-        root = forms::loadMenu(lib, "haupt", kFunctions, entries);
-        ASSERT_NE(root, nullptr) << forms::libraryError();
+        forms::LoadedMenu loaded = forms::loadMenu(lib, "haupt", kFunctions, entries);
+        root = loaded.menu;
+        ASSERT_NE(root, nullptr) << loaded.error;
         forms::closeLibrary(lib);
     }
     void TearDown() override {
@@ -170,15 +171,19 @@ TEST(LibraryLoader, BufferOfTheWrongSizeIsALoadError) {
     char small[10];
     forms::DataEntry entries[] = {{"buffer", small, sizeof small, nullptr, nullptr}, {nullptr, nullptr, 0, nullptr, nullptr}};
     forms::Library* lib = forms::openLibraryText(kLibrary);
-    EXPECT_EQ(forms::loadMenu(lib, "haupt", kFunctions, entries), nullptr);
-    EXPECT_NE(forms::libraryError().find("fill 18 bytes"), std::string::npos) << forms::libraryError();
-    EXPECT_EQ(forms::loadMenu(lib, "fehlt", kFunctions, entries), nullptr);
+    forms::LoadedMenu loaded = forms::loadMenu(lib, "haupt", kFunctions, entries);
+    EXPECT_EQ(loaded.menu, nullptr);
+    EXPECT_NE(loaded.error.find("fill 18 bytes"), std::string::npos) << loaded.error;
+    loaded = forms::loadMenu(lib, "fehlt", kFunctions, entries);
+    EXPECT_EQ(loaded.menu, nullptr);
+    EXPECT_NE(loaded.error.find("menu fehlt is not in the library"), std::string::npos) << loaded.error;
     forms::closeLibrary(lib);
     lib = forms::openLibraryText("menu a\n  item \"x\" action y\n");  // no end
-    EXPECT_EQ(forms::loadMenu(lib, "a", kFunctions, entries), nullptr);
-    EXPECT_NE(forms::libraryError().find("missing end"), std::string::npos);
+    loaded = forms::loadMenu(lib, "a", kFunctions, entries);
+    EXPECT_EQ(loaded.menu, nullptr);
+    EXPECT_NE(loaded.error.find("missing end"), std::string::npos) << loaded.error;
     forms::closeLibrary(lib);
-    EXPECT_EQ(forms::openLibrary("/nonexistent/setup.vvd"), nullptr);
+    EXPECT_EQ(forms::openLibrary("/nonexistent/setup.vvd").library, nullptr);
 }
 
 TEST_F(FormsTest, FieldsShowTheBufferAndF10StoresTheEdits) {
@@ -625,9 +630,10 @@ menu datei
 end
 )");
     ASSERT_NE(lib, nullptr);
-    forms::Menu* root = forms::loadMenu(lib, "haupt", kFunctions, nullptr);
+    forms::LoadedMenu loaded = forms::loadMenu(lib, "haupt", kFunctions, nullptr);
     forms::closeLibrary(lib);
-    ASSERT_NE(root, nullptr) << forms::libraryError();
+    forms::Menu* root = loaded.menu;
+    ASSERT_NE(root, nullptr) << loaded.error;
     forms::Window* statusLine = forms::createWindow(24, 0, 1, 80, 3, nullptr);
     forms::showWindow(statusLine);
     forms::setStatusLine(statusLine);

@@ -50,14 +50,12 @@ protected:
         fs::current_path(a);
         hl::start(25);
         variablenZuruecksetzen();
-        fehlerZuruecksetzen();
     }
     void TearDown() override {
         fs::current_path(vorher);
         for (const char* v : {"MERIDA_DRIVE_A", "MERIDA_DRIVE_B", "MERIDA_DRIVE_C"}) unsetenv(v);
         fs::remove_all(dir);
         variablenZuruecksetzen();
-        fehlerZuruecksetzen();
     }
     static int starten(std::vector<std::string> args) {
         args.insert(args.begin(), "setup");
@@ -149,7 +147,6 @@ TEST_F(Lauf, CriticalErrorDialogueOnlyWhileTheMenuRuns) {
     }
     EXPECT_EQ(b.wert("Frage"), 1);
     EXPECT_EQ(ergebnis, 21);
-    EXPECT_EQ(abbruch, 1);
     EXPECT_EQ(dos::criticalHandler(), davor);
     EXPECT_FALSE(fs::exists(dir / "leer"));
 }

@@ -25,6 +25,7 @@
 #include "setup/handlers/werte.h"
 #include "setup/handlers/finst.h"
 #include "setup/messages/bildschirm.h"
+#include "tests/setup/menue.h"
 
 namespace forms = merida::forms;
 namespace hl = merida::forms::headless;
@@ -78,11 +79,8 @@ protected:
     void SetUp() override {
         bildschirmEinrichten();  // setup's words, as at start-up
         forms::setAnswerLetters(kJa, kNein);
-        forms::Library* lib = forms::openLibrary(MERIDA_SOURCE_DIR "/data/setup.vvd");
-        ASSERT_NE(lib, nullptr);
-        root = forms::loadMenu(lib, "mainmenu", funktionsTabelle, datenTabelle);
-        forms::closeLibrary(lib);
-        ASSERT_NE(root, nullptr) << forms::libraryError();
+        root = test::setupMenue();
+        ASSERT_NE(root, nullptr);
         std::function<void(const forms::Menu*)> walk = [&](const forms::Menu* m) {
             menues.push_back(m);
             for (const forms::MenuItem& it : m->items) {

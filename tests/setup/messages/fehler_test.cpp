@@ -64,7 +64,6 @@ TEST(GeraeteFehlerText, CodesAndAbove12) {
 // The dialogue in its box: 5 x 50 error box, rows 1, 2 and 4, W/A only.
 TEST(KritischerFehler, DriveNotReadyRetryAndAbort) {
     hl::start(25);
-    abbruch = 0;
     int seen = 0;
     hl::feedKeys({'x', forms::kF1, 0x84});
     hl::onWait([&] {
@@ -80,14 +79,11 @@ TEST(KritischerFehler, DriveNotReadyRetryAndAbort) {
     });
     EXPECT_EQ(kritischerFehler(0x0000, 0x0002), 'R');
     EXPECT_EQ(seen, 1);
-    EXPECT_EQ(abbruch, 0);
     EXPECT_TRUE(forms::windowStack().empty());
 
     hl::onWait(nullptr);
     hl::feedKeys({'a'});
     EXPECT_EQ(kritischerFehler(0x0002, 0x0000), 'C');
-    EXPECT_EQ(abbruch, 1);
-    abbruch = 0;
 }
 
 TEST(KritischerFehler, NonDiskErrorAndUnknownCode) {
@@ -99,7 +95,6 @@ TEST(KritischerFehler, NonDiskErrorAndUnknownCode) {
         return int{'A'};
     });
     EXPECT_EQ(kritischerFehler(0x8000, 0x0020), 'C');
-    abbruch = 0;
     hl::onWait(nullptr);
     hl::feedKeys({'W'});
     hl::onWait([] {

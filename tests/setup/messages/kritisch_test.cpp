@@ -33,14 +33,12 @@ protected:
         laufwerk = dir / "floppy";
         setenv("MERIDA_DRIVE_A", laufwerk.c_str(), 1);
         hl::start(25);
-        fehlerZuruecksetzen();
         vorher = dos::setCriticalHandler(kritischerFehler);
     }
     void TearDown() override {
         dos::setCriticalHandler(vorher);
         unsetenv("MERIDA_DRIVE_A");
         fs::remove_all(dir);
-        fehlerZuruecksetzen();
     }
     static void dialogPruefen() {
         int top = 9, left = 14;  // 5 x 50 error box on 80 x 25
@@ -67,7 +65,6 @@ TEST_F(LeeresLaufwerk, WRetriesUntilTheDiskIsIn) {
     dos::Handle h = -1;
     EXPECT_EQ(dos::openFile("A:\\DISK#2", dos::kRead, h), 0);
     EXPECT_EQ(dialoge, 2);
-    EXPECT_EQ(abbruch, 0);
     EXPECT_TRUE(forms::windowStack().empty());
     dos::closeFile(h);
 }
@@ -83,7 +80,6 @@ TEST_F(LeeresLaufwerk, AFailsTheOperationWithErrorValue21) {
     dos::Handle h = -1;
     EXPECT_EQ(dos::openFile("A:\\DISK#2", dos::kRead, h), 21);
     EXPECT_EQ(dialoge, 1);
-    EXPECT_EQ(abbruch, 1);
     EXPECT_EQ(hl::keysRead(), 3);
 }
 
@@ -100,7 +96,6 @@ TEST_F(LeeresLaufwerk, DeviceFaultsShowTheirTextAndFailWithCodePlus19) {
         {dos::FaultOp::Write, EIO, "Schreib Fehler", 29},
     };
     for (const Fall& f : faelle) {
-        abbruch = 0;
         std::string zeile1, zeile2;
         hl::onWait([&] {
             zeile1 = forms::screenText(10, 14 + (52 - 11) / 2, 11);
@@ -124,7 +119,6 @@ TEST_F(LeeresLaufwerk, DeviceFaultsShowTheirTextAndFailWithCodePlus19) {
         EXPECT_EQ(r, f.wert) << f.text;
         EXPECT_EQ(zeile1, "Laufwerk C:") << f.text;
         EXPECT_EQ(zeile2, merida::text::fromUtf8(f.text)) << f.text;
-        EXPECT_EQ(abbruch, 1) << f.text;
     }
     dos::clearFaults();
     unsetenv("MERIDA_DRIVE_C");

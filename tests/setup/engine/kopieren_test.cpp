@@ -63,7 +63,7 @@ TEST_F(KopierTest, CopiesEverySizeExactly) {
         std::string bytes = zufall(n, static_cast<unsigned>(n));
         write("a/DATEI.BIN", bytes);
         std::filesystem::remove(host("c/MERIDA/DATEI.BIN"));
-        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\DATEI.BIN", "A:\\DATEI.BIN", ""), kKopiert);
+        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\DATEI.BIN", "A:\\DATEI.BIN", "").code, kKopiert);
         EXPECT_EQ(read("c/MERIDA/DATEI.BIN"), bytes);
         EXPECT_TRUE(flashed.empty()) << "no transient box for a good copy";
         EXPECT_FALSE(exists("c/MERIDA/" + std::string(kKopierName)));
@@ -78,7 +78,7 @@ TEST_F(KopierTest, WritesOneBlockPer32768Bytes) {
         write("a/DATEI.BIN", zufall(n));
         std::filesystem::remove(host("c/MERIDA/DATEI.BIN"));
         dos::injectFault(dos::FaultOp::Write, 2, ENOSPC, kKopierName);
-        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\DATEI.BIN", "A:\\DATEI.BIN", ""), code);
+        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\DATEI.BIN", "A:\\DATEI.BIN", "").code, code);
     }
 }
 
@@ -93,7 +93,7 @@ TEST_F(KopierTest, CarriesDateTimeAndAttributesOver) {
         ASSERT_EQ(dos::setFileAttributes("A:\\ALT.DAT", dos::kReadOnly | dos::kHidden | dos::kArchive), 0);
         std::uint8_t quellAttr = 0;  // hidden and archive only where the file system keeps them
         ASSERT_EQ(dos::getFileAttributes("A:\\ALT.DAT", quellAttr), 0);
-        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\ALT.DAT", "A:\\ALT.DAT", ""), kKopiert);
+        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\ALT.DAT", "A:\\ALT.DAT", "").code, kKopiert);
         struct stat st{};
         ASSERT_EQ(stat(host("c/MERIDA/ALT.DAT").c_str(), &st), 0);
         EXPECT_EQ(st.st_mtime, t);
@@ -120,7 +120,7 @@ TEST_F(KopierTest, CarriesTheHostsExecutePermissionOver) {
         write("a/PCL300.EXE", zufall(40000));
         ASSERT_EQ(chmod(host("a/PCL300.EXE").c_str(), f.quelle), 0);
         std::filesystem::remove(host("c/MERIDA/PCL300.EXE"));
-        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\PCL300.EXE", "A:\\PCL300.EXE", ""), kKopiert);
+        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\PCL300.EXE", "A:\\PCL300.EXE", "").code, kKopiert);
         struct stat st{};
         ASSERT_EQ(stat(host("c/MERIDA/PCL300.EXE").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0111, f.ausfuehrbar);
@@ -133,15 +133,15 @@ TEST_F(KopierTest, CarriesTheHostsExecutePermissionOver) {
 TEST_F(KopierTest, AnExistingTargetIsNotTouched) {
     write("a/MR40.MNU", "neu");
     write("c/MERIDA/MR40.MNU", "anders und alt");
-    EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.MNU", "A:\\MR40.MNU", "A:\\DISK#2"), kVorhanden);
+    EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.MNU", "A:\\MR40.MNU", "A:\\DISK#2").code, kVorhanden);
     EXPECT_EQ(read("c/MERIDA/MR40.MNU"), "anders und alt");
 
     // The copy step reports it as done, and its log line has no " kopiert!".
     write("a/MR40.MLD", "mld");
     Fenster log = nullptr;
     meldungsFenster(log, 13, 58);
-    EXPECT_EQ(kopierSchritt("MR40.MNU", "DISK#2", log), 0);
-    EXPECT_EQ(kopierSchritt("MR40.MLD", "DISK#2", log), 0);
+    EXPECT_EQ(kopierSchritt("MR40.MNU", "DISK#2", log).code, 0);
+    EXPECT_EQ(kopierSchritt("MR40.MLD", "DISK#2", log).code, 0);
     std::string bild = screenNow();
     EXPECT_NE(bild.find(" MERIDA   :C:\\MERIDA\\MR40.MNU  "), std::string::npos) << bild;
     EXPECT_NE(bild.find(" MERIDA   :C:\\MERIDA\\MR40.MLD kopiert!"), std::string::npos) << bild;
@@ -149,7 +149,7 @@ TEST_F(KopierTest, AnExistingTargetIsNotTouched) {
     fensterSchliessen(log);
 
     write("a/WANDLER.EXE", "w");
-    EXPECT_EQ(kopierSchrittZeichnung("WANDLER.EXE", "DISK#2", nullptr), 0);
+    EXPECT_EQ(kopierSchrittZeichnung("WANDLER.EXE", "DISK#2", nullptr).code, 0);
     EXPECT_EQ(read("c/ZEICH/WANDLER.EXE"), "w");
     EXPECT_TRUE(shown.empty());
 }
@@ -160,7 +160,7 @@ TEST_F(KopierTest, AsksForTheDisketteUntilItsMarkerAppears) {
     onKey = [&] {
         if (++gefragt == 2) write("a/DISK#3", "");  // the user inserts the diskette
     };
-    EXPECT_EQ(kopierSchritt("MR40.EXE", "DISK#3", nullptr), 0);
+    EXPECT_EQ(kopierSchritt("MR40.EXE", "DISK#3", nullptr).code, 0);
     EXPECT_EQ(gefragt, 2);
     ASSERT_FALSE(shown.empty());
     EXPECT_NE(shown[0].find("Legen Sie die Diskette  A:\\DISK#3  ein."), std::string::npos) << shown[0];
@@ -206,14 +206,14 @@ TEST_F(KopierTest, TheDiskettePromptNamesTheDrivesFolder) {
 // the file without its marker still installs; without the file the user has given up.
 TEST_F(KopierTest, EscAtTheDisketteTriesTheCopyAnyway) {
     keys = {forms::kEsc};
-    EXPECT_EQ(kopierSchritt("MR40.OVR", "DISK#4", nullptr), kAbgebrochen);
+    EXPECT_EQ(kopierSchritt("MR40.OVR", "DISK#4", nullptr).code, kAbgebrochen);
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_TRUE(wasFlashed("Open failed"));
     keinRest("MR40.OVR");
 
     write("a/MR40.OVR", "overlay");
     keys = {forms::kEsc};
-    EXPECT_EQ(kopierSchritt("MR40.OVR", "DISK#4", nullptr), kKopiert);
+    EXPECT_EQ(kopierSchritt("MR40.OVR", "DISK#4", nullptr).code, kKopiert);
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_EQ(read("c/MERIDA/MR40.OVR"), "overlay");
 }
@@ -223,7 +223,7 @@ TEST_F(KopierTest, AnEmptySourcePathMeansTheCurrentDirectory) {
     write("c/quelle/DISK#2", "");
     write("c/quelle/MR40.HLP", "hilfe");
     ASSERT_EQ(chdir(host("c/quelle").c_str()), 0);
-    EXPECT_EQ(kopierSchritt("MR40.HLP", "DISK#2", nullptr), 0);
+    EXPECT_EQ(kopierSchritt("MR40.HLP", "DISK#2", nullptr).code, 0);
     EXPECT_EQ(read("c/MERIDA/MR40.HLP"), "hilfe");
     EXPECT_TRUE(shown.empty());
 }
@@ -249,7 +249,7 @@ TEST_F(KopierTest, ReadBackMismatchIsRetriedAndThenBounded) {
         dos::injectFault(dos::FaultOp::Read, 1, 0, kKopierName);  // then the first block reads back right
         if (f.falsch < 0) dos::injectFault(dos::FaultOp::Read, 1, dos::kFaultCorrupt, kKopierName, true);
         for (int k = 0; k < f.falsch; ++k) dos::injectFault(dos::FaultOp::Read, 1, dos::kFaultCorrupt, kKopierName);
-        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.DAT", "A:\\MR40.DAT", ""), f.code);
+        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.DAT", "A:\\MR40.DAT", "").code, f.code);
         if (f.code == kKopiert) {
             EXPECT_EQ(read("c/MERIDA/MR40.DAT"), bytes);
             EXPECT_TRUE(flashed.empty());
@@ -306,7 +306,7 @@ TEST_F(KopierTest, FailuresGiveTheirCodesAndLeaveNothing) {
         write("a/MR40.EXE", bytes);
         f.vorher();
         std::string ziel = std::string(programmPfad.view()) + "MR40.EXE";
-        EXPECT_EQ(kopiereNeu(ziel, "A:\\MR40.EXE", ""), f.code);
+        EXPECT_EQ(kopiereNeu(ziel, "A:\\MR40.EXE", "").code, f.code);
         EXPECT_TRUE(wasFlashed(f.meldung));
         keinRest("MR40.EXE", f.bleibt);
         if (f.bleibt) std::filesystem::remove_all(host("c/MERIDA/") + f.bleibt);
@@ -324,7 +324,7 @@ TEST_F(KopierTest, AFileMadeMeanwhileUnderTheTargetsNameIsNotOverwrittenByANewOn
         int code;
         std::string danach;
     } faelle[] = {
-        {"a new file", [] { return kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", ""); }, kVorhanden, "fremd"},
+        {"a new file", [] { return kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", "").code; }, kVorhanden, "fremd"},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
@@ -400,7 +400,7 @@ TEST_F(KopierTest, AnotherProgramChangesTheFolderWhileTheCopyWaitsForItsName) {
                 dos::injectFault(f.halt, 1, dos::kFaultStop);
                 Fenster log = nullptr;
                 meldungsFenster(log, 13, 58);
-                int r = kopierSchritt("PCL300.EXE", "DISK#2", log);
+                int r = kopierSchritt("PCL300.EXE", "DISK#2", log).code;
                 ::_exit(r * 2 + (screenNow().find("kopiert!") != std::string::npos));
             }
             int status = 0;
@@ -433,11 +433,10 @@ TEST_F(KopierTest, WriteProtectionShowsItsPromptAndAbortEndsWithSeven) {
     dos::injectFault(dos::FaultOp::Create, 1, EROFS);
     dos::setCriticalHandler(kritischerFehler);
     keys = {'A'};
-    EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", ""), kAbgebrochen);
+    EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", "").code, kAbgebrochen);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("Laufwerk C:"), std::string::npos);
     EXPECT_NE(shown[0].find(CP437("Diskette schreibgeschützt")), std::string::npos);
-    EXPECT_EQ(abbruch, 1);
 }
 
 TEST_F(KopierTest, GivingUpWhileTheDisketteIsLookedFor) {
@@ -445,7 +444,7 @@ TEST_F(KopierTest, GivingUpWhileTheDisketteIsLookedFor) {
     dos::setCriticalHandler(kritischerFehler);
     // "A" in the critical prompt, then Esc in the diskette prompt: the user gave up.
     keys = {'a', forms::kEsc};
-    EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", "A:\\DISK#5"), kAbgebrochen);
+    EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", "A:\\DISK#5").code, kAbgebrochen);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NE(shown[0].find(CP437("Gerät nicht bereit")), std::string::npos);
     EXPECT_NE(shown[1].find("Legen Sie die Diskette  A:\\DISK#5  ein."), std::string::npos);
@@ -459,7 +458,7 @@ TEST_F(KopierTest, GivingUpWhileTheDisketteIsLookedFor) {
             write("leer/MR40.EXE", "ems");
         }
     };
-    EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", "A:\\DISK#5"), kKopiert);
+    EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", "A:\\DISK#5").code, kKopiert);
     EXPECT_EQ(read("c/MERIDA/MR40.EXE"), "ems");
 }
 
@@ -482,13 +481,14 @@ TEST_F(KopierTest, OnlyDiskFilesAreCopied) {
         Fenster log = nullptr;
         meldungsFenster(log, 13, 58);
         ::alarm(10);  // a wait for a writer ends the test program instead of hanging it
-        EXPECT_EQ(kopierSchritt("MR40.EXE", "DISK#2", log), kNichtOeffnbar);
+        KopierErgebnis r = kopierSchritt("MR40.EXE", "DISK#2", log);
         ::alarm(0);
+        EXPECT_EQ(r.code, kNichtOeffnbar);
         EXPECT_EQ(screenNow().find("kopiert!"), std::string::npos);
         fensterSchliessen(log);
         EXPECT_TRUE(wasFlashed("Open failed"));
         keinRest("MR40.EXE");
-        kopierFehlerZeigen(kNichtOeffnbar);
+        kopierFehlerZeigen(r);
         EXPECT_TRUE(wasShown("Datei wurde nicht gefunden!"));
     }
 }
@@ -501,9 +501,10 @@ TEST_F(KopierTest, ASourceOf4GiBOrMoreIsRefusedWhole) {
         neuerFall();
         write("a/MR40.EXE", "");
         ASSERT_EQ(::truncate(host("a/MR40.EXE").c_str(), laenge), 0);
-        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", ""), kLesefehler);
+        KopierErgebnis r = kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", "");
+        EXPECT_EQ(r.code, kLesefehler);
         keinRest("MR40.EXE");
-        kopierFehlerZeigen(kLesefehler);
+        kopierFehlerZeigen(r);
         EXPECT_TRUE(wasShown(CP437("Die Datei ist zu groß für DOS (4 GB oder mehr):"))) << shown.back();
         EXPECT_TRUE(wasShown("A:\\MR40.EXE"));
     }
@@ -535,8 +536,9 @@ TEST_F(KopierTest, AccessDeniedIsAWriteOrReadErrorWithItsBox) {
         write("a/MR40.EXE", zufall(5000));
         ASSERT_EQ(chmod(host(f.ordner).c_str(), std::string(f.ordner) == "c/MERIDA" ? 0555 : 0), 0);
         if (geteuid() == 0) dos::injectFault(f.op, 1, EACCES, f.teil);
-        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", ""), f.code);
-        kopierFehlerZeigen(f.code);
+        KopierErgebnis r = kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", "");
+        EXPECT_EQ(r.code, f.code);
+        kopierFehlerZeigen(r);
         EXPECT_TRUE(wasShown(f.meldung)) << (shown.empty() ? "" : shown.back());
         EXPECT_TRUE(wasShown(f.pfad));
         EXPECT_FALSE(wasShown(kNichtGefunden));
@@ -574,9 +576,10 @@ TEST_F(KopierTest, EachHostRefusalOfTheCopysFileGivesItsCodeAndItsBox) {
         dos::injectFault(dos::FaultOp::Create, 1, f.fehler, kKopierName);
         dos::setCriticalHandler(kritischerFehler);
         keys = {'a'};
-        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", ""), f.code);
+        KopierErgebnis r = kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", "");
+        EXPECT_EQ(r.code, f.code);
         EXPECT_TRUE(wasFlashed(f.meldung));
-        kopierFehlerZeigen(f.code);
+        kopierFehlerZeigen(r);
         if (!f.box.empty()) {
             EXPECT_TRUE(wasShown(f.box)) << (shown.empty() ? "" : shown.back());
         } else {
@@ -599,11 +602,12 @@ TEST_F(KopierTest, ADriveWithoutAFreeInodeIsFull) {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", host("c/MERIDA").c_str(), "tmpfs", 0, "size=1m,nr_inodes=14") != 0)
             ::_exit(99);
-        int kopiert = 0, r = 0;
-        while (kopiert < 16 && (r = kopierSchritt(name(kopiert), "DISK#2", nullptr)) == 0) ++kopiert;
+        int kopiert = 0;
+        KopierErgebnis r;
+        while (kopiert < 16 && (r = kopierSchritt(name(kopiert), "DISK#2", nullptr)).code == 0) ++kopiert;
         shown.clear();
         kopierFehlerZeigen(r);
-        ::_exit(r == kSchreibfehler && shown.empty() && wasFlashed("SCHREIBFEHLER") ? kopiert : 100 + r);
+        ::_exit(r.code == kSchreibfehler && shown.empty() && wasFlashed("SCHREIBFEHLER") ? kopiert : 100 + r.code);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(kind, &status, 0), kind);

@@ -1,6 +1,7 @@
 // Reading, writing and loading MR40.PAR on real files through the DOS layer.
 #include <sys/stat.h>
 
+#include "setup/messages/meldung.h"
 #include "tests/setup/fixture.h"
 
 namespace merida::setup::test {
@@ -73,7 +74,9 @@ TEST_F(ParameterTest, WritesExactly79CrLfLinesAndReadsThemBack) {
     EXPECT_EQ(arbeitsSatz, geschrieben);
 }
 
-TEST_F(ParameterTest, ReadFailuresShowTheirErrorNumber) {
+// A failure is returned as its POSIX error number, whose sentence the caller shows
+// (parameterFehler); the store itself shows nothing.
+TEST_F(ParameterTest, ReadFailuresGiveTheirErrorNumber) {
     struct Fall {
         const char* name;
         std::function<void()> vorher;
@@ -99,24 +102,26 @@ TEST_F(ParameterTest, ReadFailuresShowTheirErrorNumber) {
         std::filesystem::remove_all(host("c/MR40.PAR"));
         f.vorher();
         arbeitsSatz = kParameterSaetze[0];
-        parameterLesen(f.pfad);
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_TRUE(wasShown(" Fehler ")) << shown[0];
-        EXPECT_TRUE(wasShown(f.text)) << shown[0];
-        EXPECT_TRUE(wasShown("Weiter mit beliebiger Taste ..."));
+        EXPECT_EQ(fehlerText(parameterLesen(f.pfad)), f.text);
+        EXPECT_TRUE(shown.empty()) << shown[0];
         EXPECT_EQ(arbeitsSatz, kParameterSaetze[0]);
     }
+    // the box the callers show for it
+    parameterFehler(kEmfile);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(wasShown(" Fehler ")) << shown[0];
+    EXPECT_TRUE(wasShown("Fehlernummer 24 nicht gefunden")) << shown[0];
+    EXPECT_TRUE(wasShown("Weiter mit beliebiger Taste ..."));
 }
 
-TEST_F(ParameterTest, GivingUpInTheCriticalPromptShowsMinusOne) {
+TEST_F(ParameterTest, GivingUpInTheCriticalPromptGivesMinusOne) {
     setenv("MERIDA_DRIVE_A", host("floppy").c_str(), 1);  // no diskette in A:
     dos::setCriticalHandler(kritischerFehler);
     keys = {'a'};
-    parameterLesen("A:\\MR40.PAR");
-    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(parameterLesen("A:\\MR40.PAR"), kAufgegeben);
+    ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].find("Laufwerk A:"), std::string::npos);
     EXPECT_NE(shown[0].find(CP437("Gerät nicht bereit")), std::string::npos);
-    EXPECT_NE(shown[1].find("Fehlernummer -1 nicht gefunden"), std::string::npos);
 }
 
 TEST_F(ParameterTest, AReadErrorKeepsWhatWasReadBeforeIt) {
@@ -124,8 +129,7 @@ TEST_F(ParameterTest, AReadErrorKeepsWhatWasReadBeforeIt) {
     for (int i = 1; i <= 79; ++i) datei += std::string("neu").append(std::to_string(i)).append(16, '.').append("\r\n");
     write("c/MR40.PAR", datei);
     dos::injectFault(dos::FaultOp::Read, 2, EIO);  // the second block of 512 bytes
-    parameterLesen("C:\\MR40.PAR");
-    EXPECT_TRUE(wasShown("Fehlernummer -1 nicht gefunden"));
+    EXPECT_EQ(parameterLesen("C:\\MR40.PAR"), kAufgegeben);
     EXPECT_EQ(zeile(arbeitsSatz, 1), "neu1" + std::string(16, '.'));
     EXPECT_EQ(zeile(arbeitsSatz, 20), "neu20" + std::string(16, '.'));
     EXPECT_EQ(zeile(arbeitsSatz, 79), zeile(kParameterSaetze[0], 79));
@@ -165,10 +169,9 @@ TEST_F(ParameterTest, AFailedWriteLeavesTheOldFileByteForByte) {
         chmod(host("c/MR40.PAR").c_str(), 0644);
         write("c/MR40.PAR", alt);
         f.vorher();
-        parameterSchreiben("C:\\MR40.PAR");
+        EXPECT_EQ(fehlerText(parameterSchreiben("C:\\MR40.PAR")), f.text);
         EXPECT_EQ(read("c/MR40.PAR"), alt);
         EXPECT_FALSE(exists("c/MR40.$$$"));
-        EXPECT_TRUE(wasShown(f.text));
         if (!f.kritisch.empty()) {
             EXPECT_TRUE(wasShown(f.kritisch));
         }
@@ -177,9 +180,7 @@ TEST_F(ParameterTest, AFailedWriteLeavesTheOldFileByteForByte) {
     ASSERT_EQ(stat(host("c/MR40.PAR").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0444u) << "the read-only file stays read-only";
 
-    shown.clear();
-    parameterSchreiben("C:\\FEHLT\\MR40.PAR");
-    EXPECT_TRUE(wasShown("Datei nicht gefunden"));
+    EXPECT_EQ(parameterSchreiben("C:\\FEHLT\\MR40.PAR"), kEnoent);
 }
 
 // An entry of a choice list with its fields at their offsets.

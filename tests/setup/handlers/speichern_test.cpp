@@ -2,7 +2,7 @@
 // layer's fault seam in the form of MERIDA_DOS_FAULTS: no file is left under a
 // temporary name, MR40.PAR and MERIDA.BAT are each either as before or complete, and a
 // batch file written without its parameter file is told to the user.
-#include "tests/setup/config/fixture.h"
+#include "tests/setup/handlers/fixture.h"
 #include "setup/engine/kopieren.h"
 #include "setup/handlers/speichern.h"
 #include "tests/setup/wahl.h"

@@ -26,6 +26,7 @@
 #include "setup/shell/tabellen.h"
 #include "tests/setup/installation.h"
 #include "tests/setup/fixture.h"
+#include "tests/setup/menue.h"
 
 namespace merida::setup::test {
 
@@ -95,11 +96,8 @@ protected:
         quellPfad = "A:\\";
         ASSERT_TRUE(auswahlLesen(MERIDA_SOURCE_DIR "/data/setup.cl"));
         for (int i = 0; i < 12; ++i) datenTabelle[i].choices = &auswahlDatei;
-        forms::Library* lib = forms::openLibrary(MERIDA_SOURCE_DIR "/data/setup.vvd");
-        ASSERT_NE(lib, nullptr);
-        baum = forms::loadMenu(lib, "mainmenu", funktionsTabelle, datenTabelle);
-        forms::closeLibrary(lib);
-        ASSERT_NE(baum, nullptr) << forms::libraryError();
+        baum = setupMenue();
+        ASSERT_NE(baum, nullptr);
         std::function<void(const forms::Menu*)> gehen = [&](const forms::Menu* m) {
             for (const forms::MenuItem& it : m->items) {
                 if (it.menu) gehen(it.menu);

@@ -1,7 +1,7 @@
 // The forms Ebenenfarbe and Linientypen: the 16 layers as a fresh installation shows
 // them, one colour picked with F2, a line type typed, texts from the file longer than
 // their fields, the status line, the line-type flag, and Esc.
-#include "tests/setup/config/fixture.h"
+#include "tests/setup/handlers/fixture.h"
 
 namespace merida::setup::test {
 namespace {

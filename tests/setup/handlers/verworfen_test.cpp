@@ -1,7 +1,7 @@
 // A form that ends without its own save (Esc, a refused entry, a failed or abandoned
 // copy) leaves the configuration as it found it: the next save of another form, one
 // that works on the variables without reading MR40.PAR, writes nothing of it.
-#include "tests/setup/config/fixture.h"
+#include "tests/setup/handlers/fixture.h"
 
 namespace merida::setup::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <climits>
 
-#include "tests/setup/config/fixture.h"
+#include "tests/setup/handlers/fixture.h"
 
 namespace merida::setup::test {
 namespace {

@@ -1,6 +1,6 @@
 // Konfiguration laden: the path question and when it is asked, the -N directory, a
 // typed path without its backslash, no parameter file, the -T box, and what is loaded.
-#include "tests/setup/config/fixture.h"
+#include "tests/setup/handlers/fixture.h"
 #include "tests/setup/texte.h"
 
 namespace merida::setup::test {

@@ -1,7 +1,7 @@
 // The forms Drucker and Plotter: picking a driver and its arguments, the entry lengths
 // of 65 and 66 characters, Esc in the argument list, the arguments beside the field,
 // the copy of the driver and its failure, and what each save writes.
-#include "tests/setup/config/fixture.h"
+#include "tests/setup/handlers/fixture.h"
 #include "tests/setup/wahl.h"
 
 namespace merida::setup::test {

@@ -2,7 +2,7 @@
 // tablet's two, none for a mouse, the adapter's driver with its extra file, the EMS
 // variant from its two diskettes), the adapter's default set on saving, the refusal of
 // an unknown adapter, a copy that fails, Esc, and what each save writes.
-#include "tests/setup/config/fixture.h"
+#include "tests/setup/handlers/fixture.h"
 #include "tests/setup/wahl.h"
 
 namespace merida::setup::test {

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tests/setup/fixture.h"
+#include "tests/setup/menue.h"
 #include "tests/setup/texte.h"
 #include "tests/setup/wahl.h"
 #include "platform/forms/library.h"
@@ -58,11 +59,8 @@ protected:
         formstandZuruecksetzen();
         ASSERT_TRUE(auswahlLesen(kDaten + "/setup.cl"));
         if (menue) forms::freeMenuTree(menue);
-        forms::Library* lib = forms::openLibrary(kDaten + "/setup.vvd");
-        ASSERT_NE(lib, nullptr);
-        menue = forms::loadMenu(lib, "mainmenu", funktionsTabelle, datenTabelle);
-        forms::closeLibrary(lib);
-        ASSERT_NE(menue, nullptr) << forms::libraryError();
+        menue = setupMenue();
+        ASSERT_NE(menue, nullptr);
         for (const forms::MenuItem& it : menue->items[0].menu->items)
             if (it.form && it.form->name == "finst") form = it.form;
         ASSERT_NE(form, nullptr);

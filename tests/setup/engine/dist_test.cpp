@@ -64,7 +64,7 @@ TEST_F(DistTest, CopiesThroughTheEngineByteForByte) {
     ASSERT_EQ(dos::makeDirectory("C:\\MERIDA"), 0);
     for (const auto& d : kFest)
         for (const auto& f : d.dateien) {
-            EXPECT_EQ(kopierSchritt(f, d.name, nullptr), 0) << f;
+            EXPECT_EQ(kopierSchritt(f, d.name, nullptr).code, 0) << f;
             EXPECT_EQ(read("c/MERIDA/" + f), merida::test::readFile(kDist + "/" + f)) << f;
         }
     EXPECT_TRUE(shown.empty()) << "every diskette was there";
