@@ -332,7 +332,7 @@ TEST(DruckbildPlotter, EveryDriverAsHp2xxDrawsHpglfile) {
 }
 
 // A PCL page, then an HP-GL/2 drawing, then the file dialect, as one port file: one
-// picture each, in order; the drawing's PDF page holds vectors, not an image.
+// picture each, in order; in the PDF the printed page is the image of its dots.
 TEST(DruckbildPlotter, PagesAndDrawingsOfOneFileComeOutOneEachInOrder) {
     Pc pc;
     pc.exportToThisProcess();
@@ -370,10 +370,54 @@ TEST(DruckbildPlotter, PagesAndDrawingsOfOneFileComeOutOneEachInOrder) {
     EXPECT_NE(info.out.find("Pages:           3"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("Page    2 size:  841.89 x 595.276 pts (A4)"), std::string::npos) << info.out;
     RunResult images = pc.run("/usr/bin/pdfimages", {"-list", pc.file("bild.pdf")});
-    // every page is an image mask of its dots, the drawings' at the resolution chosen
-    EXPECT_EQ(std::count(images.out.begin(), images.out.end(), '\n'), 5) << images.out;
-    for (const char* page : {"   1     0 stencil", "   2     1 stencil", "   3     2 stencil"})
-        EXPECT_NE(images.out.find(page), std::string::npos) << page << "\n" << images.out;
+    // the printed page is an image mask of its dots, the drawings are vectors
+    EXPECT_EQ(std::count(images.out.begin(), images.out.end(), '\n'), 3) << images.out;
+    EXPECT_NE(images.out.find("   1     0 stencil"), std::string::npos) << images.out;
+}
+
+// In the PDF a drawing is vectors, its labels text: Ghostscript's picture of the page at
+// 300 dpi agrees with druckbild's own picture of the drawing within one dot for 99 % of
+// the ink both ways (labels aside). Rows: a random drawing of every pen and line type
+// with arcs both ways round (HP-GL/2 of hpgllj, pens of their own widths), and dashed
+// lines and arcs that begin far off the sheet (the pattern comes in where the sheet cuts
+// them) with flat ends.
+TEST(DruckbildPlotter, ADrawingIsVectorsInThePdf) {
+    std::vector<Figure> d = randomDrawing(41, true, true);
+    struct Row {
+        const char* name;
+        std::string bytes;
+        bool labels;
+    } rows[] = {
+        {"hpgllj", output(kDrivers[1], d), true},
+        {"off the sheet", "IN;SP8;LA1,1,2,5;LT2,1;PU-400000,4000;PD400000,4100;LT8,2;PU-20000,-30000;PD11000,7000;"
+                          "PU1000,7000;AA-99000,7000,-60;LT4,1.5;PU6000,-1000;CI3000;PU12000,8000;PD;PU;SP3;LA1,4;"
+                          "LT1,1;PU500,500;PD11000,500;", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Picture mine = fromPage(drawn(row.bytes));
+        across(mine, 0, 0);
+        Pc pc;
+        merida::test::writeFile(pc.file("z.prn"), row.bytes);
+        RunResult r = pc.run("druckbild", {pc.file("z.prn"), "-o", pc.file("z.pdf")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(pc.run("/usr/bin/pdfimages", {"-list", pc.file("z.pdf")}).out.find("stencil"), std::string::npos);
+        r = pc.run("/usr/bin/gs", {"-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pbmraw", "-r300",
+                                   "-sOutputFile=" + pc.file("z.pbm"), pc.file("z.pdf")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        Picture gs = fromPbm(pc.file("z.pbm"));
+        ASSERT_EQ(gs.width, mine.width);
+        ASSERT_EQ(gs.height, mine.height);
+        across(gs, 0, 0);
+        expectAgreement(mine, gs, d);
+        if (!row.labels) continue;
+        std::string text = pc.run("/usr/bin/pdftotext", {pc.file("z.pdf"), "-"}).out;
+        for (const Figure& f : d) {
+            if (f.kind != Figure::Text) continue;
+            EXPECT_NE(text.find(f.text), std::string::npos) << f.text << " in\n" << text;
+        }
+        EXPECT_NE(pc.run("/usr/bin/pdffonts", {pc.file("z.pdf")}).out.find("Helvetica"), std::string::npos);
+    }
 }
 
 // A pen thinner than a dot of the picture still leaves a line of dots, and a pen set
