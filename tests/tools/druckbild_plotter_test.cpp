@@ -380,22 +380,31 @@ TEST(DruckbildPlotter, PagesAndDrawingsOfOneFileComeOutOneEachInOrder) {
 // the ink both ways (labels aside). Rows: a random drawing of every pen and line type
 // with arcs both ways round (HP-GL/2 of hpgllj, pens of their own widths), and dashed
 // lines and arcs that begin far off the sheet (the pattern comes in where the sheet cuts
-// them) with flat ends.
+// them) with flat ends, a solid line with flat ends, and an upright label.
 TEST(DruckbildPlotter, ADrawingIsVectorsInThePdf) {
     std::vector<Figure> d = randomDrawing(41, true, true);
+    std::vector<std::string> labels;
+    for (const Figure& f : d)
+        if (f.kind == Figure::Text) labels.push_back(f.text);
+    // a label turned upright where the random drawing's first label is (its ink aside),
+    // of characters a PDF string must escape
+    const std::string upright = "PU" + std::to_string(std::lround(d[48].x / 0.025)) + "," +
+                                std::to_string(std::lround(d[48].y / 0.025)) + ";DI0,1;LB1)2\\3(\003;";
     struct Row {
         const char* name;
         std::string bytes;
-        bool labels;
+        std::vector<std::string> texts;
+        std::size_t across;  // labels along x, measured
     } rows[] = {
-        {"hpgllj", output(kDrivers[1], d), true},
-        {"off the sheet", "IN;SP8;LA1,1,2,5;LT2,1;PU-400000,4000;PD400000,4100;LT8,2;PU-20000,-30000;PD11000,7000;"
-                          "PU1000,7000;AA-99000,7000,-60;LT4,1.5;PU6000,-1000;CI3000;PU12000,8000;PD;PU;SP3;LA1,4;"
-                          "LT1,1;PU500,500;PD11000,500;", false},
+        {"hpgllj", output(kDrivers[1], d), labels, 4},
+        {"off the sheet", "IN;SP8;LA1,1,2,5;PU400,7800;PD11400,7800;LT2,1;PU-400000,4000;PD400000,4100;LT8,2;"
+                          "PU-20000,-30000;PD11000,7000;PU1000,7000;AA-99000,7000,-60;LT4,1.5;PU6000,-1000;CI3000;"
+                          "PU12000,8000;PD;PU;SP3;LA1,4;LT1,1;PU500,500;PD11000,500;" + upright, {"1)2\\3("}, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Picture mine = fromPage(drawn(row.bytes));
+        Page s = drawn(row.bytes);
+        Picture mine = fromPage(s);
         across(mine, 0, 0);
         Pc pc;
         merida::test::writeFile(pc.file("z.prn"), row.bytes);
@@ -410,12 +419,21 @@ TEST(DruckbildPlotter, ADrawingIsVectorsInThePdf) {
         ASSERT_EQ(gs.height, mine.height);
         across(gs, 0, 0);
         expectAgreement(mine, gs, d);
-        if (!row.labels) continue;
         std::string text = pc.run("/usr/bin/pdftotext", {pc.file("z.pdf"), "-"}).out;
-        for (const Figure& f : d) {
-            if (f.kind != Figure::Text) continue;
-            EXPECT_NE(text.find(f.text), std::string::npos) << f.text << " in\n" << text;
+        for (const std::string& t : row.texts) EXPECT_NE(text.find(t), std::string::npos) << t << " in\n" << text;
+        // a label across is as long as its character cells (Helvetica's widths of its letters)
+        std::istringstream words(pc.run("/usr/bin/pdftotext", {"-bbox", pc.file("z.pdf"), "-"}).out);
+        std::size_t measured = 0;
+        for (std::string line; std::getline(words, line);) {
+            double x0, x1;
+            if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%*f\" xMax=\"%lf\"", &x0, &x1) != 2) continue;
+            for (const merida::druckbild::Label& l : s.drawing->labels) {
+                if (l.angle != 0 || !line.ends_with(">" + l.text + "</word>")) continue;
+                EXPECT_NEAR(x1 - x0, l.advance * static_cast<double>(l.text.size()) * 72 / 25.4, 0.3) << l.text;
+                ++measured;
+            }
         }
+        EXPECT_EQ(measured, row.across);
         EXPECT_NE(pc.run("/usr/bin/pdffonts", {pc.file("z.pdf")}).out.find("Helvetica"), std::string::npos);
     }
 }

@@ -103,7 +103,7 @@ private:
                 dashes_.pop_back();
             }
         }
-        if (!p.round) flatDots(period);
+        if (!p.round && !dashes_.empty()) flatDots(period);
         period_ = dashes_.empty() ? 0 : period;
         array_.clear();
         for (double l : dashes_) {
