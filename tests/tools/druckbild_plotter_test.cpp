@@ -332,7 +332,7 @@ TEST(DruckbildPlotter, EveryDriverAsHp2xxDrawsHpglfile) {
 }
 
 // A PCL page, then an HP-GL/2 drawing, then the file dialect, as one port file: one
-// picture each, in order; the drawing's PDF page holds vectors, not an image.
+// picture each, in order; in the PDF the printed page is the image of its dots.
 TEST(DruckbildPlotter, PagesAndDrawingsOfOneFileComeOutOneEachInOrder) {
     Pc pc;
     pc.exportToThisProcess();
@@ -370,10 +370,72 @@ TEST(DruckbildPlotter, PagesAndDrawingsOfOneFileComeOutOneEachInOrder) {
     EXPECT_NE(info.out.find("Pages:           3"), std::string::npos) << info.out;
     EXPECT_NE(info.out.find("Page    2 size:  841.89 x 595.276 pts (A4)"), std::string::npos) << info.out;
     RunResult images = pc.run("/usr/bin/pdfimages", {"-list", pc.file("bild.pdf")});
-    // every page is an image mask of its dots, the drawings' at the resolution chosen
-    EXPECT_EQ(std::count(images.out.begin(), images.out.end(), '\n'), 5) << images.out;
-    for (const char* page : {"   1     0 stencil", "   2     1 stencil", "   3     2 stencil"})
-        EXPECT_NE(images.out.find(page), std::string::npos) << page << "\n" << images.out;
+    // the printed page is an image mask of its dots, the drawings are vectors
+    EXPECT_EQ(std::count(images.out.begin(), images.out.end(), '\n'), 3) << images.out;
+    EXPECT_NE(images.out.find("   1     0 stencil"), std::string::npos) << images.out;
+}
+
+// In the PDF a drawing is vectors, its labels text: Ghostscript's picture of the page at
+// 300 dpi agrees with druckbild's own picture of the drawing within one dot for 99 % of
+// the ink both ways (labels aside). Rows: a random drawing of every pen and line type
+// with arcs both ways round (HP-GL/2 of hpgllj, pens of their own widths), and dashed
+// lines and arcs that begin far off the sheet (the pattern comes in where the sheet cuts
+// them) with flat ends, a solid line with flat ends, and an upright label.
+TEST(DruckbildPlotter, ADrawingIsVectorsInThePdf) {
+    std::vector<Figure> d = randomDrawing(41, true, true);
+    std::vector<std::string> labels;
+    for (const Figure& f : d)
+        if (f.kind == Figure::Text) labels.push_back(f.text);
+    // a label turned upright where the random drawing's first label is (its ink aside),
+    // of characters a PDF string must escape
+    const std::string upright = "PU" + std::to_string(std::lround(d[48].x / 0.025)) + "," +
+                                std::to_string(std::lround(d[48].y / 0.025)) + ";DI0,1;LB1)2\\3(\003;";
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> texts;
+        std::size_t across;  // labels along x, measured
+    } rows[] = {
+        {"hpgllj", output(kDrivers[1], d), labels, 4},
+        {"off the sheet", "IN;SP8;LA1,1,2,5;PU400,7800;PD11400,7800;LT2,1;PU-400000,4000;PD400000,4100;LT8,2;"
+                          "PU-20000,-30000;PD11000,7000;PU1000,7000;AA-99000,7000,-60;LT4,1.5;PU6000,-1000;CI3000;"
+                          "PU12000,8000;PD;PU;SP3;LA1,4;LT1,1;PU500,500;PD11000,500;" + upright, {"1)2\\3("}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Page s = drawn(row.bytes);
+        Picture mine = fromPage(s);
+        across(mine, 0, 0);
+        Pc pc;
+        merida::test::writeFile(pc.file("z.prn"), row.bytes);
+        RunResult r = pc.run("druckbild", {pc.file("z.prn"), "-o", pc.file("z.pdf")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(pc.run("/usr/bin/pdfimages", {"-list", pc.file("z.pdf")}).out.find("stencil"), std::string::npos);
+        r = pc.run("/usr/bin/gs", {"-q", "-dSAFER", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pbmraw", "-r300",
+                                   "-sOutputFile=" + pc.file("z.pbm"), pc.file("z.pdf")});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        Picture gs = fromPbm(pc.file("z.pbm"));
+        ASSERT_EQ(gs.width, mine.width);
+        ASSERT_EQ(gs.height, mine.height);
+        across(gs, 0, 0);
+        expectAgreement(mine, gs, d);
+        std::string text = pc.run("/usr/bin/pdftotext", {pc.file("z.pdf"), "-"}).out;
+        for (const std::string& t : row.texts) EXPECT_NE(text.find(t), std::string::npos) << t << " in\n" << text;
+        // a label across is as long as its character cells (Helvetica's widths of its letters)
+        std::istringstream words(pc.run("/usr/bin/pdftotext", {"-bbox", pc.file("z.pdf"), "-"}).out);
+        std::size_t measured = 0;
+        for (std::string line; std::getline(words, line);) {
+            double x0, x1;
+            if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%*f\" xMax=\"%lf\"", &x0, &x1) != 2) continue;
+            for (const merida::druckbild::Label& l : s.drawing->labels) {
+                if (l.angle != 0 || !line.ends_with(">" + l.text + "</word>")) continue;
+                EXPECT_NEAR(x1 - x0, l.advance * static_cast<double>(l.text.size()) * 72 / 25.4, 0.3) << l.text;
+                ++measured;
+            }
+        }
+        EXPECT_EQ(measured, row.across);
+        EXPECT_NE(pc.run("/usr/bin/pdffonts", {pc.file("z.pdf")}).out.find("Helvetica"), std::string::npos);
+    }
 }
 
 // A pen thinner than a dot of the picture still leaves a line of dots, and a pen set

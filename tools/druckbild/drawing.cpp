@@ -159,19 +159,9 @@ std::vector<double> patternDashes(int pattern, double period) {
 
 // ---- painting ----------------------------------------------------------------------
 
-namespace {
+// What of a drawing is drawn: its sheet and a margin about it.
+Box drawnArea(const Drawing& d) { return {-kMargin, -kMargin, d.sheetWidth + kMargin, d.sheetHeight + kMargin}; }
 
-constexpr double kMargin = 10;            // mm beyond the sheet that is still drawn
-constexpr double kChordError = 0.01;      // mm: how far a flattened arc may stray
-constexpr int kMostChords = 4096;         // per arc, whatever its size
-constexpr std::size_t kStrokeEvery = 4096; // path pieces before cairo strokes them
-
-struct Box {
-    double x0, y0, x1, y1;
-    bool holds(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-};
-
-// The part [t0, t1] of the segment a-b inside the box; false when none (Liang-Barsky).
 bool clip(const Box& b, double ax, double ay, double bx, double by, double& t0, double& t1) {
     t0 = 0;
     t1 = 1;
@@ -190,13 +180,23 @@ bool clip(const Box& b, double ax, double ay, double bx, double by, double& t0, 
     return true;
 }
 
+int chords(double r, double sweep) {
+    r = std::abs(r);
+    double step = r > kChordError ? 2 * std::acos(1 - kChordError / r) : std::numbers::pi / 8;
+    return static_cast<int>(std::clamp(std::ceil(std::abs(sweep) / step), 1.0, double(kMostChords)));
+}
+
+namespace {
+
+constexpr std::size_t kStrokeEvery = 4096; // path pieces before cairo strokes them
+
 // Puts a drawing's strokes into a cairo context whose user unit is the mm, y up.
 class Painter {
 public:
     // `thinnest`: the narrowest line drawn, mm (a dot of the picture: a thinner pen still
     // leaves one dot)
     Painter(const Drawing& d, cairo_t* cr, double thinnest) : d_(d), cr_(cr), thinnest_(thinnest) {
-        box_ = {-kMargin, -kMargin, d.sheetWidth + kMargin, d.sheetHeight + kMargin};
+        box_ = drawnArea(d);
     }
 
     void stroke(const Stroke& s) {
@@ -355,8 +355,7 @@ private:
             y_ = ey;
             return;
         }
-        double step = r > kChordError ? 2 * std::acos(1 - kChordError / r) : std::numbers::pi / 8;
-        int n = static_cast<int>(std::clamp(std::ceil(std::abs(e.sweep) / step), 1.0, double(kMostChords)));
+        int n = chords(e.r, e.sweep);
         if (none) {  // off the sheet: only the pattern moves on
             advance(std::abs(e.sweep) * r);
             x_ = ex;

@@ -1,6 +1,6 @@
 // Drawings of plotters: what the plotter readers make of a file (pen strokes and labels
 // in millimetres on the sheet the plotter assumes), and how a drawing becomes dots at
-// a resolution the user picks (also on a PDF page, as its image). The readers of the languages
+// a resolution the user picks (a PDF page draws it as vectors: pdf.cpp). The readers of the languages
 // are hpgl.cpp (HPGL, and HP-GL/2 inside PCL), hi80.cpp (the HI-80 command set) and
 // postscript.cpp (PostScript, drawn by Ghostscript); drawingAt() tells them apart by
 // the first bytes.
@@ -123,6 +123,21 @@ void drawingPage(Reader::State& z, DrawingLanguage language, Page& page);
 // The pages of the PostScript program at the reading position, drawn by Ghostscript at
 // dpi; `error` (German, with the byte) when it could not draw them all.
 void postscriptPages(Reader::State& z, int dpi, std::deque<Page>& pages, std::string& error);
+
+// What of a drawing is drawn (the sheet and kMargin about it), mm; the picture and the
+// PDF leave out what lies beyond.
+constexpr double kMargin = 10;
+constexpr double kChordError = 0.01;  // mm: how far an arc cut into chords may stray
+constexpr int kMostChords = 4096;     // per arc, whatever its size
+struct Box {
+    double x0, y0, x1, y1;
+    bool holds(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+};
+Box drawnArea(const Drawing& d);
+// The part [t0, t1] of the segment a-b inside the box; false when none (Liang-Barsky).
+bool clip(const Box& b, double ax, double ay, double bx, double by, double& t0, double& t1);
+// The chords an arc of radius r through `sweep` is drawn as where the box cuts it.
+int chords(double r, double sweep);
 
 // The drawing's dots on its sheet at dpi; false when the sheet has more dots than a page may.
 bool rasterise(const Drawing& d, int dpi, Page& page);
