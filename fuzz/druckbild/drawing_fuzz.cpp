@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader.setResolution(20);  // the painting path whole, on few dots
     merida::druckbild::Page s;
     while (reader.next(s)) {
-        if (s.dots.size() != static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height)) __builtin_trap();
+        if (s.bits.size() != s.stride() * static_cast<std::size_t>(s.height)) __builtin_trap();
         if (!s.hasDots() && s.error.empty()) __builtin_trap();  // a page without dots is always named
         if (s.drawing && (s.drawing->strokes.size() > merida::druckbild::kMaxElements || s.dpiX != 20)) __builtin_trap();
     }

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     merida::druckbild::Page s;
     while (reader.next(s)) {
         if (s.hasDots() && (s.dpiX <= 0 || s.dpiY <= 0)) __builtin_trap();
-        if (s.dots.size() != static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height)) __builtin_trap();
+        if (s.bits.size() != s.stride() * static_cast<std::size_t>(s.height)) __builtin_trap();
         if (!s.hasDots() && s.error.empty()) __builtin_trap();  // a page without dots is always named
     }
     for (const auto& h : reader.notes())

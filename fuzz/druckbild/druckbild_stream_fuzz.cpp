@@ -18,7 +18,7 @@ void check(bool ok) {
 
 bool same(const merida::druckbild::Page& a, const merida::druckbild::Page& b) {
     return a.kind == b.kind && a.width == b.width && a.height == b.height && a.dpiX == b.dpiX && a.dpiY == b.dpiY &&
-           a.dots == b.dots && a.left == b.left && a.top == b.top && a.originX == b.originX && a.originY == b.originY &&
+           a.bits == b.bits && a.left == b.left && a.top == b.top && a.originX == b.originX && a.originY == b.originY &&
            a.sheetWidth == b.sheetWidth && a.sheetHeight == b.sheetHeight && a.error == b.error;
 }
 

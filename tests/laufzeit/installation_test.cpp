@@ -137,7 +137,7 @@ TEST_F(Installation, MeridaBatPrintsThePageAndPlotsTheDrawing) {
         ASSERT_TRUE(druckbild::readPages(merida::test::readFile(pc.lpt(w.port)), seiten, warum)) << warum;
         ASSERT_EQ(seiten.size(), 1u);
         EXPECT_EQ(seiten[0].width, w.breite);
-        EXPECT_TRUE(seiten[0].dots == musterPunkte(w.breite, w.hoehe, w.hochMm)) << "the stand-in's page, dot for dot";
+        EXPECT_TRUE(seiten[0].dots() == musterPunkte(w.breite, w.hoehe, w.hochMm)) << "the stand-in's page, dot for dot";
 
         ASSERT_TRUE(exists(w.zeichnung));
         const std::string bild = host("zeichnung.png");
@@ -218,7 +218,7 @@ TEST_F(Installation, MeridaBatRunsInDosBoxAndOnThisHost) {
     ASSERT_EQ(seiten.size(), 1u);
     EXPECT_EQ(seiten[0].width, 2408);
     EXPECT_EQ(seiten[0].height, 3392);
-    EXPECT_TRUE(seiten[0].dots == dosMusterPunkte(2408, 3392)) << "the DOS stand-in's frame and diagonals";
+    EXPECT_TRUE(seiten[0].dots() == dosMusterPunkte(2408, 3392)) << "the DOS stand-in's frame and diagonals";
     ASSERT_TRUE(exists("c/MERIDA/ZEICH/MUSTER.HP"));
     const std::string ausDos = read("c/MERIDA/ZEICH/MUSTER.HP");
     std::filesystem::remove(host("c/MERIDA/ZEICH/MUSTER.HP"));
@@ -245,7 +245,7 @@ TEST_F(Installation, MeridaBatRunsInDosBoxAndOnThisHost) {
         << r.out;
     seiten = seite();
     ASSERT_EQ(seiten.size(), 1u);
-    EXPECT_TRUE(seiten[0].dots == musterPunkte(2408, 3392, 1000)) << "the Linux stand-in's page, dot for dot";
+    EXPECT_TRUE(seiten[0].dots() == musterPunkte(2408, 3392, 1000)) << "the Linux stand-in's page, dot for dot";
     EXPECT_TRUE(read("c/MERIDA/ZEICH/MUSTER.HP") == ausDos) << "the same drawing from DOS and from Linux";
     EXPECT_FALSE(gehakt(0x78) || gehakt(0x79));
 }
@@ -316,7 +316,7 @@ TEST_F(Installation, RunSetupsConfigurationIsAllMeridaNeeds) {
     std::string warum;
     ASSERT_TRUE(druckbild::readPages(merida::test::readFile(host("LPT1.PRN")), seiten, warum)) << warum;
     ASSERT_EQ(seiten.size(), 1u);
-    EXPECT_TRUE(seiten[0].dots == musterPunkte(2408, 3392, 1000)) << "the stand-in's page, dot for dot";
+    EXPECT_TRUE(seiten[0].dots() == musterPunkte(2408, 3392, 1000)) << "the stand-in's page, dot for dot";
     EXPECT_FALSE(gehakt(0x78) || gehakt(0x79));
 }
 

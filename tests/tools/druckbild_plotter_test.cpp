@@ -99,7 +99,7 @@ struct Picture {
 };
 
 Picture fromPage(const Page& s) {
-    Picture p{s.width, s.height, s.dots, {}, {}};
+    Picture p{s.width, s.height, s.dots(), {}, {}};
     return p;
 }
 

@@ -154,7 +154,7 @@ TEST(DruckbildReader, WhatIsNotDrawnIsNamedAndNoValidByteBlamed) {
 std::string said(const Page& s) {
     if (!s.error.empty()) return "nicht gelesen: " + s.error;
     long black = 0;
-    for (std::uint8_t d : s.dots) black += d;
+    for (std::uint8_t d : s.dots()) black += d;
     const std::string dpi = std::to_string(s.dpiX) + " x " + std::to_string(s.dpiY) + " dpi";
     if (!s.hasDots()) return "leer, " + dpi;
     return std::to_string(black) + " Punkte, " + dpi + ", ab " + std::to_string(s.left) + "," + std::to_string(s.top);

@@ -453,18 +453,17 @@ bool rasterise(const Drawing& d, int dpi, Page& page) {
     page.originX = page.originY = 0;
     page.sheetWidth = d.sheetWidth / 25.4;
     page.sheetHeight = d.sheetHeight / 25.4;
-    page.dots.assign(static_cast<std::size_t>(width * height), 0);
+    page.bits.assign(page.stride() * static_cast<std::size_t>(height), 0);
     // A1 packs dots into 32-bit words in the machine's order (the first dot the lowest bit
     // on a little-endian machine)
     for (long y = 0; y < height; ++y) {
         const auto* words = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-        std::uint8_t* row = page.dots.data() + y * width;
         for (long x = 0; x < width; x += 32) {
             std::uint32_t w = words[x / 32];
             if (w == 0) continue;
             for (long b = 0; b < 32 && x + b < width; ++b) {
                 bool black = std::endian::native == std::endian::little ? (w >> b & 1) : (w >> (31 - b) & 1);
-                row[x + b] = black;
+                if (black) page.setBlack(static_cast<int>(x + b), static_cast<int>(y));
             }
         }
     }

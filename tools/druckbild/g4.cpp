@@ -3,6 +3,7 @@
 // dots from the change on the row above).
 #include "tools/druckbild/g4.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -87,21 +88,25 @@ private:
     int count_ = 0;
 };
 
-// The first dot from x on whose colour is not `black`, else `width`.
+// The first dot from x on whose colour is not `black`, else `width`, in a packed row
+// (bit 7 of a byte first; bits past the width white).
 long nextChange(const std::uint8_t* row, long x, long width, bool black) {
-    const std::uint64_t same = black ? 0x0101010101010101ULL : 0;
-    for (; x + 32 <= width; x += 32) {  // 32 dots of one colour at once
-        std::uint64_t v[4];
-        std::memcpy(v, row + x, 32);
-        if ((v[0] ^ same) | (v[1] ^ same) | (v[2] ^ same) | (v[3] ^ same)) break;
+    const std::uint8_t same = black ? 0xFF : 0;
+    const std::uint64_t all = black ? ~std::uint64_t{0} : 0;
+    const long whole = width / 8;
+    while (x < width) {
+        if (x % 8 == 0) {  // bytes of one colour: eight at a time, then one
+            long k = x / 8;
+            for (std::uint64_t v; k + 8 <= whole && (std::memcpy(&v, row + k, 8), v == all);) k += 8;
+            while (k < whole && row[k] == same) ++k;
+            x = k * 8;
+            if (x >= width) return width;
+        }
+        // the bits of x's byte from x on that differ from the colour, at the top
+        const auto differ = static_cast<std::uint8_t>((row[x / 8] ^ same) << (x % 8));
+        if (differ) return std::min(width, x + std::countl_zero(differ));
+        x = (x / 8 + 1) * 8;
     }
-    for (; x + 8 <= width; x += 8) {
-        std::uint64_t v;
-        std::memcpy(&v, row + x, 8);
-        if (v != same) break;
-    }
-    for (; x < width; ++x)
-        if ((row[x] != 0) != black) return x;
     return width;
 }
 
@@ -125,7 +130,7 @@ std::string groupFour(const Page& s) {
     const long w = s.width;
     std::vector<long> above(3, w), here;
     for (long y = 0; y < s.height; ++y) {
-        changes(s.dots.data() + static_cast<std::size_t>(y) * w, w, here);
+        changes(s.bits.data() + static_cast<std::size_t>(y) * s.stride(), w, here);
         // a0 the dot coded up to, of colour `black`; a1 the next change on this row, b1
         // the next on the row above to the other colour (changes at even places turn
         // black), b2 the one after it.

@@ -34,9 +34,19 @@ bool Source::fill(std::size_t n) {
 }
 
 void Canvas::start(int dpiX, int dpiY) {
+    Rows spare = release();
     *this = Canvas{};
+    spare_ = std::move(spare);
     dpiX_ = dpiX;
     dpiY_ = dpiY;
+}
+
+Canvas::Rows Canvas::release() {
+    Rows all = std::move(spare_);
+    spare_.clear();
+    for (std::vector<std::uint8_t>& z : rows_) all.push_back(std::move(z)), all.back().clear();
+    rows_.clear();
+    return all;
 }
 
 std::vector<std::uint8_t>* Canvas::row(long y) {
@@ -44,15 +54,22 @@ std::vector<std::uint8_t>* Canvas::row(long y) {
         clipped = true;
         return nullptr;
     }
+    // a new row: an emptied one with room where there is one
+    auto fresh = [this] {
+        if (spare_.empty()) return std::vector<std::uint8_t>{};
+        std::vector<std::uint8_t> z = std::move(spare_.back());
+        spare_.pop_back();
+        return z;
+    };
     if (rows_.empty()) {
         top_ = y;
-        rows_.emplace_back();
+        rows_.push_back(fresh());
     }
     while (y < top_) {
-        rows_.emplace_front();
+        rows_.push_front(fresh());
         --top_;
     }
-    while (y >= top_ + static_cast<long>(rows_.size())) rows_.emplace_back();
+    while (y >= top_ + static_cast<long>(rows_.size())) rows_.push_back(fresh());
     return &rows_[static_cast<std::size_t>(y - top_)];
 }
 
@@ -148,14 +165,33 @@ void Canvas::finish(Page& s) const {
     s.top = static_cast<int>(top_);
     s.dpiX = dpiX_;
     s.dpiY = dpiY_;
-    s.dots.clear();
-    s.dots.reserve(static_cast<std::size_t>(s.width) * s.height);
-    for (int y = 0; y < s.height; ++y) {  // each row's dots, then white to the width
+    const std::size_t stride = s.stride();
+    s.bits.assign(stride * static_cast<std::size_t>(s.height), 0);
+    for (int y = 0; y < s.height; ++y) {  // each row's dots packed, white past them
         const std::vector<std::uint8_t>& z = rows_[static_cast<std::size_t>(y)];
-        const long to = std::min(static_cast<long>(z.size()), maxX_);
-        if (to > minX_) s.dots.insert(s.dots.end(), z.begin() + minX_, z.begin() + to);
-        s.dots.resize(static_cast<std::size_t>(y + 1) * s.width, 0);
+        const long n = std::min(static_cast<long>(z.size()), maxX_) - minX_;
+        const std::uint8_t* p = z.data() + minX_;
+        std::uint8_t* o = s.bits.data() + static_cast<std::size_t>(y) * stride;
+        for (long k = 0; k < n / 8; ++k) {
+            std::uint64_t v;
+            std::memcpy(&v, p + 8 * k, 8);
+            if (v == 0) continue;
+            if constexpr (std::endian::native == std::endian::little) {
+                o[k] = static_cast<std::uint8_t>((v * 0x8040201008040201ULL) >> 56);
+            } else {
+                for (int b = 0; b < 8; ++b) o[k] = static_cast<std::uint8_t>(o[k] << 1 | p[8 * k + b]);
+            }
+        }
+        for (long x = std::max(0L, n / 8 * 8); x < n; ++x)
+            if (p[x]) o[x / 8] |= static_cast<std::uint8_t>(0x80 >> x % 8);
     }
+}
+
+std::vector<std::uint8_t> Page::dots() const {
+    std::vector<std::uint8_t> each(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) each[static_cast<std::size_t>(y) * width + x] = black(x, y);
+    return each;
 }
 
 std::string byteName(int c) {
@@ -228,6 +264,7 @@ bool Reader::next(Page& page) {
             return true;
         }
         Draft e;
+        e.canvas.reuse(std::move(z.spareRows));
         if (const char* what = otherLanguage(q)) {  // runs to the next job, or to the end
             page.error = "Byte " + std::to_string(q.position()) + ": " + what + ", keine Seite eines PCL- oder ESC/P-Druckers";
             while (!q.atEnd() && !q.follows("\033%-12345X")) q.take();
@@ -248,6 +285,7 @@ bool Reader::next(Page& page) {
             return true;
         }
         e.canvas.finish(page);
+        z.spareRows = e.canvas.release();
         page.kind = e.kind;
         page.originX = e.originX;
         page.originY = e.originY;
@@ -268,7 +306,7 @@ bool Reader::next(Page& page) {
                                                    std::to_string(e.textChars) + " Zeichen), wird nicht dargestellt"
                                              : "";
         if (page.dpiX == 0) page.dpiX = page.dpiY = page.kind == Kind::Pin24 ? 180 : 72;  // a blank page without graphics
-        if (!page.error.empty() && !e.cutOff) page.dots.clear(), page.width = page.height = 0;
+        if (!page.error.empty() && !e.cutOff) page.bits.clear(), page.width = page.height = 0;
         return true;
     }
 }

@@ -24,7 +24,9 @@ struct Page {
     int width = 0;          // dots across
     int height = 0;         // dots down
     int dpiX = 0, dpiY = 0; // the resolution of the dots
-    std::vector<std::uint8_t> dots;    // one byte per dot, 1 = black, row by row
+    // The dots packed eight a byte, row by row, `stride()` bytes a row, bit 7 of a byte
+    // the leftmost of its dots, a 1 bit black (bits past the width are white).
+    std::vector<std::uint8_t> bits;
     int left = 0, top = 0;             // where the first dot lies from the printer's origin, in dots
     double originX = 0, originY = 0;  // the printer's origin on the sheet, in inches
     double sheetWidth = 0, sheetHeight = 0;  // the sheet, in inches
@@ -34,7 +36,11 @@ struct Page {
     std::string error;
     // A plotter's drawing: the strokes the dots were drawn from, for a PDF of vectors.
     std::shared_ptr<const Drawing> drawing;
-    bool black(int x, int y) const { return dots[static_cast<std::size_t>(y) * width + x] != 0; }
+    std::size_t stride() const { return (static_cast<std::size_t>(width) + 7) / 8; }
+    bool black(int x, int y) const { return bits[static_cast<std::size_t>(y) * stride() + x / 8] >> (7 - x % 8) & 1; }
+    void setBlack(int x, int y) { bits[static_cast<std::size_t>(y) * stride() + x / 8] |= static_cast<std::uint8_t>(0x80 >> x % 8); }
+    // The dots one byte each (1 = black), row by row: for comparing pages dot for dot.
+    std::vector<std::uint8_t> dots() const;
     // False for a blank page (no dots, no `error`: the white sheet) and a page not read.
     bool hasDots() const { return width > 0 && height > 0; }
 };

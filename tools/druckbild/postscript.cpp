@@ -134,9 +134,10 @@ void postscriptPages(Reader::State& z, int dpi, std::deque<Page>& pages, std::st
             s.dpiX = s.dpiY = dpi;
             s.sheetWidth = b.width / double(dpi);
             s.sheetHeight = b.height / double(dpi);
-            s.dots.resize(static_cast<std::size_t>(b.width) * b.height);
+            s.bits.assign(s.stride() * static_cast<std::size_t>(b.height), 0);
             for (int y = 0; y < b.height; ++y)
-                for (int x = 0; x < b.width; ++x) s.dots[static_cast<std::size_t>(y) * b.width + x] = b.black(x, y);
+                for (int x = 0; x < b.width; ++x)
+                    if (b.black(x, y)) s.setBlack(x, y);
             pages.push_back(std::move(s));
         }
     }

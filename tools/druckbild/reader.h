@@ -80,6 +80,11 @@ public:
     }
     // The covered area into the page: its dots, size and place.
     void finish(Page& s) const;
+    // The rows' room, emptied, to be taken by the next page's canvas (`reuse`): a page
+    // after page gets no new room to fault in.
+    using Rows = std::vector<std::vector<std::uint8_t>>;
+    Rows release();
+    void reuse(Rows&& rows) { spare_ = std::move(rows); }
 
 private:
     std::vector<std::uint8_t>* row(long y);
@@ -89,6 +94,7 @@ private:
     long held_ = 0;         // dots held in all rows
     bool tooLarge_ = false;
     std::deque<std::vector<std::uint8_t>> rows_;
+    Rows spare_;  // empty rows with room, taken before new ones
 };
 
 // A page the readers fill in; `error` empty while all is well.
@@ -192,6 +198,7 @@ struct Reader::State {
     EscpState escp;
     int drawingDpi = 300;          // plotter drawings and PostScript pages are drawn at
     std::deque<Page> drawingPages;  // pages of a PostScript program still to come
+    Canvas::Rows spareRows;         // the last page's rows, emptied, for the next page
     // Says `text` once per input.
     void note(const std::string& text) { note(text, text); }
     // Says `text` the first time a thing (a command's name) comes up in the input; the

@@ -2,9 +2,7 @@
 #include "tools/druckbild/rows.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 
 namespace merida::druckbild {
 
@@ -19,23 +17,6 @@ Frame rasterOf(const Page& s) {
     return {s.width, s.height, 0, 0};
 }
 
-namespace {
-
-// Eight dots of one byte each (0 or 1) into one byte, the first dot in bit 7.
-std::uint8_t eight(const std::uint8_t* p) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::uint64_t v;
-        std::memcpy(&v, p, 8);
-        return static_cast<std::uint8_t>((v * 0x8040201008040201ULL) >> 56);
-    } else {
-        std::uint8_t b = 0;
-        for (int k = 0; k < 8; ++k) b = static_cast<std::uint8_t>(b << 1 | p[k]);
-        return b;
-    }
-}
-
-}  // namespace
-
 void packRow(const Page& s, const Frame& f, long y, bool blackIsOne, std::vector<std::uint8_t>& out) {
     const std::size_t bytes = static_cast<std::size_t>((f.width + 7) / 8);
     out.assign(bytes + 1, 0);
@@ -44,16 +25,23 @@ void packRow(const Page& s, const Frame& f, long y, bool blackIsOne, std::vector
         // The row's dots that lie on the frame, packed from dot `to` on: whole bytes where
         // that is a multiple of eight, else shifted into place.
         const long from = std::max(0L, -f.dx), to = f.dx + from, n = std::min<long>(s.width, f.width - f.dx) - from;
-        const std::uint8_t* p = s.dots.data() + static_cast<std::size_t>(r) * s.width + from;
+        const std::uint8_t* p = s.bits.data() + static_cast<std::size_t>(r) * s.stride();
         const int shift = static_cast<int>(to % 8);
         std::uint8_t* o = out.data() + to / 8;
-        for (long k = 0; k < n / 8; ++k) {
-            const std::uint8_t b = eight(p + 8 * k);
-            o[k] |= static_cast<std::uint8_t>(b >> shift);
-            if (shift) o[k + 1] |= static_cast<std::uint8_t>(b << (8 - shift));
+        if (from % 8 == 0) {
+            for (long k = 0; k < n / 8; ++k) {
+                const std::uint8_t b = p[from / 8 + k];
+                o[k] |= static_cast<std::uint8_t>(b >> shift);
+                if (shift) o[k + 1] |= static_cast<std::uint8_t>(b << (8 - shift));
+            }
+            for (long x = n / 8 * 8; x < n; ++x)
+                if (s.black(static_cast<int>(from + x), static_cast<int>(r)))
+                    out[static_cast<std::size_t>((x + to) / 8)] |= static_cast<std::uint8_t>(0x80 >> ((x + to) % 8));
+        } else {
+            for (long x = 0; x < n; ++x)
+                if (s.black(static_cast<int>(from + x), static_cast<int>(r)))
+                    out[static_cast<std::size_t>((x + to) / 8)] |= static_cast<std::uint8_t>(0x80 >> ((x + to) % 8));
         }
-        for (long x = n / 8 * 8; x < n; ++x)
-            if (p[x]) out[static_cast<std::size_t>((x + to) / 8)] |= static_cast<std::uint8_t>(0x80 >> ((x + to) % 8));
     }
     out.resize(bytes);
     if (!blackIsOne) {

@@ -26,7 +26,7 @@ bool decodePage(Family f, const std::string& out, int width, int height, const s
               std::to_string(pages[0].height) + " of kind " + std::string(druckbild::kindName(pages[0].kind));
         return false;
     }
-    page.dots = pages[0].dots;
+    page.dots = pages[0].dots();
     return true;
 }
 
