@@ -75,17 +75,17 @@ std::vector<std::uint8_t>* Canvas::row(long y) {
 
 namespace {
 
-// The eight dots of a byte, one byte each (bit 7 first) as they lie in memory, for
-// rows taken a byte at a time.
-struct Eighths {
-    std::uint64_t dots[256];
-    constexpr Eighths() : dots{} {
-        for (int b = 0; b < 256; ++b)
-            for (int k = 0; k < 8; ++k)
-                dots[b] |= std::uint64_t(b >> (7 - k) & 1) << 8 * (std::endian::native == std::endian::little ? k : 7 - k);
-    }
-};
-constexpr Eighths kEighths;
+// The eight bits of packed `b` from bit s on (bit 7 of a byte first); `n` bits in all,
+// bits past them 0.
+std::uint8_t eightAt(const std::uint8_t* b, long s, long n) {
+    const int shift = static_cast<int>(s % 8);
+    std::uint8_t v = static_cast<std::uint8_t>(b[s / 8] << shift);
+    if (shift && s + 8 - shift < n) v |= static_cast<std::uint8_t>(b[s / 8 + 1] >> (8 - shift));
+    if (n - s < 8) v &= static_cast<std::uint8_t>(0xFF << (8 - (n - s)));
+    return v;
+}
+
+void setBit(std::uint8_t* z, long x) { z[x / 8] |= static_cast<std::uint8_t>(0x80 >> x % 8); }
 
 }  // namespace
 
@@ -101,30 +101,30 @@ void Canvas::bits(long x, long y, const std::uint8_t* b, long n) {
         tooLarge_ = true;
         return;
     }
-    if (z->size() < static_cast<std::size_t>(to)) {
-        held_ += to - static_cast<long>(z->size());
-        z->resize(static_cast<std::size_t>(to), 0);
+    const auto bytes = static_cast<std::size_t>((to + 7) / 8);  // the row packed, eight dots a byte
+    if (z->size() < bytes) {
+        held_ += 8 * static_cast<long>(bytes - z->size());
+        z->resize(bytes, 0);
     }
     minX_ = covered_ ? std::min(minX_, from) : from;
     maxX_ = covered_ ? std::max(maxX_, to) : to;
     covered_ = true;
     std::uint8_t* dest = z->data();
     long k = from;
-    for (; k < to && (k - x) % 8 != 0; ++k)
-        if (b[(k - x) / 8] >> (7 - (k - x) % 8) & 1) dest[k] = 1;
-    for (; k + 8 <= to; k += 8) {  // whole bytes: their dots are added to what is there
-        std::uint64_t none;  // eight white bytes (64 dots) at once
-        while (k + 64 <= to && (std::memcpy(&none, b + (k - x) / 8, 8), none == 0)) k += 64;
-        if (k + 8 > to) break;
-        const std::uint8_t eight = b[(k - x) / 8];
-        if (eight == 0) continue;
-        std::uint64_t there;
-        std::memcpy(&there, dest + k, 8);
-        there |= kEighths.dots[eight];
-        std::memcpy(dest + k, &there, 8);
+    for (; k < to && k % 8 != 0; ++k)
+        if (b[(k - x) / 8] >> (7 - (k - x) % 8) & 1) setBit(dest, k);
+    // whole bytes of the row: their dots are added to what is there, byte by byte where
+    // the source's bytes fall on the row's
+    if ((k - x) % 8 == 0) {
+        const std::uint8_t* from8 = b + (k - x) / 8;
+        std::uint8_t* to8 = dest + k / 8;
+        const long whole = (to - k) / 8;
+        for (long j = 0; j < whole; ++j) to8[j] |= from8[j];
+        k += 8 * whole;
     }
+    for (; k + 8 <= to; k += 8) dest[k / 8] |= eightAt(b, k - x, n);
     for (; k < to; ++k)
-        if (b[(k - x) / 8] >> (7 - (k - x) % 8) & 1) dest[k] = 1;
+        if (b[(k - x) / 8] >> (7 - (k - x) % 8) & 1) setBit(dest, k);
 }
 
 void Canvas::dot(long x, long y, bool black) {
@@ -145,8 +145,10 @@ void Canvas::refine(int kx, int ky) {
     for (std::size_t r = 0; r < rows_.size(); ++r) {
         if (r > 0)
             for (int k = 1; k < ky; ++k) refined.emplace_back();
-        std::vector<std::uint8_t> z(rows_[r].size() * static_cast<std::size_t>(kx), 0);
-        for (std::size_t x = 0; x < rows_[r].size(); ++x) z[x * static_cast<std::size_t>(kx)] = rows_[r][x];
+        const std::vector<std::uint8_t>& was = rows_[r];
+        std::vector<std::uint8_t> z(was.size() * static_cast<std::size_t>(kx), 0);
+        for (long x = 0; x < 8 * static_cast<long>(was.size()); ++x)
+            if (was[static_cast<std::size_t>(x / 8)] >> (7 - x % 8) & 1) setBit(z.data(), x * kx);
         refined.push_back(std::move(z));
     }
     rows_ = std::move(refined);
@@ -167,23 +169,14 @@ void Canvas::finish(Page& s) const {
     s.dpiY = dpiY_;
     const std::size_t stride = s.stride();
     s.bits.assign(stride * static_cast<std::size_t>(s.height), 0);
-    for (int y = 0; y < s.height; ++y) {  // each row's dots packed, white past them
+    for (int y = 0; y < s.height; ++y) {  // each row's dots from minX_ on, white past them
         const std::vector<std::uint8_t>& z = rows_[static_cast<std::size_t>(y)];
-        const long n = std::min(static_cast<long>(z.size()), maxX_) - minX_;
-        const std::uint8_t* p = z.data() + minX_;
+        const long n = std::min(8 * static_cast<long>(z.size()), maxX_);
         std::uint8_t* o = s.bits.data() + static_cast<std::size_t>(y) * stride;
-        for (long k = 0; k < n / 8; ++k) {
-            std::uint64_t v;
-            std::memcpy(&v, p + 8 * k, 8);
-            if (v == 0) continue;
-            if constexpr (std::endian::native == std::endian::little) {
-                o[k] = static_cast<std::uint8_t>((v * 0x8040201008040201ULL) >> 56);
-            } else {
-                for (int b = 0; b < 8; ++b) o[k] = static_cast<std::uint8_t>(o[k] << 1 | p[8 * k + b]);
-            }
-        }
-        for (long x = std::max(0L, n / 8 * 8); x < n; ++x)
-            if (p[x]) o[x / 8] |= static_cast<std::uint8_t>(0x80 >> x % 8);
+        if (minX_ % 8 == 0 && n > minX_)  // the bytes as they are (past n they are white)
+            std::memcpy(o, z.data() + minX_ / 8, static_cast<std::size_t>((n - minX_ + 7) / 8));
+        else
+            for (long k = minX_; k < n; k += 8) o[(k - minX_) / 8] = eightAt(z.data(), k, n);
     }
 }
 
