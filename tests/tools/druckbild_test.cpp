@@ -63,6 +63,14 @@ TEST(DruckbildReader, EachCommandPutsItsDots) {
         {"cursor in dots and decipoints (ESC *p#x#Y, ESC &a+#H, ESC &a#V)",
          "\033E\033*t300R\033*p8x2Y\033*r1A\033*b1W\x80\033*rB\033&a+2.4H\033&a0V\033*r1A\033*b1W\x80\033*rB\f", 300, 300, 8, 0,
          {".#.......", ".........", "#........"}},
+        // The page holds its rows packed eight dots a byte: rows that start between a
+        // byte's dots are shifted into place, and so is a page that does.
+        {"a row off the bytes' bounds, the page from it (ESC *p3X)",
+         b("\033E\033*t300R\033*p3x0Y\033*r1A\033*b3W\xFF\x81\x3C\033*rB\f"), 300, 300, 3, 0,
+         {"#########......#..####.."}},
+        {"a row off the bytes' bounds, the page from dot 0",
+         b("\033E\033*t300R\033*p3x0Y\033*r1A\033*b3W\xFF\x81\x3C\033*rB\033*p0x1Y\033*r1A\033*b1W\x80\033*rB\f"),
+         300, 300, 0, 0, {"...#########......#..####..", "#.........................."}},
         {"a job around the page (ESC %-12345X, @PJL)",
          "\033%-12345X@PJL JOB\r\n@PJL ENTER LANGUAGE=PCL\r\n\033E\033*t300R\033*rA\033*b1W\x3C\033*rB\f\033E"
          "\033%-12345X@PJL EOJ\r\n\033%-12345X",
