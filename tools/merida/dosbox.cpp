@@ -231,7 +231,11 @@ int runInDosBox(int count, char** args) {
         if (dos::driveFolder(letter, folder, letter == 'C') == 0 && std::filesystem::is_directory(folder))
             mountLine(letter, folder, conf);
     }
-    mountLine(marks, scratch, conf);
+    if (!mountLine(marks, scratch, conf)) {
+        endBridge();
+        std::filesystem::remove_all(scratch);
+        return fail("der Ordner " + scratch + " lässt sich in DOSBox nicht einbinden (ein \" im Namen)");
+    }
     conf += dir.substr(0, 2) + "\n";
     conf += "cd " + (slash <= 2 ? std::string("\\") : dir.substr(2, slash - 2)) + "\n";
     conf += std::string("call ") + marks + ":\\MERIDA.BAT";
