@@ -519,7 +519,7 @@ TEST(DosBox, MeridaRunsTheBatchInDosBox) {
               "C:\\MERIDA\\INT86 %1 --print C:\\MERIDA\\PAGE.PBM\r\nINT86 78 --plot DRAW.CMD\r\n"
               "C:\\MERIDA\\INT86 %1 AX=5 > GEO.TXT\r\nC:\\MERIDA\\ENTLADE.EXE\r\nINT86 %1 AX=5 > AFTER.TXT\r\n");
     RunResult r = run("merida", {"--dosbox", "C:\\MERIDA\\MERIDA.BAT", "7A"}, dosboxEnv(pc), pc.dir.path());
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.exitCode, 1) << "the last INT86 finds no driver\n" << r.err;
     EXPECT_NE(dosFile(pc, "MERIDA/GEO.TXT").find("CX=0D40 DX=0967"), std::string::npos) << dosFile(pc, "MERIDA/GEO.TXT");
     EXPECT_GT(dosFile(pc, "MERIDA/DRAW.HP").size(), 500u);
     // ENTLADE in DOS unloaded the forwarders and had the Linux drivers ended
@@ -554,20 +554,74 @@ TEST(DosBox, MeridaRunsTheBatchInDosBox) {
     EXPECT_NE(r.err.find("C:\\MERIDA\\LINUX.BAT, Zeile 3: C:\\MERIDA\\PIN9 ist ein Linux-Programm"), std::string::npos)
         << r.err;
     EXPECT_EQ(run("int86", {"79", "AX=5"}, pc.env()).exitCode, 1);  // nothing was loaded
-    // a placeholder of the sample distribution (a text DOS would run as code)
+    // a placeholder of the sample distribution (no program of either world): its line is
+    // left out of what DOSBox runs, said as plain merida says it, and the rest runs
     writeFile(pc.c("MERIDA/TABMR40.EXE"), readFile(MERIDA_BUILD_DIR "/dist/TABMR40.EXE"));
     writeFile(pc.c("MERIDA/TABLETT.BAT"), "C:\\MERIDA\\HPGLFILE.EXE DATEI 78\r\nC:\\MERIDA\\TABMR40.exe -p=x\r\n");
-    r = run("merida", {"--dosbox", "C:\\MERIDA\\TABLETT.BAT"}, dosboxEnv(pc), pc.dir.path());
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("TABLETT.BAT, Zeile 2: C:\\MERIDA\\TABMR40.exe ist ein Platzhalter der Beispieldistribution"),
-              std::string::npos) << r.err;
-    EXPECT_EQ(run("int86", {"78", "z"}, pc.env()).exitCode, 1);
+    for (bool dosbox : {true, false}) {
+        r = run("merida", dosbox ? std::vector<std::string>{"--dosbox", "C:\\MERIDA\\TABLETT.BAT"}
+                                 : std::vector<std::string>{"C:\\MERIDA\\TABLETT.BAT"},
+                dosboxEnv(pc), pc.dir.path());
+        EXPECT_EQ(r.exitCode, 1) << dosbox;
+        EXPECT_NE(r.err.find("TABLETT.BAT, Zeile 2: C:\\MERIDA\\TABMR40.EXE ist kein Programm dieses Rechners."),
+                  std::string::npos) << r.err;
+        EXPECT_EQ(run("int86", {"78", "z"}, pc.env()).exitCode, 0) << "the plotter's line ran";
+        ASSERT_EQ(run("entlade", {}, pc.env()).exitCode, 0);
+    }
 
     std::vector<std::string> noDosBox = dosboxEnv(pc);
     noDosBox.push_back("MERIDA_DOSBOX=" + pc.file("no-dosbox"));
     r = run("merida", {"--dosbox", "C:\\MERIDA\\MERIDA.BAT", "7A"}, noDosBox, pc.dir.path());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("DOSBox lässt sich nicht starten"), std::string::npos) << r.err;
+}
+
+// merida --dosbox ends as plain merida ends for the same batch: with the highest exit
+// code of the programs that ran (each program line's ERRORLEVEL), at least 1 when a
+// line could not run (a missing program, said as plain merida says it). ENTLADE.EXE
+// and the stand-in without MR40.PAR run in both worlds; DREI.COM and HOCH.COM only in
+// DOS (MOV AX,4C03h / 4CC8h; INT 21h).
+TEST(DosBox, MeridaEndsWithTheProgramsExitCodes) {
+    NEED_DOSBOX();
+    Pc pc;
+    std::filesystem::create_directories(pc.c("MERIDA"));
+    writeFile(pc.c("MERIDA/ENTLADE.EXE"), readFile(kDosPrograms + "/ENTLADE.COM"));
+    writeFile(pc.c("MERIDA/MR40.EXE"), readFile(kDosPrograms + "/MR40.COM"));
+    writeFile(pc.c("MERIDA/DREI.COM"), std::string("\xB8\x03\x4C\xCD\x21", 5));
+    writeFile(pc.c("MERIDA/HOCH.COM"), std::string("\xB8\xC8\x4C\xCD\x21", 5));
+    const std::string missing = "Zeile 2: Befehl oder Dateiname nicht gefunden: C:\\MERIDA\\FEHLT.EXE";
+    struct Case {
+        const char* name;
+        const char* lines;  // after @ECHO OFF
+        int code;
+        bool onThisHost;  // plain merida runs every program of it
+        std::string says;
+    } cases[] = {
+        {"every program ends with 0", "C:\\MERIDA\\ENTLADE.EXE\r\n", 0, true, ""},
+        {"the stand-in without MR40.PAR, then ENTLADE", "C:\\MERIDA\\MR40.EXE\r\nC:\\MERIDA\\ENTLADE.EXE\r\n", 1,
+         true, ""},
+        {"a missing program", "C:\\MERIDA\\FEHLT.EXE\r\nC:\\MERIDA\\ENTLADE.EXE\r\n", 1, true, missing},
+        {"3, then ENTLADE with 0", "DREI\r\nC:\\MERIDA\\ENTLADE.EXE\r\n", 3, false, ""},
+        {"a missing program and one ending with 200", "C:\\MERIDA\\FEHLT.EXE\r\nHOCH\r\nDREI\r\n", 200, false, missing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(pc.c("MERIDA/LAUF.BAT"), std::string("@ECHO OFF\r\n") + c.lines);
+        for (bool dosbox : {true, false}) {
+            if (!dosbox && !c.onThisHost) continue;
+            RunResult r = run("merida", dosbox ? std::vector<std::string>{"--dosbox", "C:\\MERIDA\\LAUF.BAT"}
+                                               : std::vector<std::string>{"C:\\MERIDA\\LAUF.BAT"},
+                              dosboxEnv(pc), pc.dir.path());
+            EXPECT_EQ(r.exitCode, c.code) << (dosbox ? "merida --dosbox\n" : "merida\n") << r.err;
+            if (!c.says.empty()) {
+                EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+            }
+        }
+    }
+    // the user's batch file is left as it was, and nothing of the runs stays behind
+    EXPECT_EQ(readFile(pc.c("MERIDA/LAUF.BAT")), std::string("@ECHO OFF\r\n") + cases[4].lines);
+    for (const auto& e : std::filesystem::directory_iterator(pc.pcFolder()))
+        EXPECT_FALSE(e.path().filename().string().starts_with("dosbox-")) << e.path();
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ struct Wahl {
     int breite, hoehe;                 // the printer's page
     int hochMm;                        // its dot density (function 4 CX): a row is hochMm / 1000 columns high
     const char* zeichnung;             // the drawing file the plotter driver makes
+    const char* tablett = "";          // the tablet's files (TAB1212: TAB1212.def), none when empty
 };
 
 class Installation : public StoreTest {
@@ -79,6 +80,11 @@ protected:
         }
         for (const char* f : {"WANDLER.EXE", "MUSTER.EXE"}) ASSERT_EQ(kopierSchrittZeichnung(f, "DISK#7", nullptr).code, 0);
         ASSERT_EQ(kopierSchrittZeichnung("DXFAUS.EXE", "DISK#8", nullptr).code, 0);
+        tablettName = w.tablett;
+        if (*w.tablett) {
+            for (const std::string& f : {std::string("TABMR40.EXE"), w.tablett + std::string(".def")})
+                ASSERT_EQ(kopierSchritt(f, "DISK#8", nullptr).code, 0) << f;
+        }
         startBatchSchreiben();
         ASSERT_TRUE(shown.empty()) << "no box while installing: " << shown.front();
     }
@@ -248,6 +254,40 @@ TEST_F(Installation, MeridaBatRunsInDosBoxAndOnThisHost) {
     EXPECT_TRUE(seiten[0].dots() == musterPunkte(2408, 3392, 1000)) << "the Linux stand-in's page, dot for dot";
     EXPECT_TRUE(read("c/MERIDA/ZEICH/MUSTER.HP") == ausDos) << "the same drawing from DOS and from Linux";
     EXPECT_FALSE(gehakt(0x78) || gehakt(0x79));
+}
+
+// With a digitizer tablet: its program is a placeholder of the sample distribution,
+// no program of either world. In DOSBox its line is left out with plain merida's
+// message and counts as a line that could not run, and the rest of MERIDA.BAT prints
+// and plots, as on this host.
+TEST_F(Installation, MeridaBatWithATabletRunsInDosBox) {
+    if (std::system("command -v dosbox >/dev/null") != 0) GTEST_SKIP() << "dosbox is not installed (scripts/deps)";
+    installieren({"laser, HPGL file and a tablet", "PCL300.EXE", "LPT1 79", "HPGLFILE.EXE", "DATEI 78", false, false,
+                  1, 2408, 3392, 1000, "c/MERIDA/ZEICH/MUSTER.HP", "TAB1212"});
+    ASSERT_NE(read("c/MERIDA/MERIDA.BAT").find("TABMR40.exe"), std::string::npos);
+    std::vector<std::string> env = pc.env();
+    for (const std::string& e : {"MERIDA_DRIVE_C=" + host("c"), "HOME=" + host(""), std::string("SDL_VIDEODRIVER=dummy"),
+                                 std::string("SDL_AUDIODRIVER=dummy")})
+        env.push_back(e);
+    const std::string gesagt = "merida: C:\\MERIDA\\MERIDA.BAT, Zeile 2: C:\\MERIDA\\TABMR40.EXE ist kein Programm "
+                               "dieses Rechners.";
+    for (bool dosbox : {true, false}) {
+        SCOPED_TRACE(dosbox ? "merida --dosbox" : "merida");
+        std::vector<std::string> args{"C:\\MERIDA\\MERIDA.BAT"};
+        if (dosbox) args.insert(args.begin(), "--dosbox");
+        RunResult r = merida::test::run("merida", args, env, host("c"));
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_NE(r.err.find(gesagt), std::string::npos) << r.err;
+        std::vector<druckbild::Page> seiten;
+        std::string warum;
+        EXPECT_TRUE(druckbild::readPages(merida::test::readFile(pc.lpt(1)), seiten, warum)) << warum;
+        ASSERT_EQ(seiten.size(), 1u);
+        EXPECT_TRUE(seiten[0].dots == (dosbox ? dosMusterPunkte(2408, 3392) : musterPunkte(2408, 3392, 1000)));
+        std::filesystem::remove(pc.lpt(1));
+        EXPECT_GT(read("c/MERIDA/ZEICH/MUSTER.HP").size(), 500u);
+        std::filesystem::remove(host("c/MERIDA/ZEICH/MUSTER.HP"));
+        EXPECT_FALSE(gehakt(0x78) || gehakt(0x79)) << "ENTLADE ran after the tablet's line";
+    }
 }
 
 // The road of a new user: scripts/run-setup (on the programs already built) writes the

@@ -36,54 +36,116 @@ int fail(const std::string& utf8) {
     return 1;
 }
 
-// The host file of a batch line's program: as named, else with .COM or .EXE (the
-// order DOS tries). Empty when none exists.
-std::string programFile(const std::string& dosName) {
-    for (const char* ext : {"", ".COM", ".EXE"}) {
-        std::string host;
-        if (dos::hostPath(dosName + ext, host) == 0 && std::filesystem::is_regular_file(host)) return host;
-    }
-    return "";
-}
-
-// Why DOS cannot run the host file of a batch line: a Linux program, or a placeholder
-// of the sample distribution (DOS would run its text as code, and DOSBox hang); empty
-// for anything else.
+// Why DOS cannot run the host file of a batch line: "linux" (a Linux program), or
+// "placeholder" (of the sample distribution: DOS would run its text as code, and
+// DOSBox hang); empty for anything else.
 std::string notForDos(const std::string& host) {
     constexpr std::string_view placeholder = "MERIDA 4.0 Beispieldistribution";
     std::string head, why;
     if (!readInput(host, placeholder.size(), head, why, true)) return "";
-    if (head.starts_with("\x7f" "ELF"))
-        return "ist ein Linux-Programm; in DOSBox laufen nur DOS-Programme (die DOS-Treiber sind FORWARD.COM unter "
-               "dem Namen des Treibers)";
-    if (head == placeholder)
-        return "ist ein Platzhalter der Beispieldistribution, kein Programm (DOS führte seinen Text als Code aus)";
+    if (head.starts_with("\x7f" "ELF")) return "linux";
+    if (head == placeholder) return "placeholder";
     return "";
 }
 
-// The first line of the batch that names a program DOS cannot run, with its number and
-// why; 0 when there is none.
-int notForDosLine(const std::string& batch, std::string& program, std::string& why) {
-    std::vector<std::string> lines = text::splitLines(batch);
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        std::string_view l = lines[k];
-        while (!l.empty() && (l[0] == '@' || l[0] == ' ' || l[0] == '\t')) l.remove_prefix(1);
-        std::string word(l.substr(0, l.find_first_of(" \t")));
-        if (word.empty() || word[0] == ':' || word.find('%') != std::string::npos) continue;
-        std::string upper = word;
-        for (char& c : upper) c = text::asciiUpper(c);
-        if (upper == "REM" || upper == "SET" || upper.starts_with("ECHO") || upper == "CLS" || upper == "PAUSE" ||
-            upper == "GOTO" || upper == "IF" || upper == "CALL")
-            continue;
-        std::string host = programFile(text::fromUtf8(word));
-        if (host.empty()) continue;
-        why = notForDos(host);
-        if (!why.empty()) {
-            program = text::toUtf8(word);
-            return static_cast<int>(k + 1);
+// The word of a batch line that may name a program: after "@" and blanks, up to a
+// blank; empty for labels and DOS's own commands.
+std::string programWord(std::string_view l) {
+    while (!l.empty() && (l[0] == '@' || l[0] == ' ' || l[0] == '\t')) l.remove_prefix(1);
+    std::string word(l.substr(0, l.find_first_of(" \t>|<")));
+    if (word.empty() || word[0] == ':') return "";
+    std::string upper = word;
+    for (char& c : upper) c = text::asciiUpper(c);
+    if (std::size_t dot = upper.find_first_of(".=");
+        dot != std::string::npos && upper.find_first_of("\\:") == std::string::npos)
+        upper.resize(dot);  // ECHO. and SET=
+    static const char* const kOwn[] = {
+        "REM", "SET", "ECHO", "CLS", "PAUSE", "GOTO", "IF", "CALL", "FOR", "SHIFT", "CD", "CHDIR", "COPY", "DEL",
+        "ERASE", "DIR", "MD", "MKDIR", "RD", "RMDIR", "REN", "RENAME", "TYPE", "PATH", "PROMPT", "VER", "VOL", "DATE",
+        "TIME", "BREAK", "VERIFY", "CTTY", "LH", "LOADHIGH", "CHCP", "EXIT", "TRUENAME", "CHOICE", "ATTRIB", "DELTREE",
+        // DOSBox's own programs on its drive Z:, on its PATH
+        "MOUNT", "MEM", "CONFIG", "LOADFIX", "RESCAN", "INTRO", "IMGMOUNT", "BOOT", "KEYB", "MIXER"};
+    for (const char* own : kOwn)
+        if (upper == own) return "";
+    if (upper.size() == 2 && upper[1] == ':') return "";  // a change of drive
+    return word;
+}
+
+// The host file of a program word as DOS finds it from the batch's folder (as written
+// when it has an extension, else .COM, .EXE, .BAT); empty when there is none, with
+// the DOS name in dosName either way.
+std::string programFile(const std::string& word, const std::string& folder, std::string& dosName) {
+    std::string name = word.find_first_of("\\:") == std::string::npos ? folder + word
+                       : word[0] == '\\' ? folder.substr(0, 2) + word : word;
+    std::size_t base = name.find_last_of("\\:") + 1;
+    std::vector<std::string> tries;
+    if (name.find('.', base) != std::string::npos) tries = {""};
+    else tries = {".COM", ".EXE", ".BAT"};
+    dosName = name;
+    for (const std::string& ext : tries) {
+        dos::ResolvedPath r;
+        if (dos::resolvePath(name + ext, r) == 0 && r.exists && std::filesystem::is_regular_file(r.host.view())) {
+            dosName = std::string(r.dos.view());
+            return std::string(r.host.view());
         }
     }
-    return 0;
+    return "";
+}
+
+// What a batch file becomes for DOSBox: each program line followed by a ladder that
+// marks its ERRORLEVEL on the drive of the marks (a folder E<n> for each n up to the
+// level; a folder, as DOSBox makes the file of a redirection also on an IF line that is
+// false; MD's complaint about a folder made before goes to NUL), and each line naming a
+// placeholder left out. A line DOS cannot run (a program not found from the batch's
+// folder, a placeholder) is said here, as plain merida says it, and counts as exit code
+// 1; a name with a variable in it is left to DOS.
+struct DosBatch {
+    std::string text;
+    std::vector<std::string> notRun;  // the lines DOS cannot run, said as plain merida says them (UTF-8)
+    std::string refused;              // a line naming a Linux program: DOSBox is not started
+};
+
+DosBatch dosBatch(const std::string& bytes, const std::string& batchName, const std::string& folder, char marks) {
+    DosBatch out;
+    std::string b = bytes;
+    if (std::size_t eof = b.find('\x1A'); eof != std::string::npos) b.resize(eof);
+    std::vector<std::string> lines = text::splitLines(b);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        std::string where = batchName + ", Zeile " + std::to_string(k + 1) + ": ";
+        std::string word = programWord(lines[k]);
+        if (word.empty()) {
+            out.text += lines[k] + "\r\n";
+            continue;
+        }
+        std::string dosName;
+        std::string host = word.find('%') != std::string::npos ? "" : programFile(word, folder, dosName);
+        std::string why = host.empty() ? "" : notForDos(host);
+        if (why == "linux") {
+            out.refused = where + text::toUtf8(word) +
+                          " ist ein Linux-Programm; in DOSBox laufen nur DOS-Programme (die DOS-Treiber sind "
+                          "FORWARD.COM unter dem Namen des Treibers). DOSBox wurde nicht gestartet.";
+            return out;
+        }
+        if ((host.empty() && word.find('%') == std::string::npos) || why == "placeholder") {
+            out.notRun.push_back(where + text::toUtf8(host.empty() ? "Befehl oder Dateiname nicht gefunden: " + word
+                                                                    : dosName + " ist kein Programm dieses Rechners."));
+            if (!host.empty()) continue;  // left out: DOS would run its text as code
+        }
+        out.text += lines[k] + "\r\n";
+        for (int n = 1; n <= 255; ++n) {
+            std::string level = std::to_string(n);
+            out.text += "@IF ERRORLEVEL " + level + " MD " + marks + ":\\E" + level + " > NUL\r\n";
+        }
+    }
+    return out;
+}
+
+// The highest ERRORLEVEL the ladders marked in the folder of the marks.
+int highestMark(const std::string& folder) {
+    int highest = 0;
+    for (int n = 1; n <= 255; ++n)
+        if (std::filesystem::is_directory(folder + "/E" + std::to_string(n))) highest = n;
+    return highest;
 }
 
 pid_t spawn(const std::vector<std::string>& args, char** env) {
@@ -124,10 +186,16 @@ int runInDosBox(int count, char** args) {
     std::string bytes, why;
     if (!readInput(where.host.c_str(), 1 << 20, bytes, why))
         return fail("die Stapeldatei " + std::string(args[0]) + " kann nicht gelesen werden: " + why);
-    std::string program, notRun;
-    if (int line = notForDosLine(bytes, program, notRun))
-        return fail(std::string(args[0]) + ", Zeile " + std::to_string(line) + ": " + program + " " + notRun +
-                    ". DOSBox wurde nicht gestartet.");
+    // The drive of the generated batch and its marks: the last letter the PC leaves free.
+    char marks = 'Y';
+    for (std::string_view folder; marks > 'D' && dos::driveFolder(marks, folder, false) == 0 &&
+                                  std::filesystem::is_directory(folder);)
+        --marks;
+    std::string dir(where.dos.view());
+    std::size_t slash = dir.rfind('\\');
+    DosBatch run = dosBatch(bytes, args[0], dir.substr(0, slash + 1), marks);
+    if (!run.refused.empty()) return fail(run.refused);
+    for (const std::string& line : run.notRun) std::fprintf(stderr, "merida: %s\n", line.c_str());
 
     std::string error;
     std::string pc = dos::pcFolder(error);
@@ -163,20 +231,29 @@ int runInDosBox(int count, char** args) {
         if (dos::driveFolder(letter, folder, letter == 'C') == 0 && std::filesystem::is_directory(folder))
             mountLine(letter, folder, conf);
     }
-    std::string dir(where.dos.view());
+    if (!mountLine(marks, scratch, conf)) {
+        endBridge();
+        std::filesystem::remove_all(scratch);
+        return fail("der Ordner " + scratch + " lässt sich in DOSBox nicht einbinden (ein \" im Namen)");
+    }
     conf += dir.substr(0, 2) + "\n";
-    std::size_t slash = dir.rfind('\\');
     conf += "cd " + (slash <= 2 ? std::string("\\") : dir.substr(2, slash - 2)) + "\n";
-    conf += "call " + dir;
+    conf += std::string("call ") + marks + ":\\MERIDA.BAT";
     for (int k = 1; k < count; ++k) {
         conf += ' ';
         conf += text::fromUtf8(args[k]);
     }
     conf += "\nexit\n";
     std::string confFile = scratch + "/dosbox.conf";
-    if (FILE* f = std::fopen(confFile.c_str(), "wb")) {
-        std::fwrite(conf.data(), 1, conf.size(), f);
-        std::fclose(f);
+    for (const auto& [file, bytes2] : {std::pair{confFile, conf}, std::pair{scratch + "/MERIDA.BAT", run.text}}) {
+        FILE* f = std::fopen(file.c_str(), "wb");
+        bool written = f && std::fwrite(bytes2.data(), 1, bytes2.size(), f) == bytes2.size();
+        if (f && std::fclose(f) != 0) written = false;
+        if (!written) {
+            endBridge();
+            std::filesystem::remove_all(scratch);
+            return fail(file + " lässt sich nicht schreiben");
+        }
     }
 
     // Headless without a display: DOSBox then draws into nothing.
@@ -189,10 +266,12 @@ int runInDosBox(int count, char** args) {
     int status = 0;
     if (box > 0) waitpid(box, &status, 0);
     endBridge();
+    int highest = highestMark(scratch);
     std::filesystem::remove_all(scratch);
     if (box < 0) return fail("DOSBox lässt sich nicht starten (scripts/deps installiert es)");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return fail("DOSBox endete mit einem Fehler");
-    return 0;
+    // as plain merida: the highest exit code of the programs, at least 1 after a line that could not run
+    return run.notRun.empty() || highest > 0 ? highest : 1;
 }
 
 }  // namespace merida::tools

@@ -8,12 +8,15 @@
 namespace merida::tools {
 
 // merida --dosbox BATCH [ARG1 ... ARG9]: starts the bridge, writes DOSBox's
-// configuration (the PC's drives mounted, COM1 on the bridge, BATCH called with the
-// arguments, then exit), runs DOSBox until it ends, and ends the bridge; the drivers
-// the DOS programs loaded stay resident. BATCH is a DOS path. A batch line naming a
-// Linux program or a placeholder of the sample distribution is refused before DOSBox
-// starts (DOS cannot run the one and would hang on the other). Returns the exit
-// code: 0 once DOSBox ran, 1 with a German message when it could not.
+// configuration (the PC's drives mounted, COM1 on the bridge, a copy of BATCH called
+// from BATCH's folder with the arguments, then exit), runs DOSBox until it ends, and
+// ends the bridge; the drivers the DOS programs loaded stay resident. BATCH is a DOS
+// path. The copy records each program line's ERRORLEVEL and leaves out the lines naming
+// a placeholder of the sample distribution (said as plain merida says it); a batch line
+// naming a Linux program is refused before DOSBox starts. Returns the exit code as plain
+// merida does: the highest of the DOS programs, at least 1 when a line could not run
+// (a placeholder, a program not found); 1 with a German message when DOSBox could not
+// run.
 int runInDosBox(int count, char** args);
 
 // For a program line on this host: when the host file is one of our DOS programs
