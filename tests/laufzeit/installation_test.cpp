@@ -282,7 +282,7 @@ TEST_F(Installation, MeridaBatWithATabletRunsInDosBox) {
         std::string warum;
         EXPECT_TRUE(druckbild::readPages(merida::test::readFile(pc.lpt(1)), seiten, warum)) << warum;
         ASSERT_EQ(seiten.size(), 1u);
-        EXPECT_TRUE(seiten[0].dots == (dosbox ? dosMusterPunkte(2408, 3392) : musterPunkte(2408, 3392, 1000)));
+        EXPECT_TRUE(seiten[0].dots() == (dosbox ? dosMusterPunkte(2408, 3392) : musterPunkte(2408, 3392, 1000)));
         std::filesystem::remove(pc.lpt(1));
         EXPECT_GT(read("c/MERIDA/ZEICH/MUSTER.HP").size(), 500u);
         std::filesystem::remove(host("c/MERIDA/ZEICH/MUSTER.HP"));
