@@ -98,28 +98,6 @@ std::string_view verzeichnisVon(std::string_view pfad) {
     return pfad.substr(0, ende == std::string_view::npos ? 0 : ende + 1);
 }
 
-}  // namespace
-
-void kopierFehlerZeigen(const KopierErgebnis& ergebnis) {
-    std::string_view zeile1;
-    if (ergebnis.dosFehler == dos::kAccessDenied)
-        zeile1 = ergebnis.code == kSchreibfehler ? "Zugriff auf das Verzeichnis wurde verweigert:"
-                                                 : "Zugriff auf die Datei wurde verweigert:";
-    static constexpr auto kZuGross = "Die Datei ist zu groß für DOS (4 GB oder mehr):"_cp;
-    if (ergebnis.dosFehler == dos::kFileTooLarge) zeile1 = kZuGross;
-    if (zeile1.empty()) {
-        if (ergebnis.code == kNichtOeffnbar) nichtGefundenMelden(ergebnis.pfad);
-        return;
-    }
-    Fenster box = nullptr;
-    warnungsFenster(box, 4, 60);
-    fensterText(box, 1, -1, zeile1);
-    fensterText(box, 2, -1, ergebnis.pfad);
-    weiterTaste(box);
-}
-
-namespace {
-
 // The copy; zielPfad, when given, is the caller's look-up of the target, under whose
 // name the finished copy is put without looking for the name again.
 KopierErgebnis kopieren(std::string_view ziel, std::string_view quelle, const dos::ResolvedPath* zielPfad) {
@@ -321,15 +299,6 @@ KopierErgebnis kopierSchritt(std::string_view datei, std::string_view diskette, 
 
 KopierErgebnis kopierSchrittZeichnung(std::string_view datei, std::string_view diskette, Fenster protokoll) {
     return schritt(zeichnungPfad, datei, diskette, protokoll);
-}
-
-void nichtGefundenMelden(std::string_view quelle) {
-    std::string datei = quelle.empty() ? "(kein Dateiname)" : std::string(quelle);
-    Fenster box = nullptr;
-    warnungsFenster(box, 4, std::clamp(static_cast<int>(datei.size()) + 4, 50, 76));
-    fensterText(box, 1, -1, kNichtGefunden);
-    fensterText(box, 2, -1, datei);
-    weiterTaste(box);
 }
 
 }  // namespace merida::setup

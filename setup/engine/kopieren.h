@@ -58,11 +58,6 @@ inline constexpr int kBlockVersuche = 3;
 // offset and length: equal blocks at the same place give equal values.
 std::uint32_t blockPruefsumme(std::uint32_t offset, std::size_t laenge);
 
-// The box that names why a copy ended as it did: "Datei wurde nicht gefunden!" with the
-// source for 2; access denied by the target directory or the source, or a source too
-// large, with the path; nothing for the other failures (the transient box has said them).
-void kopierFehlerZeigen(const KopierErgebnis& ergebnis);
-
 // Waits until the marker file exists, asking for the diskette: Da when it was found,
 // Esc when the user closed the prompt with Esc, Abgebrochen when he did so after giving
 // up in a critical-error prompt while the marker was looked for.
@@ -89,10 +84,5 @@ KopierErgebnis kopiereNeu(std::string_view ziel, std::string_view quelle, std::s
 // would count as a file that is already there.
 KopierErgebnis kopierSchritt(std::string_view datei, std::string_view diskette, Fenster protokoll);
 KopierErgebnis kopierSchrittZeichnung(std::string_view datei, std::string_view diskette, Fenster protokoll);
-
-// The warning box after a step that ended with 2: "Datei wurde nicht gefunden!" and,
-// on the next row, the source the step looked for ("(kein Dateiname)" when empty);
-// then a key.
-void nichtGefundenMelden(std::string_view quelle);
 
 }  // namespace merida::setup

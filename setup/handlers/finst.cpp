@@ -293,7 +293,9 @@ int efmfinst(forms::Form*) {
     if (code == 0) {
         protokollText(log, "\n Batch    :" + std::string(parameterPfad.view()) + "MERIDA.BAT");
         forms::refresh();
-        geschrieben = startBatchSchreiben();
+        BatchErgebnis batch = startBatchSchreiben();
+        batchFehlerZeigen(batch);
+        geschrieben = batch.geschrieben;
     }
     kopierFehlerZeigen(kopie);
     if (code != 0) {

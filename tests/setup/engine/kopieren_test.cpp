@@ -19,6 +19,7 @@
 #include "tests/setup/fixture.h"
 #include "platform/dos/names.h"
 #include "setup/engine/kopieren.h"
+#include "setup/handlers/speichern.h"
 #include "tests/support/support.h"
 
 namespace merida::setup::test {

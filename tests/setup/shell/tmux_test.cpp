@@ -177,7 +177,7 @@ protected:
         for (const char* f : merida::setup::test::kInstallierteDateien) fs::copy_file(a / "DIST" / f, c / "MERIDA" / f);
         setenv("MERIDA_DRIVE_C", c.c_str(), 1);
         merida::setup::test::installierteKonfiguration();
-        ASSERT_EQ(startBatchSchreiben(), Geschrieben::Beide);
+        ASSERT_EQ(startBatchSchreiben().geschrieben, Geschrieben::Beide);
         unsetenv("MERIDA_DRIVE_C");
     }
     // The lines of C:\MERIDA\MR40.PAR (numbered from 1); 79 with CR LF or the test fails.
