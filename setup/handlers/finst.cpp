@@ -287,7 +287,7 @@ int efmfinst(forms::Form*) {
     Fenster log = nullptr;
     protokollOeffnen(log, 13, 58, "Erstinstallation");
     forms::hideCursor();
-    KopierErgebnis kopie = verzeichnissePruefen(log) ? dateienKopieren(log) : KopierErgebnis{kVerzeichnisFehlt, 0, {}};
+    KopierErgebnis kopie = verzeichnissePruefen(log) ? dateienKopieren(log) : KopierErgebnis{kVerzeichnisFehlt, 0, {}, {}};
     int code = kopie.code;
     Geschrieben geschrieben = Geschrieben::Nichts;
     if (code == 0) {

@@ -29,6 +29,7 @@ KopierErgebnis dateiKopieren(std::string_view datei, std::string_view diskette, 
 }
 
 void kopierFehlerZeigen(const KopierErgebnis& ergebnis) {
+    if (!ergebnis.kurz.empty()) kurzFenster(ergebnis.kurz);
     std::string_view zeile1;
     if (ergebnis.dosFehler == dos::kAccessDenied)
         zeile1 = ergebnis.code == kSchreibfehler ? "Zugriff auf das Verzeichnis wurde verweigert:"

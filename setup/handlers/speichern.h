@@ -29,7 +29,8 @@ std::string parameterDatei();
 // there, else the failure (2 for an empty name).
 KopierErgebnis dateiKopieren(std::string_view datei, std::string_view diskette, Fenster protokoll);
 
-// The box that names why a copy ended as it did: "Datei wurde nicht gefunden!" with the
+// The boxes of a failed copy, shown right after it: its transient box (kurz), then the
+// box that names why it ended as it did: "Datei wurde nicht gefunden!" with the
 // source for 2; access denied by the target directory or the source, or a source too
 // large, with the path; nothing for the other failures (the transient box has said them).
 void kopierFehlerZeigen(const KopierErgebnis& ergebnis);

@@ -25,6 +25,7 @@
 #include "setup/handlers/finst.h"
 #include "setup/shell/start.h"
 #include "setup/shell/tabellen.h"
+#include "setup/messages/fehler.h"
 #include "tests/setup/installation.h"
 #include "tests/setup/texte.h"
 #include "tests/setup/wahl.h"
