@@ -16,6 +16,12 @@ struct PclModel {
     std::string_view rowHeader;      // before every raster row
 };
 
+// Graphics start: ESC E printer reset; ESC &l1E top margin one line; ESC &l0L perforation
+// skip off; ESC &l#F text length # lines (80, 75); ESC &a99M right margin column 99;
+// ESC *c0F delete all soft fonts; ESC *t#R raster resolution # dots per inch (300, 150);
+// ESC *rA start raster graphics at the left margin.
+// Row header: ESC *b#W transfer one raster row of # bytes (W / 8: 301, 151), unencoded,
+// as no compression mode is ever selected.
 inline constexpr PclModel kPcl300Model{
     {2408, 3392, 1000, 11812},
     "\033E\033&l1E\033&l0L\033&l80F\033&a99M\033*c0F\033*t300R\033*rA",
@@ -25,13 +31,24 @@ inline constexpr PclModel kPcl150Model{
     "\033E\033&l1E\033&l0L\033&l75F\033&a99M\033*c0F\033*t150R\033*rA",
     "\033*b151W"};
 
+// The text functions, both models alike. "Courier 12 point at 10 cpi" is ESC (s3t12vp10H:
+// typeface 3 (Courier), height 12 points, pitch 10 characters per inch.
 inline constexpr TextCommands kPclText{
+    // ESC E printer reset; ESC &l with l, o and e given no value (perforation skip,
+    // orientation and top margin, each 0) and a 6 no letter ends; three empty lines;
+    // ESC (10U symbol set PC-8.
     "\033E\033&lloe6\r\n\r\n\r\n\033(10U",
+    // Courier 12 point at 10 cpi, then ESC (s3B stroke weight 3, bold.
     "\033(s3t12vp10H\033(s3B",
+    // ESC (s0B stroke weight 0, medium; ESC (s3t10vp12H Courier 10 point at 12 cpi.
     "\033(s0B\033(s3t10vp12H",
+    // Courier 12 point at 10 cpi, form feed (eject the page), ESC E printer reset.
     "\033(s3t12vp10H\f\033E",
+    // ESC &a+566H cursor 566 decipoints to the right of where it is, before the text.
     "\033&a+566H",
+    // Form feed, then three empty lines at the top of the new page.
     "\f\r\n\r\n\r\n",
+    // Courier 12 point at 10 cpi, ESC (s0B stroke weight 0, medium.
     "\033(s3t12vp10H\033(s0B",
 };
 
@@ -51,6 +68,7 @@ struct PclPrinter {
     static constexpr std::size_t storeSize() { return kWidth; }
 
     static void graphicsStart() { send(M.graphicsStart); }
+    // ESC *rB end raster graphics, form feed (eject the page), ESC E printer reset.
     static void graphicsEnd() { send("\033*rB\f\033E"); }
     static void bandHeader() {}
 

@@ -15,8 +15,6 @@
 #include "setup/store/sperre.h"
 #include "setup/store/variablen.h"
 #include "setup/store/vorgabe.h"
-#include "setup/messages/fehler.h"
-#include "setup/messages/meldung.h"
 
 namespace merida::setup {
 
@@ -44,13 +42,6 @@ std::string startBatchText() {
     return t;
 }
 
-void verweigert() {
-    Fenster box = nullptr;
-    meldungsFenster(box, 4, 50);
-    fensterText(box, 1, -1, "Zugriff auf die Datei wurde verweigert!");
-    weiterTaste(box);
-}
-
 // ersetzen could not even create the temporary file: the batch file is refused.
 constexpr int kVerweigert = -2;
 
@@ -72,31 +63,24 @@ int ersetzen(const std::string& temp, const std::string& pfad, const std::string
 
 }  // namespace
 
-Geschrieben startBatchSchreiben() {
+BatchErgebnis startBatchSchreiben() {
     std::string pfad = std::string(parameterPfad.view()) + "MERIDA.BAT";
     // Both files under one lock: another setup's save comes before or after the pair.
     VerzeichnisSperre sperre(pfad);
-    if (sperre.aufgegeben()) return Geschrieben::Nichts;
+    if (sperre.aufgegeben()) return {Geschrieben::Nichts, false, 0};
     std::uint8_t attribute = 0;
     bool gesperrt = dos::getFileAttributes(pfad, attribute) == 0 &&
                     (attribute & (dos::kReadOnly | dos::kDirectory));
     Text<80> bisher = cadProgramm;  // the batch file names the program only once it is written
     int fehler = gesperrt ? kVerweigert : ersetzen(temporaererName(pfad), pfad, startBatchText());
     if (fehler) cadProgramm = bisher;
-    if (fehler == kVerweigert) {
-        verweigert();
-        return Geschrieben::Nichts;
-    }
-    if (fehler) {
-        // A batch file that could not be written completely: the old one stays, and so
-        // does the parameter file that belongs to it.
-        parameterFehler(fehler);
-        return Geschrieben::Nichts;
-    }
+    if (fehler == kVerweigert) return {Geschrieben::Nichts, true, 0};
+    // A batch file that could not be written completely: the old one stays, and so
+    // does the parameter file that belongs to it.
+    if (fehler) return {Geschrieben::Nichts, false, fehler};
     einstellungenUebernehmen(0);
     int par = parameterSchreiben(std::string(parameterPfad.view()) + "MR40.PAR");
-    if (par != 0 && par != kNichtGewartet) parameterFehler(par);
-    return par == 0 ? Geschrieben::Beide : Geschrieben::NurBatch;
+    return {par == 0 ? Geschrieben::Beide : Geschrieben::NurBatch, false, par};
 }
 
 namespace {

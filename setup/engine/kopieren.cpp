@@ -1,18 +1,15 @@
-// The copy engine: diskette prompt, verified block copy, date, time and attributes.
+// The copy engine: the wait for a diskette, verified block copy, date, time and attributes.
 #include "setup/engine/kopieren.h"
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "platform/dos/critical.h"
 #include "platform/dos/files.h"
 #include "platform/dos/drives.h"
-#include "platform/forms/keys.h"
 #include "platform/forms/screen.h"
-#include "platform/text/cp437.h"
 #include "setup/store/parameter.h"
 #include "setup/store/sperre.h"
 #include "setup/store/variablen.h"
@@ -85,10 +82,10 @@ struct Lauf {
         if (dos::isCriticalErrorValue(e) && dos::criticalHandler()) aufgegeben = true;
         return e;
     }
-    KopierErgebnis ende(int code) const { return {aufgegeben ? kAbgebrochen : code, 0, {}}; }
+    KopierErgebnis ende(int code, std::string_view kurz) const { return {aufgegeben ? kAbgebrochen : code, 0, {}, kurz}; }
     // A failure with a named cause.
-    KopierErgebnis ende(int code, int dosFehler, std::string_view pfad) const {
-        return {aufgegeben ? kAbgebrochen : code, dosFehler, std::string(pfad)};
+    KopierErgebnis ende(int code, std::string_view kurz, int dosFehler, std::string_view pfad) const {
+        return {aufgegeben ? kAbgebrochen : code, dosFehler, std::string(pfad), kurz};
     }
 };
 
@@ -97,28 +94,6 @@ std::string_view verzeichnisVon(std::string_view pfad) {
     std::size_t ende = pfad.find_last_of("\\:");
     return pfad.substr(0, ende == std::string_view::npos ? 0 : ende + 1);
 }
-
-}  // namespace
-
-void kopierFehlerZeigen(const KopierErgebnis& ergebnis) {
-    std::string_view zeile1;
-    if (ergebnis.dosFehler == dos::kAccessDenied)
-        zeile1 = ergebnis.code == kSchreibfehler ? "Zugriff auf das Verzeichnis wurde verweigert:"
-                                                 : "Zugriff auf die Datei wurde verweigert:";
-    static constexpr auto kZuGross = "Die Datei ist zu groß für DOS (4 GB oder mehr):"_cp;
-    if (ergebnis.dosFehler == dos::kFileTooLarge) zeile1 = kZuGross;
-    if (zeile1.empty()) {
-        if (ergebnis.code == kNichtOeffnbar) nichtGefundenMelden(ergebnis.pfad);
-        return;
-    }
-    Fenster box = nullptr;
-    warnungsFenster(box, 4, 60);
-    fensterText(box, 1, -1, zeile1);
-    fensterText(box, 2, -1, ergebnis.pfad);
-    weiterTaste(box);
-}
-
-namespace {
 
 // The copy; zielPfad, when given, is the caller's look-up of the target, under whose
 // name the finished copy is put without looking for the name again.
@@ -130,13 +105,12 @@ KopierErgebnis kopieren(std::string_view ziel, std::string_view quelle, const do
     // device or a folder is as missing as no file at all.
     dos::Handle q;
     if (int e = lauf(dos::openFile(quelle, dos::kRead, q))) {
-        kurzFenster("Open failed");
         // (DOS denies the open of a folder, too.)
         std::uint8_t attribute = 0;
         if (e == dos::kAccessDenied && lauf(dos::getFileAttributes(quelle, attribute)) == 0 &&
             !(attribute & dos::kDirectory))
-            return lauf.ende(kLesefehler, e, quelle);
-        return lauf.ende(kNichtOeffnbar);
+            return lauf.ende(kLesefehler, kOpenFailed, e, quelle);
+        return lauf.ende(kNichtOeffnbar, kOpenFailed);
     }
     // One look at the open source: a disk file or not, its length, date, time,
     // attributes and execute bits. A DOS file ends before 4 GiB; a longer one is refused
@@ -145,13 +119,11 @@ KopierErgebnis kopieren(std::string_view ziel, std::string_view quelle, const do
     int e = lauf(dos::fileStatus(q, stand));
     if (e == 0 && stand.device) {
         dos::closeFile(q);
-        kurzFenster("Open failed");
-        return lauf.ende(kNichtOeffnbar);
+        return lauf.ende(kNichtOeffnbar, kOpenFailed);
     }
     if (e != 0) {
         dos::closeFile(q);
-        kurzFenster("LESEFEHLER");
-        return lauf.ende(kLesefehler, e, quelle);
+        return lauf.ende(kLesefehler, kLesefehlerText, e, quelle);
     }
     std::uint32_t laenge = stand.size;
     // No other setup writes into the directory while the copy is under way: they would
@@ -160,7 +132,7 @@ KopierErgebnis kopieren(std::string_view ziel, std::string_view quelle, const do
     lauf(sperre.fehler());
     if (sperre.aufgegeben()) {
         dos::closeFile(q);
-        return {kAbgebrochen, 0, {}};
+        return {kAbgebrochen, 0, {}, {}};
     }
     // The temporary file goes into the directory the lock holds open, without a look-up
     // of its name (it has no letters); a directory that could not be locked is left to
@@ -171,34 +143,30 @@ KopierErgebnis kopieren(std::string_view ziel, std::string_view quelle, const do
     if (int e = lauf(gesperrt >= 0 ? dos::createTemporaryFile(gesperrt, kKopierName, z)
                                    : dos::createTemporaryFile(temp, z))) {
         dos::closeFile(q);
-        if (e == dos::kAccessDenied || e == dos::kFileExists || e == dos::kDiskFull) {
-            kurzFenster("SCHREIBFEHLER");
-            return lauf.ende(kSchreibfehler, e, verzeichnisVon(ziel));
-        }
-        kurzFenster("Open failed");
-        return lauf.ende(kNichtOeffnbar);
+        if (e == dos::kAccessDenied || e == dos::kFileExists || e == dos::kDiskFull)
+            return lauf.ende(kSchreibfehler, kSchreibfehlerText, e, verzeichnisVon(ziel));
+        return lauf.ende(kNichtOeffnbar, kOpenFailed);
     }
     // A copy given up leaves nothing in the directory.
-    auto abbrechen = [&](std::string_view meldung, int code) {
-        kurzFenster(meldung);
+    auto abbrechen = [&](std::string_view kurz, int code) {
         dos::closeFile(q);
         dos::dropTemporaryFile(z);
-        return lauf.ende(code);
+        return lauf.ende(code, kurz);
     };
 
     int versuche = 0;
     while (offset < laenge) {
         std::size_t n = laenge - offset >= kBlockLaenge ? kBlockLaenge : laenge - offset;
-        if (lauf(blockLesen(q, offset, n))) return abbrechen("LESEFEHLER", kLesefehler);
+        if (lauf(blockLesen(q, offset, n))) return abbrechen(kLesefehlerText, kLesefehler);
         std::uint32_t c1 = blockPruefsumme(offset, n);
-        if (lauf(blockSchreiben(z, offset, n))) return abbrechen("SCHREIBFEHLER", kSchreibfehler);
-        if (lauf(blockLesen(z, offset, n))) return abbrechen("LESEFEHLER", kLesefehler);
+        if (lauf(blockSchreiben(z, offset, n))) return abbrechen(kSchreibfehlerText, kSchreibfehler);
+        if (lauf(blockLesen(z, offset, n))) return abbrechen(kLesefehlerText, kLesefehler);
         std::uint32_t c2 = blockPruefsumme(offset, n);
         if (c1 == c2) {
             offset += static_cast<std::uint32_t>(n);
             versuche = 0;
         } else if (++versuche >= kBlockVersuche) {
-            return abbrechen("LESEFEHLER", kLesefehler);
+            return abbrechen(kLesefehlerText, kLesefehler);
         }
     }
 
@@ -217,33 +185,21 @@ KopierErgebnis kopieren(std::string_view ziel, std::string_view quelle, const do
     if (!zielPfad && (fertig = lauf(dos::resolvePath(ziel, pfad, true))) == 0) zielPfad = &pfad;
     if (fertig != 0) dos::dropTemporaryFile(z);
     else fertig = lauf(dos::finishTemporaryFile(z, *zielPfad));
-    if (fertig == dos::kFileExists) return {kVorhanden, 0, {}};
-    if (fertig != 0) {
-        kurzFenster("SCHREIBFEHLER");
-        return lauf.ende(kSchreibfehler);
-    }
-    return {kKopiert, 0, {}};
+    if (fertig == dos::kFileExists) return {kVorhanden, 0, {}, {}};
+    if (fertig != 0) return lauf.ende(kSchreibfehler, kSchreibfehlerText);
+    return {kKopiert, 0, {}, {}};
 }
 
 
-// What the diskette prompt says below its first line: the host folder that is the
-// diskette's drive (or that none is), and what Esc does. The folder is cut at its
-// front to the room of the box.
-struct LaufwerkZeilen {
-    std::string laufwerk, ordner;
-};
-LaufwerkZeilen laufwerkZeilen(std::string_view marker, std::size_t raum) {
-    char lw = marker.size() >= 2 && marker[1] == ':' ? text::asciiUpper(marker[0]) : dos::currentDrive();
-    std::string name = std::string(1, lw) + ":";
-    std::string variable = "(MERIDA_DRIVE_" + std::string(1, lw) + ")";
-    std::string_view ordner;
-    if (dos::driveFolder(lw, ordner) != 0) return {"Laufwerk " + name + " ist keinem Ordner zugeordnet", variable};
-    std::string zeile = text::fromUtf8(ordner);
-    if (zeile.size() > raum) zeile = "..." + zeile.substr(zeile.size() - (raum - 3));
-    return {"Laufwerk " + name + " ist der Ordner " + variable, zeile};
-}
+DisketteFrage gDisketteFrage = nullptr;
 
 }  // namespace
+
+DisketteFrage disketteFrageSetzen(DisketteFrage frage) {
+    DisketteFrage vorher = gDisketteFrage;
+    gDisketteFrage = frage;
+    return vorher;
+}
 
 Diskette diskettePruefen(std::string_view marker) {
     Lauf lauf;
@@ -251,23 +207,7 @@ Diskette diskettePruefen(std::string_view marker) {
         // Only whether it is there: the look-up tells, without its attributes.
         dos::ResolvedPath m;
         if (lauf(dos::resolvePath(marker, m)) == 0 && m.exists) return Diskette::Da;
-        std::string text = std::string(kDisketteEinlegen) + std::string(marker) + "  ein.";
-        // 50 columns, wider for a long folder name, at most the screen less the shadow
-        constexpr int kBreit = 76;
-        LaufwerkZeilen lw = laufwerkZeilen(marker, kBreit - 2);
-        int breite = std::min(kBreit, std::max<int>({50, static_cast<int>(lw.ordner.size()) + 2,
-                                                     static_cast<int>(lw.laufwerk.size()) + 2}));
-        Fenster box = nullptr;
-        farbFenster(box, 4, breite, forms::kWarningAttr);
-        fensterText(box, 1, -1, text);
-        fensterText(box, 2, -1, lw.laufwerk);
-        fensterText(box, 3, -1, lw.ordner);
-        fensterText(box, 4, -1, "Mit Esc geben Sie auf.");
-        // weiterTaste, keeping the key: Esc gives up the diskette.
-        if (box) fensterText(box, box->height - 1, forms::kCentred, "Weiter mit beliebiger Taste ..."_cp);
-        int taste = forms::readKey();
-        fensterSchliessen(box);
-        if (taste == forms::kEsc) return lauf.aufgegeben ? Diskette::Abgebrochen : Diskette::Esc;
+        if (!gDisketteFrage || !gDisketteFrage(marker)) return lauf.aufgegeben ? Diskette::Abgebrochen : Diskette::Esc;
     }
 }
 
@@ -279,9 +219,9 @@ KopierErgebnis kopiereNeu(std::string_view ziel, std::string_view quelle, std::s
     bool gefunden = dos::resolvePath(ziel, zielPfad) == 0;
     // (A directory of that name is no copy of the file: an empty file name, which names
     // the target directory itself, must fail as a file that cannot be opened.)
-    if (gefunden && zielPfad.exists && !S_ISDIR(zielPfad.mode)) return {kVorhanden, 0, {}};
+    if (gefunden && zielPfad.exists && !S_ISDIR(zielPfad.mode)) return {kVorhanden, 0, {}, {}};
     Diskette diskette = marker.empty() ? Diskette::Da : diskettePruefen(marker);
-    if (diskette == Diskette::Abgebrochen) return {kAbgebrochen, 0, {}};
+    if (diskette == Diskette::Abgebrochen) return {kAbgebrochen, 0, {}, {}};
     // Esc at the diskette prompt: the copy is tried all the same (a source folder may
     // hold the files without the markers); when the file is not there either, the user
     // has given up the diskette.
@@ -297,10 +237,7 @@ KopierErgebnis schritt(std::string_view verzeichnis, std::string_view datei, std
     std::string ziel = std::string(verzeichnis) + std::string(datei);
     std::string quelle = std::string(quellPfad.view()) + std::string(datei);
     protokollText(protokoll, "\n MERIDA   :" + ziel);
-    if (datei.empty()) {
-        kurzFenster("Open failed");
-        return {kNichtOeffnbar, 0, {}};
-    }
+    if (datei.empty()) return {kNichtOeffnbar, 0, {}, kOpenFailed};
     std::string marker = std::string(quellPfad.view()) + std::string(diskette);
     KopierErgebnis r = kopiereNeu(ziel, quelle, marker);
     if (r.code > 0) {
@@ -310,7 +247,7 @@ KopierErgebnis schritt(std::string_view verzeichnis, std::string_view datei, std
     }
     if (r.code == 0) protokollText(protokoll, kKopiertZeile);
     if (protokoll) forms::refresh();
-    return {kKopiert, 0, {}};
+    return {kKopiert, 0, {}, {}};
 }
 
 }  // namespace
@@ -321,15 +258,6 @@ KopierErgebnis kopierSchritt(std::string_view datei, std::string_view diskette, 
 
 KopierErgebnis kopierSchrittZeichnung(std::string_view datei, std::string_view diskette, Fenster protokoll) {
     return schritt(zeichnungPfad, datei, diskette, protokoll);
-}
-
-void nichtGefundenMelden(std::string_view quelle) {
-    std::string datei = quelle.empty() ? "(kein Dateiname)" : std::string(quelle);
-    Fenster box = nullptr;
-    warnungsFenster(box, 4, std::clamp(static_cast<int>(datei.size()) + 4, 50, 76));
-    fensterText(box, 1, -1, kNichtGefunden);
-    fensterText(box, 2, -1, datei);
-    weiterTaste(box);
 }
 
 }  // namespace merida::setup

@@ -28,13 +28,22 @@ inline constexpr int kLesefehler = 4;       // reading the source or the written
 inline constexpr int kSchreibfehler = 5;
 inline constexpr int kAbgebrochen = 7;      // the user answered "A" in the critical-error prompt
 
+// The transient box a failed copy is told by at once, before the box that names its
+// cause.
+inline constexpr std::string_view kOpenFailed = "Open failed";
+inline constexpr std::string_view kLesefehlerText = "LESEFEHLER";
+inline constexpr std::string_view kSchreibfehlerText = "SCHREIBFEHLER";
+
 // How a copy ended: its code and, for a failure whose cause the box after it names, the
 // DOS error that named it (access denied, too large) and the path it concerns; for a
-// copy step, the source it looked for (empty for an empty name).
+// copy step, the source it looked for (empty for an empty name). kurz: the transient
+// box's text for a failure (kOpenFailed, kLesefehlerText, kSchreibfehlerText), empty
+// when it has none; the copy shows nothing, its caller shows that box first.
 struct KopierErgebnis {
     int code = kKopiert;
     int dosFehler = 0;
     std::string pfad;
+    std::string_view kurz;
 };
 
 // The name a copy is written under in the target's directory until it is complete. It
@@ -43,11 +52,9 @@ struct KopierErgebnis {
 // directory, once more for every file copied).
 inline constexpr std::string_view kKopierName = "00000000.$$$";
 
-// What the copy steps show (CP437): the log's end of a copied file, the diskette
-// prompt's text before the marker, and the first row of the box after a file that was
-// not found.
+// What the copy steps show (CP437): the log's end of a copied file, and the first row
+// of the box after a file that was not found.
 inline constexpr std::string_view kKopiertZeile = " kopiert!";
-inline constexpr std::string_view kDisketteEinlegen = "Legen Sie die Diskette  ";
 inline constexpr std::string_view kNichtGefunden = "Datei wurde nicht gefunden!";
 
 // How often one block is copied before a read-back that keeps differing counts as a
@@ -58,14 +65,18 @@ inline constexpr int kBlockVersuche = 3;
 // offset and length: equal blocks at the same place give equal values.
 std::uint32_t blockPruefsumme(std::uint32_t offset, std::size_t laenge);
 
-// The box that names why a copy ended as it did: "Datei wurde nicht gefunden!" with the
-// source for 2; access denied by the target directory or the source, or a source too
-// large, with the path; nothing for the other failures (the transient box has said them).
-void kopierFehlerZeigen(const KopierErgebnis& ergebnis);
+// Asked while the marker file of a diskette is not there: true to look again, false
+// when the user gave up the diskette.
+using DisketteFrage = bool (*)(std::string_view marker);
 
-// Waits until the marker file exists, asking for the diskette: Da when it was found,
-// Esc when the user closed the prompt with Esc, Abgebrochen when he did so after giving
-// up in a critical-error prompt while the marker was looked for.
+// Registers the question and returns the one before; with none, a missing diskette is
+// given up at once.
+DisketteFrage disketteFrageSetzen(DisketteFrage frage);
+
+// Waits until the marker file exists, asking the registered question: Da when it was
+// found, Esc when the question gave up the diskette (or none is registered),
+// Abgebrochen when it did so after the user gave up in a critical-error prompt while
+// the marker was looked for.
 enum class Diskette { Da, Esc, Abgebrochen };
 Diskette diskettePruefen(std::string_view marker);
 
@@ -89,10 +100,5 @@ KopierErgebnis kopiereNeu(std::string_view ziel, std::string_view quelle, std::s
 // would count as a file that is already there.
 KopierErgebnis kopierSchritt(std::string_view datei, std::string_view diskette, Fenster protokoll);
 KopierErgebnis kopierSchrittZeichnung(std::string_view datei, std::string_view diskette, Fenster protokoll);
-
-// The warning box after a step that ended with 2: "Datei wurde nicht gefunden!" and,
-// on the next row, the source the step looked for ("(kein Dateiname)" when empty);
-// then a key.
-void nichtGefundenMelden(std::string_view quelle);
 
 }  // namespace merida::setup

@@ -287,13 +287,15 @@ int efmfinst(forms::Form*) {
     Fenster log = nullptr;
     protokollOeffnen(log, 13, 58, "Erstinstallation");
     forms::hideCursor();
-    KopierErgebnis kopie = verzeichnissePruefen(log) ? dateienKopieren(log) : KopierErgebnis{kVerzeichnisFehlt, 0, {}};
+    KopierErgebnis kopie = verzeichnissePruefen(log) ? dateienKopieren(log) : KopierErgebnis{kVerzeichnisFehlt, 0, {}, {}};
     int code = kopie.code;
     Geschrieben geschrieben = Geschrieben::Nichts;
     if (code == 0) {
         protokollText(log, "\n Batch    :" + std::string(parameterPfad.view()) + "MERIDA.BAT");
         forms::refresh();
-        geschrieben = startBatchSchreiben();
+        BatchErgebnis batch = startBatchSchreiben();
+        batchFehlerZeigen(batch);
+        geschrieben = batch.geschrieben;
     }
     kopierFehlerZeigen(kopie);
     if (code != 0) {

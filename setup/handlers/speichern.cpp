@@ -1,8 +1,10 @@
 // The save and copy tails of the reconfiguration forms, and the checked directory.
 #include "setup/handlers/speichern.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "platform/dos/errors.h"
 #include "platform/forms/screen.h"
 #include "platform/forms/status.h"
 #include "platform/text/cp437.h"
@@ -17,12 +19,52 @@
 
 namespace merida::setup {
 
+namespace dos = merida::dos;
 namespace forms = merida::forms;
 
 std::string parameterDatei() { return std::string(parameterPfad.view()) + "MR40.PAR"; }
 
 KopierErgebnis dateiKopieren(std::string_view datei, std::string_view diskette, Fenster protokoll) {
     return kopierSchritt(datei, diskette, protokoll);
+}
+
+void kopierFehlerZeigen(const KopierErgebnis& ergebnis) {
+    if (!ergebnis.kurz.empty()) kurzFenster(ergebnis.kurz);
+    std::string_view zeile1;
+    if (ergebnis.dosFehler == dos::kAccessDenied)
+        zeile1 = ergebnis.code == kSchreibfehler ? "Zugriff auf das Verzeichnis wurde verweigert:"
+                                                 : "Zugriff auf die Datei wurde verweigert:";
+    static constexpr auto kZuGross = "Die Datei ist zu groß für DOS (4 GB oder mehr):"_cp;
+    if (ergebnis.dosFehler == dos::kFileTooLarge) zeile1 = kZuGross;
+    if (zeile1.empty()) {
+        if (ergebnis.code == kNichtOeffnbar) nichtGefundenMelden(ergebnis.pfad);
+        return;
+    }
+    Fenster box = nullptr;
+    warnungsFenster(box, 4, 60);
+    fensterText(box, 1, -1, zeile1);
+    fensterText(box, 2, -1, ergebnis.pfad);
+    weiterTaste(box);
+}
+
+void nichtGefundenMelden(std::string_view quelle) {
+    std::string datei = quelle.empty() ? "(kein Dateiname)" : std::string(quelle);
+    Fenster box = nullptr;
+    warnungsFenster(box, 4, std::clamp(static_cast<int>(datei.size()) + 4, 50, 76));
+    fensterText(box, 1, -1, kNichtGefunden);
+    fensterText(box, 2, -1, datei);
+    weiterTaste(box);
+}
+
+void batchFehlerZeigen(const BatchErgebnis& ergebnis) {
+    if (ergebnis.verweigert) {
+        Fenster box = nullptr;
+        meldungsFenster(box, 4, 50);
+        fensterText(box, 1, -1, "Zugriff auf die Datei wurde verweigert!");
+        weiterTaste(box);
+    } else if (ergebnis.fehler != 0 && ergebnis.fehler != kNichtGewartet) {
+        parameterFehler(ergebnis.fehler);
+    }
 }
 
 void kopierFehler(const KopierErgebnis& ergebnis, Fenster& protokoll) {
@@ -42,7 +84,9 @@ void konfigurationSpeichern(Fenster& protokoll, int flag, bool batch) {
     }
     // MERIDA.BAT first: when it cannot be written, MR40.PAR stays as well, and the
     // two files still belong together.
-    Geschrieben geschrieben = startBatchSchreiben();
+    BatchErgebnis ergebnis = startBatchSchreiben();
+    batchFehlerZeigen(ergebnis);
+    Geschrieben geschrieben = ergebnis.geschrieben;
     if (geschrieben == Geschrieben::Beide) forms::statusNote(kBeideGespeichert);
     if (geschrieben != Geschrieben::NurBatch) return;
     Fenster box = nullptr;

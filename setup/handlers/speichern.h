@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "setup/engine/batch.h"
 #include "setup/engine/kopieren.h"
 #include "setup/messages/meldung.h"
 
@@ -27,6 +28,23 @@ std::string parameterDatei();
 // (log line into protokoll, a log of engine/protokoll): code 0 for copied or already
 // there, else the failure (2 for an empty name).
 KopierErgebnis dateiKopieren(std::string_view datei, std::string_view diskette, Fenster protokoll);
+
+// The boxes of a failed copy, shown right after it: its transient box (kurz), then the
+// box that names why it ended as it did: "Datei wurde nicht gefunden!" with the
+// source for 2; access denied by the target directory or the source, or a source too
+// large, with the path; nothing for the other failures (the transient box has said them).
+void kopierFehlerZeigen(const KopierErgebnis& ergebnis);
+
+// The warning box after a step that ended with 2: "Datei wurde nicht gefunden!" and,
+// on the next row, the source the step looked for ("(kein Dateiname)" when empty);
+// then a key.
+void nichtGefundenMelden(std::string_view quelle);
+
+// The box after startBatchSchreiben that says why a file was not written: "Zugriff auf
+// die Datei wurde verweigert!" when MERIDA.BAT could not be begun, the error box of the
+// parameter file (parameterFehler) when MERIDA.BAT or MR40.PAR could not be written
+// completely; nothing when all was written or the user gave up waiting.
+void batchFehlerZeigen(const BatchErgebnis& ergebnis);
 
 // The end of a failed copy: the box that names its cause (kopierFehlerZeigen: "Datei
 // wurde nicht gefunden!" with the file for code 2, access denied, a file too large),

@@ -1,17 +1,21 @@
 // DOS error texts and the critical-error dialogue.
 #include "setup/messages/fehler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
 
+#include "platform/dos/drives.h"
 #include "platform/forms/attributes.h"
 #include "platform/forms/keys.h"
+#include "platform/forms/screen.h"
 #include "platform/text/cp437.h"
 #include "setup/messages/meldung.h"
 
 namespace merida::setup {
 
+namespace dos = merida::dos;
 namespace forms = merida::forms;
 
 namespace {
@@ -72,6 +76,23 @@ const Eintrag kFehler[] = {
 
 #undef CP
 
+// What the diskette prompt says below its first line: the host folder that is the
+// diskette's drive (or that none is), and what Esc does. The folder is cut at its
+// front to the room of the box.
+struct LaufwerkZeilen {
+    std::string laufwerk, ordner;
+};
+LaufwerkZeilen laufwerkZeilen(std::string_view marker, std::size_t raum) {
+    char lw = marker.size() >= 2 && marker[1] == ':' ? text::asciiUpper(marker[0]) : dos::currentDrive();
+    std::string name = std::string(1, lw) + ":";
+    std::string variable = "(MERIDA_DRIVE_" + std::string(1, lw) + ")";
+    std::string_view ordner;
+    if (dos::driveFolder(lw, ordner) != 0) return {"Laufwerk " + name + " ist keinem Ordner zugeordnet", variable};
+    std::string zeile = text::fromUtf8(ordner);
+    if (zeile.size() > raum) zeile = "..." + zeile.substr(zeile.size() - (raum - 3));
+    return {"Laufwerk " + name + " ist der Ordner " + variable, zeile};
+}
+
 }  // namespace
 
 const char* fehlerText(int nummer) {
@@ -109,6 +130,26 @@ bool verzeichnisBelegt(std::string_view verzeichnis) {
     fensterText(box, 1, -1, "Ein anderes Setup benutzt das Verzeichnis");
     fensterText(box, 2, -1, verzeichnis);
     fensterText(box, 4, -1, "Nochmal mit beliebiger Taste, Abbruch mit Esc");
+    int taste = forms::readKey();
+    fensterSchliessen(box);
+    return taste != forms::kEsc;
+}
+
+bool disketteFragen(std::string_view marker) {
+    std::string text = std::string(kDisketteEinlegen) + std::string(marker) + "  ein.";
+    // 50 columns, wider for a long folder name, at most the screen less the shadow
+    constexpr int kBreit = 76;
+    LaufwerkZeilen lw = laufwerkZeilen(marker, kBreit - 2);
+    int breite = std::min(kBreit, std::max<int>({50, static_cast<int>(lw.ordner.size()) + 2,
+                                                 static_cast<int>(lw.laufwerk.size()) + 2}));
+    Fenster box = nullptr;
+    farbFenster(box, 4, breite, forms::kWarningAttr);
+    fensterText(box, 1, -1, text);
+    fensterText(box, 2, -1, lw.laufwerk);
+    fensterText(box, 3, -1, lw.ordner);
+    fensterText(box, 4, -1, "Mit Esc geben Sie auf.");
+    // weiterTaste, keeping the key: Esc gives up the diskette.
+    if (box) fensterText(box, box->height - 1, forms::kCentred, "Weiter mit beliebiger Taste ..."_cp);
     int taste = forms::readKey();
     fensterSchliessen(box);
     return taste != forms::kEsc;

@@ -297,8 +297,9 @@ int programm(int argc, char** argv) {
     // 5. clear the screen (the first paint)
     forms::initScreen(zeilen, 80);
     forms::refresh();
-    // (from here a directory another setup holds is asked about in a box)
+    // (from here a directory another setup holds and a missing diskette are asked about in a box)
     belegtFrageSetzen(verzeichnisBelegt);
+    disketteFrageSetzen(disketteFragen);
     // 6. the choice lists; their result is not looked at
     auswahlDatei.clear();
     auswahlLesen(hostDatei("SETUP.CL", "setup.cl"));

@@ -243,7 +243,7 @@ struct Schreiber {
 const Schreiber kSchreiber[] = {
     {"00000000.$$$", "MR40.EXE", [] { return kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", "").code == kKopiert; }},
     {"MR40.$$$", "MR40.PAR", [] { return parameterSchreiben("C:\\MERIDA\\MR40.PAR") == 0; }},
-    {"MERIDA.$$$", "MERIDA.BAT", [] { return startBatchSchreiben() == Geschrieben::Beide; }},
+    {"MERIDA.$$$", "MERIDA.BAT", [] { return startBatchSchreiben().geschrieben == Geschrieben::Beide; }},
 };
 
 class FremdesVerzeichnis : public StoreTest {

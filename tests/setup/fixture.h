@@ -26,6 +26,7 @@
 #include "setup/store/sperre.h"
 #include "setup/store/variablen.h"
 #include "setup/store/vorgabe.h"
+#include "setup/engine/kopieren.h"
 #include "setup/messages/bildschirm.h"
 #include "setup/messages/fehler.h"
 #include "tests/support/support.h"
@@ -90,6 +91,7 @@ protected:
         dos::clearFaults();
         dos::setCriticalHandler(nullptr);
         belegtFrageSetzen(verzeichnisBelegt);  // as setup asks, once its screen is up
+        disketteFrageSetzen(disketteFragen);
         vorgabeZuruecksetzen();
         variablenZuruecksetzen();
         auswahlZuruecksetzen();

@@ -3,6 +3,7 @@
 
 #include "tests/setup/fixture.h"
 #include "setup/engine/batch.h"
+#include "setup/handlers/speichern.h"
 
 namespace merida::setup::test {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(BatchTest, LinesForEachCase) {
         // An old, longer batch file is replaced, not appended to.
         write(std::string(f.ort) + "/MERIDA.BAT", std::string(400, 'x') + "\r\n");
         f.vorher();
-        startBatchSchreiben();
+        EXPECT_EQ(startBatchSchreiben().geschrieben, Geschrieben::Beide);
         EXPECT_EQ(read(std::string(f.ort) + "/MERIDA.BAT"), f.bat);
         EXPECT_EQ(cadProgramm, f.cad);
         std::string par = read(std::string(f.ort) + "/MR40.PAR");
@@ -102,13 +103,17 @@ TEST_F(BatchTest, NothingIsWrittenWhenTheBatchFileCannotBe) {
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.name);
         neuerFall();
+        shown.clear();  // each case's box, not the one before
         write("c/MERIDA/MERIDA.BAT", altBat);
         write("c/MERIDA/MR40.PAR", altPar);
         keys = {'a'};
         emsNutzen = true;
         cadProgramm = "MR40.EXE";
         f.vorher();
-        startBatchSchreiben();
+        BatchErgebnis r = startBatchSchreiben();
+        EXPECT_EQ(r.geschrieben, Geschrieben::Nichts);
+        EXPECT_FALSE(wasShown(f.text)) << "the engine shows no box itself";
+        batchFehlerZeigen(r);
         EXPECT_EQ(cadProgramm, "MR40.EXE") << "no batch file, so no new program name";
         EXPECT_TRUE(wasShown(f.text));
         EXPECT_EQ(read("c/MERIDA/MERIDA.BAT"), altBat);

@@ -19,6 +19,7 @@
 #include "tests/setup/fixture.h"
 #include "platform/dos/names.h"
 #include "setup/engine/kopieren.h"
+#include "setup/handlers/speichern.h"
 #include "tests/support/support.h"
 
 namespace merida::setup::test {
@@ -206,9 +207,10 @@ TEST_F(KopierTest, TheDiskettePromptNamesTheDrivesFolder) {
 // the file without its marker still installs; without the file the user has given up.
 TEST_F(KopierTest, EscAtTheDisketteTriesTheCopyAnyway) {
     keys = {forms::kEsc};
-    EXPECT_EQ(kopierSchritt("MR40.OVR", "DISK#4", nullptr).code, kAbgebrochen);
+    KopierErgebnis r = kopierSchritt("MR40.OVR", "DISK#4", nullptr);
+    EXPECT_EQ(r.code, kAbgebrochen);
+    EXPECT_EQ(r.kurz, "Open failed");
     EXPECT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(wasFlashed("Open failed"));
     keinRest("MR40.OVR");
 
     write("a/MR40.OVR", "overlay");
@@ -216,6 +218,18 @@ TEST_F(KopierTest, EscAtTheDisketteTriesTheCopyAnyway) {
     EXPECT_EQ(kopierSchritt("MR40.OVR", "DISK#4", nullptr).code, kKopiert);
     EXPECT_EQ(shown.size(), 2u);
     EXPECT_EQ(read("c/MERIDA/MR40.OVR"), "overlay");
+}
+
+// The copy asks nothing itself: with no question registered a missing diskette is given
+// up at once, as with Esc, and nothing waits for a key.
+TEST_F(KopierTest, WithoutARegisteredQuestionAMissingDisketteIsGivenUp) {
+    DisketteFrage vorher = disketteFrageSetzen(nullptr);
+    EXPECT_EQ(kopierSchritt("MR40.OVR", "DISK#4", nullptr).code, kAbgebrochen);
+    write("a/MR40.OVR", "overlay");
+    EXPECT_EQ(kopierSchritt("MR40.OVR", "DISK#4", nullptr).code, kKopiert);
+    EXPECT_EQ(read("c/MERIDA/MR40.OVR"), "overlay");
+    EXPECT_TRUE(shown.empty());
+    disketteFrageSetzen(vorher);
 }
 
 TEST_F(KopierTest, AnEmptySourcePathMeansTheCurrentDirectory) {
@@ -249,12 +263,13 @@ TEST_F(KopierTest, ReadBackMismatchIsRetriedAndThenBounded) {
         dos::injectFault(dos::FaultOp::Read, 1, 0, kKopierName);  // then the first block reads back right
         if (f.falsch < 0) dos::injectFault(dos::FaultOp::Read, 1, dos::kFaultCorrupt, kKopierName, true);
         for (int k = 0; k < f.falsch; ++k) dos::injectFault(dos::FaultOp::Read, 1, dos::kFaultCorrupt, kKopierName);
-        EXPECT_EQ(kopiereNeu("C:\\MERIDA\\MR40.DAT", "A:\\MR40.DAT", "").code, f.code);
+        KopierErgebnis r = kopiereNeu("C:\\MERIDA\\MR40.DAT", "A:\\MR40.DAT", "");
+        EXPECT_EQ(r.code, f.code);
         if (f.code == kKopiert) {
             EXPECT_EQ(read("c/MERIDA/MR40.DAT"), bytes);
-            EXPECT_TRUE(flashed.empty());
+            EXPECT_EQ(r.kurz, "");
         } else {
-            EXPECT_TRUE(wasFlashed("LESEFEHLER"));
+            EXPECT_EQ(r.kurz, "LESEFEHLER");
             keinRest("MR40.DAT");
         }
     }
@@ -306,8 +321,9 @@ TEST_F(KopierTest, FailuresGiveTheirCodesAndLeaveNothing) {
         write("a/MR40.EXE", bytes);
         f.vorher();
         std::string ziel = std::string(programmPfad.view()) + "MR40.EXE";
-        EXPECT_EQ(kopiereNeu(ziel, "A:\\MR40.EXE", "").code, f.code);
-        EXPECT_TRUE(wasFlashed(f.meldung));
+        KopierErgebnis r = kopiereNeu(ziel, "A:\\MR40.EXE", "");
+        EXPECT_EQ(r.code, f.code);
+        EXPECT_EQ(r.kurz, f.meldung);
         keinRest("MR40.EXE", f.bleibt);
         if (f.bleibt) std::filesystem::remove_all(host("c/MERIDA/") + f.bleibt);
         onKey = nullptr;
@@ -486,9 +502,10 @@ TEST_F(KopierTest, OnlyDiskFilesAreCopied) {
         EXPECT_EQ(r.code, kNichtOeffnbar);
         EXPECT_EQ(screenNow().find("kopiert!"), std::string::npos);
         fensterSchliessen(log);
-        EXPECT_TRUE(wasFlashed("Open failed"));
+        EXPECT_EQ(r.kurz, "Open failed");
         keinRest("MR40.EXE");
         kopierFehlerZeigen(r);
+        EXPECT_TRUE(wasFlashed("Open failed"));
         EXPECT_TRUE(wasShown("Datei wurde nicht gefunden!"));
     }
 }
@@ -572,14 +589,17 @@ TEST_F(KopierTest, EachHostRefusalOfTheCopysFileGivesItsCodeAndItsBox) {
         SCOPED_TRACE(f.name);
         neuerFall();
         shown.clear();
+        flashed.clear();
         write("a/MR40.EXE", zufall(5000));
         dos::injectFault(dos::FaultOp::Create, 1, f.fehler, kKopierName);
         dos::setCriticalHandler(kritischerFehler);
         keys = {'a'};
         KopierErgebnis r = kopiereNeu("C:\\MERIDA\\MR40.EXE", "A:\\MR40.EXE", "");
         EXPECT_EQ(r.code, f.code);
-        EXPECT_TRUE(wasFlashed(f.meldung));
+        EXPECT_EQ(r.kurz, f.meldung);
+        EXPECT_FALSE(wasFlashed(f.meldung)) << "the copy shows no box itself";
         kopierFehlerZeigen(r);
+        EXPECT_TRUE(wasFlashed(f.meldung));
         if (!f.box.empty()) {
             EXPECT_TRUE(wasShown(f.box)) << (shown.empty() ? "" : shown.back());
         } else {

@@ -137,7 +137,7 @@ protected:
             grafikModus = eintrag.substr(47, 2);
         }
         if (dazu) dazu();
-        ASSERT_EQ(startBatchSchreiben(), Geschrieben::Beide);
+        ASSERT_EQ(startBatchSchreiben().geschrieben, Geschrieben::Beide);
         merken();
         variablenZuruecksetzen();
         quellPfad = "A:\\";

@@ -25,6 +25,7 @@
 #include "setup/handlers/finst.h"
 #include "setup/shell/start.h"
 #include "setup/shell/tabellen.h"
+#include "setup/messages/fehler.h"
 #include "tests/setup/installation.h"
 #include "tests/setup/texte.h"
 #include "tests/setup/wahl.h"
@@ -177,7 +178,7 @@ protected:
         for (const char* f : merida::setup::test::kInstallierteDateien) fs::copy_file(a / "DIST" / f, c / "MERIDA" / f);
         setenv("MERIDA_DRIVE_C", c.c_str(), 1);
         merida::setup::test::installierteKonfiguration();
-        ASSERT_EQ(startBatchSchreiben(), Geschrieben::Beide);
+        ASSERT_EQ(startBatchSchreiben().geschrieben, Geschrieben::Beide);
         unsetenv("MERIDA_DRIVE_C");
     }
     // The lines of C:\MERIDA\MR40.PAR (numbered from 1); 79 with CR LF or the test fails.
