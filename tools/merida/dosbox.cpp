@@ -25,6 +25,7 @@
 #include "tools/bridge/line.h"
 #include "tools/input.h"
 #include "tools/linux_programs.h"
+#include "tools/merida/commands.h"
 
 extern char** environ;
 
@@ -59,12 +60,11 @@ std::string programWord(std::string_view l) {
     if (std::size_t dot = upper.find_first_of(".=");
         dot != std::string::npos && upper.find_first_of("\\:") == std::string::npos)
         upper.resize(dot);  // ECHO. and SET=
-    static const char* const kOwn[] = {
-        "REM", "SET", "ECHO", "CLS", "PAUSE", "GOTO", "IF", "CALL", "FOR", "SHIFT", "CD", "CHDIR", "COPY", "DEL",
-        "ERASE", "DIR", "MD", "MKDIR", "RD", "RMDIR", "REN", "RENAME", "TYPE", "PATH", "PROMPT", "VER", "VOL", "DATE",
-        "TIME", "BREAK", "VERIFY", "CTTY", "LH", "LOADHIGH", "CHCP", "EXIT", "TRUENAME", "CHOICE", "ATTRIB", "DELTREE",
-        // DOSBox's own programs on its drive Z:, on its PATH
-        "MOUNT", "MEM", "CONFIG", "LOADFIX", "RESCAN", "INTRO", "IMGMOUNT", "BOOT", "KEYB", "MIXER"};
+    // beside COMMAND.COM's internal commands: the three merida carries out itself, and
+    // DOSBox's own programs (on its drive Z:, on its PATH)
+    static const char* const kOwn[] = {"REM", "SET", "ECHO", "CHOICE", "ATTRIB", "DELTREE", "MOUNT", "MEM", "CONFIG",
+                                       "LOADFIX", "RESCAN", "INTRO", "IMGMOUNT", "BOOT", "KEYB", "MIXER"};
+    if (isInternalCommand(upper)) return "";
     for (const char* own : kOwn)
         if (upper == own) return "";
     if (upper.size() == 2 && upper[1] == ':') return "";  // a change of drive

@@ -49,6 +49,7 @@
 #include "platform/text/cp437.h"
 #include "platform/text/lines.h"
 #include "tools/input.h"
+#include "tools/merida/commands.h"
 #include "tools/merida/dosbox.h"
 
 extern char** environ;
@@ -178,15 +179,7 @@ std::vector<std::string> words(const std::string& s) {
 }
 
 // The internal commands of COMMAND.COM this runner does not carry out.
-bool notCarriedOut(const std::string& word) {
-    static const char* const kInternalCommands[] = {
-        "IF", "GOTO", "FOR", "CALL", "SHIFT", "PAUSE", "CD", "CHDIR", "CLS", "COPY", "DEL", "ERASE", "DIR",
-        "MD", "MKDIR", "RD", "RMDIR", "REN", "RENAME", "TYPE", "PATH", "PROMPT", "VER", "VOL", "DATE", "TIME",
-        "BREAK", "VERIFY", "CTTY", "LH", "LOADHIGH", "CHCP", "EXIT", "TRUENAME"};
-    for (const char* b : kInternalCommands)
-        if (word == b) return true;
-    return false;
-}
+bool notCarriedOut(const std::string& word) { return merida::tools::isInternalCommand(word); }
 
 // The host file of a program line's name: as written when it names .EXE or .COM,
 // else NAME.COM, then NAME.EXE. Empty when there is none.
